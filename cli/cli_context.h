@@ -1,0 +1,37 @@
+#pragma once
+// What every subcommand of `quelix` shares: global options, language, output and exit code.
+#include <functional>
+#include <iostream>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "model/language.h"
+
+namespace qx::cli {
+
+struct CliContext {
+    std::string langOption;  // "de", "en" or empty (then from the settings)
+    std::string port;
+    std::string logDir;
+    bool yes = false;
+    bool no = false;
+    bool verbose = false;
+    int exitCode = 0;
+
+    Lang lang() const { return langOption == "en" ? Lang::En : Lang::De; }
+};
+
+using CommandSetup = std::function<void(CLI::App& app, CliContext& ctx)>;
+
+// Each command file registers itself with one static object; main adds them all.
+struct CommandRegistration {
+    CommandRegistration(int order, CommandSetup setup);
+};
+
+void SetupAllCommands(CLI::App& app, CliContext& ctx);
+
+// Error text on stderr, exit code set.
+void Fail(CliContext& ctx, const std::string& message, int exitCode);
+
+}  // namespace qx::cli

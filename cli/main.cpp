@@ -1,0 +1,62 @@
+// quelix: the command line front end over the core.
+#include <algorithm>
+#include <vector>
+
+#include "build_info.h"
+#include "cli_context.h"
+
+namespace qx::cli {
+
+namespace {
+struct Registered {
+    int order;
+    CommandSetup setup;
+};
+std::vector<Registered>& Registry() {
+    static std::vector<Registered> r;
+    return r;
+}
+}  // namespace
+
+CommandRegistration::CommandRegistration(int order, CommandSetup setup) {
+    Registry().push_back({order, std::move(setup)});
+}
+
+void SetupAllCommands(CLI::App& app, CliContext& ctx) {
+    auto& r = Registry();
+    std::stable_sort(r.begin(), r.end(), [](const Registered& a, const Registered& b) { return a.order < b.order; });
+    for (auto& c : r) c.setup(app, ctx);
+}
+
+void Fail(CliContext& ctx, const std::string& message, int exitCode) {
+    std::cerr << message << '\n';
+    ctx.exitCode = exitCode;
+}
+
+}  // namespace qx::cli
+
+int main(int argc, char** argv) {
+    using namespace qx::cli;
+    CLI::App app{"quelix " QX_VERSION " - engineering tool for Quelix interface devices"};
+    app.set_version_flag("--version", std::string(QX_VERSION " (" QX_BUILD_DATE ")"));
+    CliContext ctx;
+    app.add_option("--lang", ctx.langOption, "Language of messages: de or en (default: from the settings)")
+        ->check(CLI::IsMember({"de", "en"}));
+    app.add_option("--port", ctx.port, "Serial port device path, e.g. /dev/ttyUSB0 (default: from the settings)");
+    app.add_option("--log-dir", ctx.logDir, "Folder of the transfer log");
+    app.add_flag("--yes", ctx.yes, "Answer every question with Yes");
+    app.add_flag("--no", ctx.no, "Answer every question with No");
+    app.add_flag("-v,--verbose", ctx.verbose, "Echo the posted log lines");
+    app.require_subcommand(0, 1);
+    SetupAllCommands(app, ctx);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e);
+    }
+    if (app.get_subcommands().empty()) {
+        std::cout << app.help();
+        return 0;
+    }
+    return ctx.exitCode;
+}

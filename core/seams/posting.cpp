@@ -1,0 +1,39 @@
+#include "seams/posting.h"
+
+#include <chrono>
+
+namespace qx {
+
+void PostQueue::Post(PostKind kind, std::string text) {
+    if (text.size() > kPostedTextMax) text.resize(kPostedTextMax);
+    {
+        std::lock_guard lock(mu_);
+        q_.push_back({kind, std::move(text)});
+    }
+    cv_.notify_one();
+}
+
+std::optional<Posted> PostQueue::TryTake() {
+    std::lock_guard lock(mu_);
+    if (q_.empty()) return std::nullopt;
+    Posted p = std::move(q_.front());
+    q_.pop_front();
+    return p;
+}
+
+std::optional<Posted> PostQueue::Take(int timeoutMs) {
+    std::unique_lock lock(mu_);
+    if (!cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return !q_.empty(); })) return std::nullopt;
+    Posted p = std::move(q_.front());
+    q_.pop_front();
+    return p;
+}
+
+std::vector<Posted> PostQueue::TakeAll() {
+    std::lock_guard lock(mu_);
+    std::vector<Posted> all(std::make_move_iterator(q_.begin()), std::make_move_iterator(q_.end()));
+    q_.clear();
+    return all;
+}
+
+}  // namespace qx

@@ -1,0 +1,52 @@
+#pragma once
+// Messages and questions the core shows to the user. Front ends decide how.
+#include <string>
+#include <vector>
+
+namespace qx {
+
+enum class DialogKind { Error, Warning, Information, YesNo, YesNoCancel, OkCancel, YesNoAll };
+enum class DialogAnswer { Ok, Cancel, Yes, No, NoToAll, YesToAll };
+
+class UserDialogs {
+public:
+    virtual ~UserDialogs() = default;
+    // Blocks the calling worker until answered; messages without a choice answer Ok.
+    virtual DialogAnswer Show(DialogKind kind, const std::string& text) = 0;
+
+    void Error(const std::string& t) { Show(DialogKind::Error, t); }
+    void Warning(const std::string& t) { Show(DialogKind::Warning, t); }
+    void Info(const std::string& t) { Show(DialogKind::Information, t); }
+};
+
+// Records every text and answers from a script (then with a default).
+class ScriptedDialogs : public UserDialogs {
+public:
+    struct Shown {
+        DialogKind kind;
+        std::string text;
+    };
+    explicit ScriptedDialogs(std::vector<DialogAnswer> script = {}, DialogAnswer fallback = DialogAnswer::Yes)
+        : script_(std::move(script)), fallback_(fallback) {}
+
+    DialogAnswer Show(DialogKind kind, const std::string& text) override;
+
+    std::vector<Shown> shown;
+
+private:
+    std::vector<DialogAnswer> script_;
+    std::size_t next_ = 0;
+    DialogAnswer fallback_;
+};
+
+// Answers nothing interactively: for front ends without a user (batch, fuzzing).
+class SilentDialogs : public UserDialogs {
+public:
+    explicit SilentDialogs(DialogAnswer answer = DialogAnswer::No) : answer_(answer) {}
+    DialogAnswer Show(DialogKind kind, const std::string&) override;
+
+private:
+    DialogAnswer answer_;
+};
+
+}  // namespace qx

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# build.sh DIR [cmake options...]: configures (once) and builds one build tree with Ninja.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir=$1; shift
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
+cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+cmake --build "$dir" -j"$(nproc)"

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "model/codepage.h"
+#include "model/project_state.h"
+
+namespace qx {
+namespace {
+
+TEST(ShortString, TruncatesToCapacityAndComparesOnlyTheUsedBytes) {
+    str40 s = std::string(50, 'x');
+    EXPECT_EQ(s.size(), 40u);
+    EXPECT_EQ(s.view(), std::string(40, 'x'));
+
+    str40 a = "abc", b = "abcdef";
+    b = "abc";  // leaves no stale bytes behind, but equality must not depend on that
+    b.data[10] = 'z';
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, str40("abd"));
+}
+
+TEST(NewDevice, CarriesTheDocumentedDefaults) {
+    ProjectState st;
+    st.newDeviceNames = {"UNKN", "Unknown", "Unknown", "Unknown"};
+    EXPECT_EQ(AddNewDevice(st), 0);
+    EXPECT_EQ(AddNewDevice(st), 1);
+    EXPECT_EQ(st.activeDevice, 1);
+    const TDeviceData& d = *st.devices[1];
+
+    const auto& c = d.cfg.deviceConf;
+    EXPECT_EQ(c.cDevIf, 3);
+    EXPECT_EQ(c.cBmzAdr, 1);
+    EXPECT_EQ(c.cVexoAdr, 1);
+    EXPECT_EQ(c.cVexoAnz, 1);
+    EXPECT_EQ(c.cViewCursor, 1);
+    EXPECT_EQ(c.recRuheText.Zeile4, ">>");
+    EXPECT_TRUE(c.recRuheText.Zeile1.empty());
+    EXPECT_EQ(d.cfg.msgConf.cAppMsg1, 7);
+    EXPECT_EQ(d.cfg.msgConf.szTxtOffset, "0");
+
+    const auto& i = d.cfg.deviceInfo;
+    EXPECT_EQ(i.ShortH, "UNKN");
+    EXPECT_EQ(i.ShortBMZ, "UNKN");
+    EXPECT_EQ(i.ShortDevice, "UNKN");
+    EXPECT_EQ(i.szDevRel, "00");
+    EXPECT_EQ(i.devVer, "a");
+    EXPECT_EQ(i.devOpt, "00");
+    EXPECT_EQ(i.Hersteller, "Unknown");
+
+    int nonZero = 0;
+    for (auto v : d.LzArr) nonZero += v != tLzNo;
+    EXPECT_EQ(nonZero, 16);
+    EXPECT_EQ(d.LzArr[80], tLzAlarm);
+    EXPECT_EQ(d.LzArr[67], tLzRuhe);
+    EXPECT_EQ(d.LzArr[31], tLzAb);
+    EXPECT_EQ(d.LzArr[24], tLzSysRuhe);
+
+    EXPECT_EQ(d.BereichArr[23].AdrStart, "0");
+    EXPECT_EQ(d.cfgEspa.cfgPort.EspaPort, COM_7);
+    EXPECT_EQ(d.cfgEspa.E_Header[6], "Ruhe Abschaltung ");
+    EXPECT_EQ(d.cfgZelvarQ, TCfgZelvarQ{});
+}
+
+TEST(TextFormats, MaxMsgFollowsTheFormat) {
+    const std::pair<int, int> cases[] = {{0, 0}, {1, 15550}, {2, 11100}, {3, 10300}, {4, 8192},
+                                         {5, 15550}, {6, 10300}, {7, 0}, {-1, 0}};
+    for (auto [fmt, max] : cases) EXPECT_EQ(MaxMsgOfFormat(fmt), max) << fmt;
+    EXPECT_STREQ(FatInputMask(6).Text, "3 Zeilen Standard Melder 3");
+    EXPECT_TRUE(FatInputMask(4).FreierText);
+    EXPECT_EQ(FatInputMask(4).LT3, 20);
+}
+
+TEST(ActiveDevice, TextCapacityFollowsTheSelectedDevice) {
+    ProjectState st;
+    EXPECT_EQ(st.textCapacity, 15500);
+    AddNewDevice(st);
+    st.devices[0]->cfg.msgConf.cTxtformat = 3;
+    SetActiveDevice(st, 0);
+    EXPECT_EQ(st.textCapacity, 10300);
+    EXPECT_STREQ(st.textFormat.Text, "3 Zeilen Standard");
+}
+
+TEST(Codepage, RoundTripsEveryByteAndMapsTheSpecialRange) {
+    std::string all;
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    EXPECT_EQ(Utf8ToCp1252(Cp1252ToUtf8(all)), all);
+    EXPECT_EQ(Cp1252ToUtf8("\x80"), "€");
+    EXPECT_EQ(Cp1252ToUtf8("St\xF6rung"), "Störung");
+    EXPECT_EQ(Utf8ToCp1252("Störung €"), "St\xF6rung \x80");
+    EXPECT_EQ(Utf8ToCp1252("日本"), "??");
+    EXPECT_EQ(Utf8ToCp1252("a\xC3"), "a?");  // cut sequence
+    EXPECT_EQ(Utf8ToCp1252("\xED\xA0\x80"), "???");  // surrogate is not UTF-8
+}
+
+}  // namespace
+}  // namespace qx
