@@ -93,3 +93,38 @@ TEST(Codepage, RoundTripsEveryByteAndMapsTheSpecialRange) {
 
 }  // namespace
 }  // namespace qx
+
+#include "model/atomic_file.h"
+#include "model/crc16.h"
+#include <filesystem>
+#include <fstream>
+
+namespace qx {
+namespace {
+
+TEST(Crc16, MatchesTheModbusCheckValue) {
+    const std::string s = "123456789";
+    const std::span<const std::uint8_t> b(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
+    EXPECT_EQ(Crc16(b), 0x4B37);
+    EXPECT_EQ(Crc16(b, 0, 8), 0x4B37);
+    EXPECT_EQ(Crc16(std::span<const std::uint8_t>{}), 0xFFFF);
+    EXPECT_EQ(Crc16(b, 5, 20), 0xFFFF);
+}
+
+TEST(AtomicFile, ReplacesWholeOrLeavesTheOldFile) {
+    const auto dir = std::filesystem::temp_directory_path() / "qx_atomic_test";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "a.txt").string();
+    ASSERT_TRUE(WriteFileAtomically(path, "first"));
+    ASSERT_TRUE(WriteFileAtomically(path, "second"));
+    std::ifstream in(path);
+    std::string content((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(content, "second");
+    std::string err;
+    EXPECT_FALSE(WriteFileAtomically((dir / "missing" / "b.txt").string(), "x", &err));
+    EXPECT_FALSE(err.empty());
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace qx

@@ -1,0 +1,12 @@
+#pragma once
+// Writing a file so that a crash or a full disk never leaves a half-written one behind.
+#include <string>
+#include <string_view>
+
+namespace qx {
+
+// Writes to a temporary file in the same folder, flushes it to disk and renames it over `path`.
+// On failure the previous file is untouched, `error` holds the system's reason and false is returned.
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+
+}  // namespace qx
