@@ -1,0 +1,61 @@
+#pragma once
+// The program-wide texts and messages shared by the log writer, the settings, the tree,
+// the project file reader and the web service.
+#include "model/language.h"
+
+namespace qx {
+
+// Texts without a code.
+inline constexpr Text kCannotCreateFile{"Kann Datei %s nicht erstellen", "Cannot create file %s"};
+inline constexpr Text kCannotOpenFile{"Kann Datei %s nicht öffnen", "Cannot open file %s"};
+inline constexpr Text kCannotCreateDir{"Kann Verzeichnis %s nicht erstellen", "Cannot create directory %s"};
+inline constexpr Text kUnknown{"Unbekannt", "Unknown"};
+inline constexpr Text kUnknownShort{"UNBE", "UNKN"};
+inline constexpr Text kTreeDevices{"Geräte", "Devices"};
+inline constexpr Text kTreeProject{"Projekt", "Project"};
+inline constexpr Text kTreeDeviceData{"Geräte Daten", "Device Data"};
+inline constexpr Text kTreeDeviceConfig{"Geräte Konfiguration", "Device Configuration"};
+inline constexpr Text kTreeMessageConfig{"Meldungs Konfiguration", "Message Configuration"};
+inline constexpr Text kTreeMessageTexts{"Meldungs Texte", "Message Texts"};
+inline constexpr Text kTreeLzAssignment{"LZ Zuweisung", "LZ Assignment"};
+inline constexpr Text kTreeZelvarQ{"zelvarQ Interface", "zelvarQ Interface"};
+inline constexpr Text kTreeEspa{"ESPA Interface", "ESPA Interface"};
+inline constexpr Text kTreeDisplayAreas{"FAT Anzeigebereiche", "FAT Display Areas"};
+
+// Messages.
+inline constexpr Text kDbg1002Data2Tree{"DBG1002 data2Tree Gerät >%s< Index >%d<",
+                                        "DBG1002 data2Tree device >%s< index >%d<"};
+inline constexpr Text kDbg1003Data{"DBG1003 Data %s Index %d", "DBG1003 Data %s Index %d"};
+inline constexpr Text kErr1001TreeInconsistent{"ERR1001 Fehler Baum Daten inkonsistent",
+                                               "ERR1001 Error: Inconsistent tree data"};
+inline constexpr Text kErr1050SaveConfig{"ERR1050 Datei Problem Konfiguration zu speichern",
+                                         "ERR1050 File problem saving configuration"};
+inline constexpr Text kErr1051FileNotFound{"ERR1051 Datei %s nicht gefunden", "ERR1051 File %s not found"};
+inline constexpr Text kErr1052NotXml{"ERR1052 Datei %s keine gueltige XML Datei",
+                                     "ERR1052 File %s is not a valid XML file"};
+inline constexpr Text kErr1053XmlCorrupted{"ERR1053 Datei %s XML Datei defekt",
+                                           "ERR1053 File %s XML file is corrupted"};
+inline constexpr Text kErr1054LzValue{"ERR1054 Datei Problem beim LZ einlesen Variable >%s<  Wert >%s<",
+                                      "ERR1054 File problem reading LZ variable >%s<  value >%s<"};
+inline constexpr Text kErr1060ProjectLoad{
+    "ERR1060 Fehler beim Laden der Projektdatei \r\n\r\nBitte prüfen Sie die Projektdatei\r\n%s",
+    "ERR1060 Error loading the project file \r\n\r\nPlease check the project file\r\n%s"};
+inline constexpr Text kErr1061SystemXml{
+    "ERR1061 Fehler beim Laden der System.xml \r\n\r\nBitte prüfen Sie die System.xml",
+    "ERR1061 Error loading the System.xml \r\n\r\nPlease check the System.xml"};
+inline constexpr Text kWrn1112GetPhp{"WRN1112 GET PHP Warnung >%s<", "WRN1112 GET PHP Warning >%s<"};
+inline constexpr Text kWrn1113PostPhp{"WRN1113 POST PHP Warnung >%s<", "WRN1113 POST PHP Warning >%s<"};
+inline constexpr Text kWrn1114PostPhp{"WRN1114 POST PHP Warnung >%s<", "WRN1114 POST PHP Warning >%s<"};
+inline constexpr Text kWrn1115EmptyAnswer{"WRN1115 POST Warnung Leere Antwort vom Server",
+                                          "WRN1115 POST Warning empty answer from Server"};
+inline constexpr Text kErr1102Html{"ERR1102 HTML-Fehler >%s<", "ERR1102 HTML Error >%s<"};
+inline constexpr Text kErr1104DeviceIdUnknown{"ERR1104 HTML Geräte-ID unbekannt >%s<",
+                                              "ERR1104 HTML Device ID unknown >%s<"};
+inline constexpr Text kErr1105DeviceIdUnknown{"ERR1105 HTML Geräte-ID unbekannt >%s<",
+                                              "ERR1105 HTML Device ID unknown >%s<"};
+inline constexpr Text kErr1106Html{"ERR1106 HTML-Fehler >%s<", "ERR1106 HTML Error >%s<"};
+inline constexpr Text kErr1110GetPhp{"ERR1110 %s GET PHP-Fehler >%s<", "ERR1110 %s GET PHP Error >%s<"};
+inline constexpr Text kErr1111PostPhp{"ERR1111 %s POST PHP-Fehler >%s<", "ERR1111 %s POST PHP Error >%s<"};
+inline constexpr Text kErr1112PostPhp{"ERR1112 %s POST PHP-Fehler >%s<", "ERR1112 %s POST PHP Error >%s<"};
+
+}  // namespace qx
