@@ -1,0 +1,82 @@
+#pragma once
+// What every trace decoder shares: the line event, the lines being built, the raw bytes
+// since the last event, the receive entry and the 100 ms flush timer.
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "seams/clock.h"
+#include "trace/tick_timer.h"
+#include "trace/trace_text.h"
+
+namespace qx {
+
+// (AsciiData, HexData, DebugData). An event whose two lines are both empty only hands on
+// raw bytes that never became a line; front ends add no line for it.
+using TTrEvent = std::function<void(std::string_view, std::string_view, std::string_view)>;
+
+// Frame state of one channel (index 0 channel A, index 1 channel B).
+struct TTraceDataRec {
+    bool AufNahme = false;
+    bool isDLE = false;
+    std::string ReceiveStr;
+    int Len = 0;
+    bool waitCs = false;
+};
+
+inline constexpr char kTagA = 'A';
+inline constexpr char kTagB = 'B';
+
+class TraceDecoder {
+public:
+    static constexpr int kTickMs = 100;
+    static constexpr std::size_t kReadBufferSize = 4096;
+    // Raw bytes that never end up in a line are handed on once this many have gathered.
+    static constexpr std::size_t kMaxPendingRaw = 64 * 1024;
+
+    explicit TraceDecoder(const Clock& clock);
+    virtual ~TraceDecoder() = default;
+    TraceDecoder(const TraceDecoder&) = delete;
+    TraceDecoder& operator=(const TraceDecoder&) = delete;
+
+    TTrEvent onTrEvent;
+
+    // One receive event of the port; more than the read buffer is taken in further passes.
+    void OnRxChar(std::string_view bytes);
+    // One tick of the 100 ms timer.
+    virtual void OnTimer() {}
+    // Runs the timer ticks that fell due by the clock.
+    void Poll();
+
+    const std::string& PendingAscii() const { return DebugAscii; }
+    const std::string& PendingRaw() const { return TrcRawData; }
+
+protected:
+    virtual void Receive(std::string_view chunk) = 0;
+
+    // Time stamp with the decoder's separator text behind it.
+    void PutPrefix(std::string& out, std::string_view tail) const;
+    // Raises onTrEvent with prefix + ascii, prefix + hex and the raw bytes; empties the raw bytes.
+    void Raise(std::string_view prefix, std::string_view ascii, std::string_view hex);
+    void HandOnExcessRaw();
+
+    // Per-byte raw accounting for decoders that keep the raw bytes byte by byte: a line
+    // raised at byte i of a chunk hands on the raw bytes up to and including byte i.
+    void BeginChunk(std::string_view chunk);
+    void RawThrough(std::size_t i);
+    void EndChunk();
+
+    std::string DebugAscii;
+    std::string DebugHex;
+    std::string TrcRawData;
+    const Clock& clock_;
+
+private:
+    std::string_view rawChunk_;
+    std::size_t rawDone_ = 0;
+    TickTimer timer_;
+    std::string outAscii_, outHex_;
+};
+
+}  // namespace qx

@@ -1,0 +1,139 @@
+#include "trace/trace_text.h"
+
+#include <algorithm>
+#include <array>
+
+namespace qx {
+
+namespace {
+
+constexpr char kDigits[] = "0123456789ABCDEF";
+
+struct HexTable {
+    std::array<char, 256 * 3> cells{};
+    constexpr HexTable() {
+        for (int i = 0; i < 256; ++i) {
+            cells[i * 3] = kDigits[i >> 4];
+            cells[i * 3 + 1] = kDigits[i & 15];
+            cells[i * 3 + 2] = ' ';
+        }
+    }
+};
+constexpr HexTable kHex;
+
+// Names of the control characters; an empty entry means the byte stands for itself.
+struct NameTable {
+    std::array<std::string_view, 256> names{};
+    constexpr NameTable() {
+        names[0x00] = "<0OH>";
+        names[0x01] = "<SOH>";
+        names[0x02] = "<STX>";
+        names[0x03] = "<ETX>";
+        names[0x04] = "<EOT>";
+        names[0x05] = "<ENQ>";
+        names[0x06] = "<ACK>";
+        names[0x0A] = "<LF>";
+        names[0x0D] = "<CR>";
+        names[0x10] = "<DLE>";
+        names[0x15] = "<NAK>";
+        names[0x18] = "<CAN>";
+        names[0x1A] = "<CTRLZ>";
+        names[0x1E] = "<RS>";
+        names[0x1F] = "<US>";
+    }
+};
+constexpr NameTable kNames;
+
+void Append2(std::string& out, int v) {
+    out.push_back(static_cast<char>('0' + (v / 10) % 10));
+    out.push_back(static_cast<char>('0' + v % 10));
+}
+
+}  // namespace
+
+std::string_view ByteToHex(std::uint8_t b) { return {&kHex.cells[b * 3], 2}; }
+
+void AppendHexBlank(std::string& out, std::string_view bytes) {
+    const std::size_t old = out.size();
+    out.resize(old + bytes.size() * 3);
+    char* dst = out.data() + old;
+    for (unsigned char c : bytes) {
+        const char* src = &kHex.cells[c * 3];
+        dst[0] = src[0];
+        dst[1] = src[1];
+        dst[2] = ' ';
+        dst += 3;
+    }
+}
+
+void AppendHexBlank(std::string& out, std::uint8_t b) { out.append(&kHex.cells[b * 3], 3); }
+
+void AppendControlCharsToText(std::string& out, std::string_view line, std::size_t maxLen) {
+    const std::size_t limit = out.size() + maxLen;
+    for (unsigned char c : line) {
+        if (out.size() >= limit) break;
+        const std::string_view name = kNames.names[c];
+        if (name.empty()) {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out.append(name.substr(0, std::min(name.size(), limit - out.size())));
+        }
+    }
+}
+
+std::string ControlCharsToText(std::string_view line) {
+    std::string out;
+    out.reserve(std::min<std::size_t>(line.size() * 2, kTraceTextMax));
+    AppendControlCharsToText(out, line);
+    return out;
+}
+
+void AppendTimeSec(std::string& out, const LocalTime& t) {
+    Append2(out, t.hour);
+    out.push_back(':');
+    Append2(out, t.minute);
+    out.push_back(':');
+    Append2(out, t.second);
+}
+
+void AppendTimeMs(std::string& out, const LocalTime& t) {
+    AppendTimeSec(out, t);
+    out.push_back('.');
+    out.push_back(static_cast<char>('0' + (t.millisecond / 100) % 10));
+    Append2(out, t.millisecond % 100);
+}
+
+std::string TimeMsText(const LocalTime& t) {
+    std::string s;
+    AppendTimeMs(s, t);
+    return s;
+}
+
+std::string TimeSecText(const LocalTime& t) {
+    std::string s;
+    AppendTimeSec(s, t);
+    return s;
+}
+
+std::string_view BeforeNul(std::string_view line) {
+    const std::size_t nul = line.find('\0');
+    return nul == std::string_view::npos ? line : line.substr(0, nul);
+}
+
+std::size_t FindBeforeNul(std::string_view line, std::string_view marker) {
+    return BeforeNul(line).find(marker);
+}
+
+void MarkerWatch::Appended(std::string_view line, std::size_t oldLen) {
+    if (found_ || nul_ || marker_.empty()) return;
+    std::size_t end = line.find('\0', oldLen);
+    if (end == std::string_view::npos) {
+        end = line.size();
+    } else {
+        nul_ = true;
+    }
+    const std::size_t start = oldLen >= marker_.size() - 1 ? oldLen - (marker_.size() - 1) : 0;
+    if (end > start && line.substr(start, end - start).find(marker_) != std::string_view::npos) found_ = true;
+}
+
+}  // namespace qx

@@ -1,0 +1,31 @@
+#pragma once
+// Esser decoder: channel-tagged panel traffic cut at the telegram end letter "T" (or "TT"
+// in lines carrying the 0x1C 0x1C marker) or at 20 (40) characters.
+#include "trace/trace_decoder.h"
+
+namespace qx {
+
+class TTrcEsser : public TraceDecoder {
+public:
+    explicit TTrcEsser(const Clock& clock) : TraceDecoder(clock) {}
+
+    static constexpr std::size_t kShortLineMax = 20;
+    static constexpr std::size_t kMarkedLineMax = 40;
+
+protected:
+    void Receive(std::string_view chunk) override;
+
+private:
+    void ChannelByte(char c, std::size_t pos);
+    bool LineEnds() const;
+    void Reset();
+
+    bool DataByte = false;
+    char Channel = 0;
+    MarkerWatch fsWatch_{"\x1C\x1C"};
+    MarkerWatch tWatch_{"T"};
+    MarkerWatch ttWatch_{"TT"};
+    std::string prefix_;
+};
+
+}  // namespace qx

@@ -1,0 +1,165 @@
+#include "trace/trc_esser_flex.h"
+
+#include <fmt/format.h>
+
+namespace qx {
+
+namespace {
+
+constexpr char kSTX = 0x02, kETX = 0x03;
+
+std::string ReplaceAll(std::string_view s, std::string_view from, char to) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        if (s.substr(i, from.size()) == from) {
+            out.push_back(to);
+            i += from.size();
+        } else {
+            out.push_back(s[i++]);
+        }
+    }
+    return out;
+}
+
+unsigned At(std::string_view f, std::size_t i) { return static_cast<unsigned char>(f[i]); }
+
+// "Gruppe <n>/<m>" from offsets 15, 16 (high byte first) and 17.
+std::string GroupText(std::string_view f) {
+    return fmt::format("Gruppe {}/{}", At(f, 15) * 256 + At(f, 16), At(f, 17));
+}
+
+std::string CommandLabel(std::string_view f) {
+    std::string label = "CMD ";
+    if (f.size() < 3) return label;
+    const unsigned cmd = At(f, 2);
+    switch (cmd) {
+        case 0x01: label += " "; break;
+        case 0x10: label += "MSG_NEW "; break;
+        case 0x13: label += "TXT_UpDate"; break;
+        case 0x14: label += "FBF "; break;
+        default: break;
+    }
+    if (cmd == 0x13 && f.size() > 4) {
+        const unsigned kind = At(f, 4);
+        if (kind == 0 && f.size() > 17) {
+            label += fmt::format("_Request refNr {} {}", At(f, 9), GroupText(f));
+        } else if (kind == 2 && f.size() > 9) {
+            const std::size_t n = f.size() > 16 ? f.size() - 16 : 0;
+            label += fmt::format("_Text refNr {} Text >", At(f, 9));
+            if (n > 0) label += f.substr(12, n);
+            label += "<";
+        }
+    } else if (cmd == 0x10 && f.size() > 6) {
+        const unsigned kind = At(f, 6);
+        if (kind == 0x01) {
+            label += "01H ????";
+        } else if (kind == 0x11 && f.size() > 17) {
+            label += GroupText(f);
+        }
+    }
+    return label;
+}
+
+}  // namespace
+
+std::uint8_t FlexChecksum(std::string_view frame) {
+    if (frame.size() < 4) return 0;
+    unsigned sum = 0;
+    for (std::size_t i = 1; i + 2 < frame.size(); ++i) sum += At(frame, i);
+    return static_cast<std::uint8_t>(0x100 - (sum & 0xFF));
+}
+
+std::string FlexUnescape(std::string_view frame) {
+    std::string s = ReplaceAll(frame, "\x1B\xF1", kSTX);
+    s = ReplaceAll(s, "\x1B\xF2", kETX);
+    return ReplaceAll(s, "\x1B\xF3", '\x1B');
+}
+
+std::string FlexLabel(std::string_view f) {
+    if (f.size() < 2) return "????";
+    switch (At(f, 1)) {
+        case 0x01: return "ACK1 ";
+        case 0x03: return "ACK2 ";
+        case 0x04: return "POLLOK ";
+        case 0x06: return "POLL ";
+        case 0x12: return CommandLabel(f);
+        case 0x99: return {};
+        default: return "????";
+    }
+}
+
+void TTrcEsserFlex::ResetFrames() {
+    for (auto& f : frames_) {
+        f.AufNahme = false;
+        f.ReceiveStr.clear();
+    }
+}
+
+void TTrcEsserFlex::Receive(std::string_view chunk) {
+    BeginChunk(chunk);
+    for (std::size_t i = 0; i < chunk.size(); ++i) {
+        const char c = chunk[i];
+        if (!DataByte) {
+            Channel = c;
+            DataByte = c == kTagA || c == kTagB;
+            if (DataByte) LastChannel = c;
+            continue;
+        }
+        DataByte = false;
+        FrameByte(Channel == kTagB ? 1 : 0, c, i);
+    }
+    EndChunk();
+}
+
+void TTrcEsserFlex::ReplayRawTrace(std::string_view fileBytes) {
+    TrcRawData.clear();
+    if (fileBytes.size() <= kVersionTagLen) return;
+    OnRxChar(fileBytes.substr(kVersionTagLen));
+}
+
+void TTrcEsserFlex::FrameByte(int index, char c, std::size_t pos) {
+    TTraceDataRec& f = frames_[index];
+    if (!f.AufNahme) {
+        if (c != kSTX) return;  // outside a frame: kept in the raw data only
+        f.AufNahme = true;
+        f.ReceiveStr.assign(1, c);
+        return;
+    }
+    f.ReceiveStr.push_back(c);
+    if (c != kETX && f.ReceiveStr.size() < kFrameMax) return;
+    RawThrough(pos);
+    DecodeFlexFrame(index, f.ReceiveStr);
+    f.ReceiveStr.clear();
+    f.AufNahme = false;
+}
+
+void TTrcEsserFlex::DecodeFlexFrame(int index, std::string_view frame) {
+    const std::string plain = FlexUnescape(frame);
+    const std::uint8_t cs = FlexChecksum(plain);
+    PutPrefix(prefix_, index == 1 ? " RX < " : " TX > ");
+
+    analysis_.assign(prefix_);
+    AppendHexBlank(analysis_, plain);
+    if (analysis_.size() < kAnalysisWidth) analysis_.resize(kAnalysisWidth, ' ');
+    if (plain.size() >= 2 && At(plain, plain.size() - 2) == cs) {
+        analysis_ += "  CSOK ";
+        analysis_ += ByteToHex(cs);
+    } else {
+        analysis_ += "  CS= ";
+        analysis_ += ByteToHex(cs);
+        analysis_ += "  CS Error ";
+        if (frame.size() >= 2) analysis_ += ByteToHex(static_cast<std::uint8_t>(frame[frame.size() - 2]));
+    }
+    analysis_ += "   ";
+    analysis_ += FlexLabel(plain);
+
+    DebugAscii.assign(prefix_);
+    DebugAscii.append(frame);
+    readable_.clear();
+    AppendControlCharsToText(readable_, DebugAscii);
+    Raise({}, readable_, analysis_);
+    DebugAscii.clear();
+}
+
+}  // namespace qx

@@ -1,0 +1,45 @@
+#pragma once
+// Flex decoder: channel-tagged frames STX .. checksum ETX with escaped control bytes; each
+// frame becomes its received line and an analysis line with checksum check and message name.
+#include <cstdint>
+
+#include "trace/trace_decoder.h"
+
+namespace qx {
+
+// Two's complement of the sum of the bytes between STX and the checksum byte.
+std::uint8_t FlexChecksum(std::string_view frame);
+// Undoes 1B F1 -> STX, 1B F2 -> ETX, 1B F3 -> ESC, one pass each in that order.
+std::string FlexUnescape(std::string_view frame);
+// The message name of an unescaped frame; fields beyond the frame count as absent.
+std::string FlexLabel(std::string_view frame);
+
+class TTrcEsserFlex : public TraceDecoder {
+public:
+    explicit TTrcEsserFlex(const Clock& clock) : TraceDecoder(clock) {}
+
+    // Starts afresh: both frame states not recording and empty.
+    void ResetFrames();
+    // Replays the bytes of a raw trace file (its 11-byte version tag is skipped).
+    void ReplayRawTrace(std::string_view fileBytes);
+
+    static constexpr std::size_t kVersionTagLen = 11;
+    static constexpr std::size_t kAnalysisWidth = 80;
+    // A frame that reaches this length without ETX is decoded as it stands.
+    static constexpr std::size_t kFrameMax = 1024;
+
+protected:
+    void Receive(std::string_view chunk) override;
+
+private:
+    void FrameByte(int index, char c, std::size_t pos);
+    void DecodeFlexFrame(int index, std::string_view frame);
+
+    char Channel = 0;
+    char LastChannel = 0;
+    bool DataByte = false;
+    TTraceDataRec frames_[2];
+    std::string prefix_, analysis_, readable_;
+};
+
+}  // namespace qx

@@ -1,0 +1,27 @@
+#pragma once
+// Redbus decoder: untagged VEXO bus frames STX, length, address, type, payload, ETX,
+// checksum; one line per frame, noise cut after 80 raw bytes.
+#include "trace/trace_decoder.h"
+
+namespace qx {
+
+class TTrcRedbus : public TraceDecoder {
+public:
+    explicit TTrcRedbus(const Clock& clock) : TraceDecoder(clock) {}
+
+    static constexpr std::size_t kRawFlushAbove = 80;
+
+protected:
+    void Receive(std::string_view chunk) override;
+
+private:
+    void FlushLine();
+    void BuildReadable(std::string& out) const;
+
+    int StxPos = 0;  // 1-based, 0 for none
+    int strLen = 0;
+    bool nulSeen_ = false;
+    std::string prefix_, readable_;
+};
+
+}  // namespace qx
