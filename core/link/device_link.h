@@ -1,0 +1,156 @@
+#pragma once
+// The one owner of the serial port: frames every command, collects the answers with their timeouts and
+// retries, writes the transfer log, and holds the port state of the connection.
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "link/frame.h"
+#include "link/link_context.h"
+#include "link/link_types.h"
+#include "link/serial_port.h"
+#include "link/transfer_log.h"
+#include "model/records.h"
+#include "seams/clock.h"
+#include "seams/posting.h"
+#include "seams/user_dialogs.h"
+
+namespace qx {
+
+class DeviceLink {
+public:
+    using PortFactory = std::function<std::unique_ptr<SerialPort>(const std::string& name)>;
+    using PortLister = std::function<std::vector<std::string>()>;
+    using PauseFn = std::function<void(int ms)>;
+
+    DeviceLink(PortFactory factory, LinkContext& ctx, PostQueue& post, UserDialogs& dialogs,
+               const Clock& clock = SystemClock::Instance());
+    ~DeviceLink();
+
+    // --- configuration ---
+    void SetPortName(const std::string& name);  // re-creates the port component
+    const std::string& actPortName() const { return actPortName_; }
+    TPortState actPortState() const { return actPortState_; }
+    void SetPortLister(PortLister l) { lister_ = std::move(l); }
+    // Protocol pauses; tests advance a fake clock instead of sleeping.
+    void SetPause(PauseFn p) { pause_ = std::move(p); }
+    void SetProgramVersion(std::string v) { programVersion_ = std::move(v); }
+    TransferLog& Log() { return log_; }
+    std::string MaxFlashSpeed = "115200";
+    bool deviceConnected() const { return deviceConnected_; }
+    SerialPort& Port() { return *port_; }  // for the stream readers while a stream runs
+    const std::vector<std::string>& PortList() const { return sl_ComPortsCur_; }
+
+    // Evaluates the port state once and closes the port (what creation and confirming the settings do).
+    void EvaluatePortState();
+
+    // --- port handling ---
+    bool ComOpenQuelix();
+    bool ComOpenSuccessful();
+    void MyComClose();
+    void MyComWrite(const Bytes& cmd, const std::string& tr);
+    void MyLog(const std::string& msg) { log_.Line(msg); }
+    bool CheckBaudRate(int rate);
+    void SetBaudRate(int rate);
+    bool ChangeBaudRate(const std::string& newBaudRate);
+    void deviceDefaultBaudrate();
+
+    // --- frames: an address outside 0..64 becomes 0 after the ERR9131 line ---
+    Bytes BuildCmdFrame(std::uint8_t cmd, int adr);
+    Bytes BuildCmdFrameByte(std::uint8_t cmd, std::uint8_t data, int adr);
+    Bytes BuildDataFrame(std::uint8_t cmd, int adr, const Bytes& data);
+
+    // --- exchange primitives ---
+    TCmdResult WaitForAck(int timeoutMs);
+    TCmdResult WaitForChar(std::uint8_t& b, int timeoutMs);
+    TCmdResult ReadAnswer(Bytes& answer, int timeoutMs);
+    bool ReadData(Bytes& answer, int adr);
+    bool WaitForFlashOK(const std::string& myText, int devAdr);
+    void ShowComError(TCmdResult result, const std::string& text);
+    void SendAck();
+    // Send, ACK with re-sends (sends in all), then the answer; ACKs the answer. No dialogs.
+    struct Exchange {
+        TCmdResult result = CmdTimeout;
+        bool acked = false;
+        int repeatCount = 0;
+        Bytes answer;
+    };
+    Exchange RequestExchange(const Bytes& frame, const std::string& label, int ackTimeoutMs, int sends = 4,
+                             int answerTimeoutMs = 4000);
+    // The WRN9020 warning (when there were re-sends) and the INF8009 line.
+    void ReportRepeats(const std::string& name, int repeatCount);
+    void clearQuelix(const std::string& myInformation);
+
+    // --- streams (the caller reads Port() while one runs) ---
+    bool TraceStart(std::uint8_t cOption);
+    void TraceStop();
+    bool DebugStartOld(bool isFastSpeed, std::uint8_t cOption);
+    bool DebugStart(bool isFastSpeed, const std::array<std::uint8_t, 8>& cOptions);
+    void DebugStop();
+    bool ReadDeviceIdStart();
+    void ReadDeviceIdStopp();
+
+    // --- connection ---
+    TCmdResult MakeConnection(Progress* pgb, bool ShowErrMsg);
+    bool ReadDeviceInfo(TDevCfg& myCfg, int devAdr, Progress* pgb);
+    bool ReadDeviceBuildInfo(str80& szBuild);
+    bool isDeviceConnected();
+    bool isPortStateChanged(TPortState& myPortState);
+    void CheckConnection();
+    bool CloseConnectionOk();
+    bool WriteRebootDevice(int devAdr, Progress* pgb);
+    void DisplayContrastStandard(int myTargetDeviceAdr);
+    void RefreshPortList();
+
+    // --- re-check timer (1000 ms, at most 7 ticks after a plug event) ---
+    static constexpr int kTimerIntervalMs = 1000;
+    static constexpr int kTimerMaxTicks = 7;
+    void OnUsbArrived(const std::string& text);
+    void OnUsbRemoved(const std::string& text);
+    bool TimerRunning() const { return timerRunning_; }
+    // One timer tick: posts "CMD 3001 0" for the front end, which answers with CheckConnection.
+    void Tick();
+    // Ticks when the clock says the interval has passed (for front ends without their own timer).
+    void PollTimer();
+
+private:
+    void ResetRing();
+    // Waits for bytes up to the deadline; false at the deadline or when the line is gone.
+    bool NextByte(std::uint8_t& b, std::int64_t deadline, int* emptyPolls);
+    void Pause(int ms) { if (pause_) pause_(ms); }
+    void StartTimer(const std::string& traceLine);
+    int CheckedAddress(int adr);
+    void PostLine(const std::string& kindAndText) { post_.PostLogLine(kindAndText); }
+    void CloseAndResetSpeed();
+    std::string OpenErrorText(const PortOpenResult& r) const;
+    bool AskSpeedFallback();
+
+    PortFactory factory_;
+    LinkContext& ctx_;
+    PostQueue& post_;
+    UserDialogs& dialogs_;
+    const Clock& clock_;
+    PauseFn pause_;
+    PortLister lister_;
+    std::unique_ptr<SerialPort> port_;
+    TransferLog log_;
+    std::string programVersion_;
+
+    Bytes ring_;
+    std::size_t ringPos_ = 0;
+
+    std::string actPortName_;
+    TPortState actPortState_ = tPrtUnknown;
+    std::vector<std::string> sl_ComPortsCur_;
+    bool isRebootActive_ = false;
+    bool comCheckAktive_ = false;
+    bool comShowOpenError_ = true;
+    bool deviceConnected_ = false;
+    bool timerRunning_ = false;
+    int tmRepCount_ = 0;
+    std::int64_t nextTickMs_ = 0;
+};
+
+}  // namespace qx

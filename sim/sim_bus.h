@@ -1,0 +1,85 @@
+#pragma once
+// Simulated Quelix devices behind one port. Bytes from the PC go in, the devices' bytes come out;
+// no clock and no I/O here, so tests can drive it synchronously.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "link/frame.h"
+#include "model/records.h"
+
+namespace qx::sim {
+
+struct SimDevice {
+    int address = 1;
+    TDeviceData data;                           // what a project file holds for it
+    std::string buildText = "Nov 26 2021 00:00:00";
+    std::string checksum = "3F2A";
+    std::string minVersion = "0.1.0";
+    bool tagIdentity = true;                   // newer firmware writes "ID=" before the identity
+    int contrastResets = 0;
+    int reboots = 0;
+};
+
+enum class StreamKind { None, Trace, Debug };
+
+class SimBus {
+public:
+    // One answer to a command: the reply bytes (ACK/NAK and frames) of the addressed device.
+    struct Request {
+        SimBus& bus;
+        SimDevice& dev;
+        const Bytes& frame;  // LEN CMD ADR data ETX CS
+        Bytes data;
+        Bytes out;
+        void Ack() { out.push_back(kAck); }
+        void Nak() { out.push_back(kNak); }
+        // Sends a data frame from this device and keeps it for a repeat request.
+        void Answer(std::uint8_t cmd, const Bytes& payload);
+    };
+    using Handler = std::function<void(Request&)>;
+
+    SimBus();
+
+    std::vector<SimDevice>& devices() { return devices_; }
+    SimDevice* Find(int address);
+    // The device at the port answers address 0.
+    void SetConnected(int address) { connected_ = address; }
+    int connected() const { return connected_; }
+    void SetHandler(std::uint8_t cmd, Handler h) { handlers_[cmd] = std::move(h); }
+
+    Bytes Feed(const std::uint8_t* data, std::size_t size);
+    Bytes Feed(const Bytes& b) { return Feed(b.data(), b.size()); }
+
+    int lineRate() const { return lineRate_; }
+    StreamKind stream() const { return stream_; }
+    // The next piece of a running stream (empty when none runs).
+    Bytes StreamChunk();
+
+    // Every frame in and out, for the frame log.
+    std::function<void(const std::string& dir, const Bytes& frame)> onFrame;
+
+private:
+    void Dispatch(const Bytes& frame, Bytes& out);
+
+    std::vector<SimDevice> devices_;
+    std::map<std::uint8_t, Handler> handlers_;
+    FrameAssembler assembler_;
+    Bytes lastAnswer_;
+    int connected_ = 1;
+    int lineRate_ = 19200;
+    int pendingRate_ = 0;  // a speed change holds after the reply that announced it
+    StreamKind stream_ = StreamKind::None;
+    std::uint32_t streamSeq_ = 0;
+    friend struct Request;
+    friend void InstallLinkHandlers(SimBus&);
+};
+
+// The data of the device-information answer ('A').
+Bytes DeviceInfoData(const SimDevice& dev);
+// "211126.0000" back to "Nov 26 2021 00:00:00"; empty when it is not of that form.
+std::string BuildTextOfStamp(const std::string& stamp);
+
+}  // namespace qx::sim

@@ -1,0 +1,77 @@
+#include "sim_runner.h"
+
+#include <chrono>
+
+#include "link/frame.h"
+
+namespace qx::sim {
+
+namespace {
+constexpr int kStreamPeriodMs = 20;
+}
+
+SimRunner::SimRunner(SimBus& bus, SerialPort& line, Faults faults, bool pace)
+    : bus_(bus), line_(line), faults_(faults), pace_(pace), rng_(faults.seed) {}
+
+SimRunner::~SimRunner() { Stop(); }
+
+bool SimRunner::LogFramesTo(const std::string& path) {
+    log_.open(path, std::ios::app);
+    if (!log_) return false;
+    bus_.onFrame = [this](const std::string& dir, const Bytes& f) {
+        std::lock_guard lock(logMu_);
+        log_ << dir << " " << HexBytes(f) << '\n' << std::flush;
+    };
+    return true;
+}
+
+void SimRunner::Start() {
+    stop_ = false;
+    thread_ = std::thread([this] { Run(); });
+}
+
+void SimRunner::Stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+}
+
+void SimRunner::Paced(const Bytes& b) {
+    if (!pace_) {
+        line_.Write(b);
+        return;
+    }
+    // 10 bits a byte at the device's current rate.
+    const auto perByte = std::chrono::nanoseconds(10'000'000'000LL / bus_.lineRate());
+    auto due = std::chrono::steady_clock::now();
+    for (std::uint8_t c : b) {
+        due += perByte;
+        std::this_thread::sleep_until(due);
+        line_.Write(&c, 1);
+    }
+}
+
+void SimRunner::Send(Bytes out) {
+    if (out.empty()) return;
+    std::uniform_real_distribution<double> u(0, 1);
+    if (faults_.drop > 0 && u(rng_) < faults_.drop) return;
+    if (faults_.nak > 0 && out[0] == kAck && u(rng_) < faults_.nak) out = {kNak};
+    if (faults_.corrupt > 0 && out.size() > 1 && u(rng_) < faults_.corrupt) {
+        std::uniform_int_distribution<std::size_t> at(1, out.size() - 1);
+        out[at(rng_)] ^= 0x5A;
+    }
+    if (faults_.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(faults_.delayMs));
+    Paced(out);
+}
+
+void SimRunner::Run() {
+    std::uint8_t buf[4096];
+    while (!stop_) {
+        const bool streaming = bus_.stream() != StreamKind::None;
+        const int n = line_.Read(buf, sizeof buf, streaming ? kStreamPeriodMs : 50);
+        if (n > 0) Send(bus_.Feed(buf, static_cast<std::size_t>(n)));
+        if (n < 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (bus_.stream() != StreamKind::None && n == 0) Paced(bus_.StreamChunk());
+    }
+}
+
+}  // namespace qx::sim

@@ -1,0 +1,52 @@
+#pragma once
+// Runs a simulated bus on one line (a pseudo-terminal or an in-memory port) in its own thread,
+// with the faults and the pacing the options ask for.
+#include <atomic>
+#include <cstdint>
+#include <fstream>
+#include <mutex>
+#include <random>
+#include <thread>
+
+#include "link/serial_port.h"
+#include "sim_bus.h"
+
+namespace qx::sim {
+
+struct Faults {
+    double drop = 0;     // share of answers that never leave the device
+    double nak = 0;      // share of commands answered by NAK instead
+    double corrupt = 0;  // share of answers with one byte flipped
+    int delayMs = 0;     // before every answer
+    unsigned seed = 1;
+};
+
+class SimRunner {
+public:
+    SimRunner(SimBus& bus, SerialPort& line, Faults faults = {}, bool pace = false);
+    ~SimRunner();
+    SimRunner(const SimRunner&) = delete;
+    SimRunner& operator=(const SimRunner&) = delete;
+
+    void Start();
+    void Stop();
+    // Every frame in and out goes to this file as one hex line.
+    bool LogFramesTo(const std::string& path);
+
+private:
+    void Run();
+    void Send(Bytes out);
+    void Paced(const Bytes& b);
+
+    SimBus& bus_;
+    SerialPort& line_;
+    Faults faults_;
+    bool pace_;
+    std::mt19937 rng_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+    std::mutex logMu_;
+    std::ofstream log_;
+};
+
+}  // namespace qx::sim

@@ -1,0 +1,55 @@
+#include "sim_setup.h"
+
+#include <cstdio>
+
+#include "model/project_file_reader.h"
+#include "model/project_file_writer.h"
+#include "seams/user_dialogs.h"
+
+namespace qx::sim {
+
+void AddDefaultDevices(SimBus& bus, int count) {
+    for (int i = 1; i <= count; ++i) {
+        SimDevice d;
+        d.address = i;
+        char id[16];
+        std::snprintf(id, sizeof id, "QX%010d", i);
+        auto& info = d.data.cfg.deviceInfo;
+        info.szFirmware = "QLXH_PNL1_QFAT_24A00";
+        info.DeviceId = id;
+        d.data.cfg.deviceConf.cVexoAdr = static_cast<std::uint8_t>(i);
+        bus.devices().push_back(std::move(d));
+    }
+}
+
+bool LoadBusFromProject(SimBus& bus, const std::string& path, std::string* error) {
+    ProjectState state;
+    SilentDialogs dialogs;
+    ProjectReadContext ctx;
+    ctx.lang = Lang::En;
+    const LoadResult r = LoadProjectFile(state, path, ctx);
+    if (r.status != LoadStatus::Ok) {
+        if (error) *error = r.message.empty() ? path + ": cannot be read" : r.message;
+        return false;
+    }
+    int position = 0;
+    for (const auto& dev : state.devices) {
+        ++position;
+        SimDevice d;
+        d.data = *dev;
+        d.address = dev->cfg.deviceConf.cVexoAdr ? dev->cfg.deviceConf.cVexoAdr : position;
+        const std::string text = BuildTextOfStamp(dev->cfg.deviceInfo.Build.str());
+        if (!text.empty()) d.buildText = text;
+        if (!dev->cfg.deviceInfo.Checksum.empty()) d.checksum = dev->cfg.deviceInfo.Checksum.str();
+        bus.devices().push_back(std::move(d));
+    }
+    return true;
+}
+
+bool DumpBusToProject(SimBus& bus, const std::string& path, std::string* error) {
+    ProjectState state;
+    for (const auto& d : bus.devices()) state.devices.push_back(std::make_unique<TDeviceData>(d.data));
+    return SaveProjectFile(state, path, CurrentWriterInfo(), error);
+}
+
+}  // namespace qx::sim
