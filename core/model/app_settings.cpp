@@ -1,0 +1,87 @@
+#include "model/app_settings.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "model/data_folder.h"
+#include "model/settings_keys.h"
+
+namespace fs = std::filesystem;
+
+namespace qx {
+
+namespace {
+
+std::string ExistingFolderOr(const SettingsFile& file, const char* key, const std::string& fallback) {
+    std::string value = file.GetString(ini::kDirectory, key, fallback);
+    std::error_code ec;
+    return fs::is_directory(value, ec) ? value : fallback;
+}
+
+bool IsWritableFolder(const std::string& folder) {
+    std::error_code ec;
+    const std::string log = WithSlash(folder) + FindNameNoCase(folder, "LOG");
+    if (fs::is_directory(log, ec)) return ::access(log.c_str(), W_OK) == 0;
+    return ::access(folder.c_str(), W_OK) == 0;
+}
+
+}  // namespace
+
+std::string SettingsFilePath(const std::string& dataFolder) {
+    return WithSlash(dataFolder) + FindNameNoCase(dataFolder, kSettingsFileName);
+}
+
+int ReadLanguageId(const SettingsFile& file) {
+    return static_cast<int>(file.GetInt(ini::kApplication, ini::kLanguage, kLangIdGerman));
+}
+
+AppSettings ReadAppSettings(const SettingsFile& file, const std::string& dataFolder) {
+    const std::string base = WithSlash(dataFolder);
+    AppSettings s;
+    s.languageId = ReadLanguageId(file);
+    s.logLevel = static_cast<int>(file.GetInt(ini::kApplication, ini::kLogLevel, 0));
+    s.comPort = file.GetString(ini::kInterface, ini::kComPort, "COM1");
+    s.pathFirmware = ExistingFolderOr(file, ini::kFirmware, base + FindNameNoCase(base, "Firmware"));
+    s.pathProjects = ExistingFolderOr(file, ini::kProjects, base + FindNameNoCase(base, "Projekte"));
+    s.pathImport = ExistingFolderOr(file, ini::kImport, base + FindNameNoCase(base, "Import"));
+    s.pathDocuments = file.GetString(ini::kDirectory, ini::kDocuments, base + FindNameNoCase(base, "Dokumente"));
+    std::error_code ec;
+    if (!s.pathDocuments.empty() && !fs::is_directory(s.pathDocuments, ec))
+        fs::create_directories(s.pathDocuments, ec);
+    s.menueOptionSpecial = file.GetBool(ini::kOption, ini::kMenueOptionSpecial, false);
+    s.menueOptionDeviceId = file.GetBool(ini::kOption, ini::kMenueOptionDeviceId, false);
+    return s;
+}
+
+void WriteAppSettings(SettingsFile& file, const AppSettings& s) {
+    file.SetInt(ini::kApplication, ini::kLanguage, s.languageId);
+    file.SetInt(ini::kApplication, ini::kLogLevel, s.logLevel);
+    file.SetString(ini::kDirectory, ini::kFirmware, s.pathFirmware);
+    file.SetString(ini::kDirectory, ini::kProjects, s.pathProjects);
+    file.SetString(ini::kDirectory, ini::kImport, s.pathImport);
+    for (const char* key : ini::kWebKeys) file.SetString(ini::kWeb, key, "");
+}
+
+void EraseOldWindowSection(SettingsFile& file) {
+    for (const char* key : ini::kOldTextWindowKeys) file.DeleteKey(ini::kOldTextWindow, key);
+    file.DeleteSection(ini::kOldTextWindow);
+}
+
+Lang DefaultLanguage(const std::string& programFolder, const std::string& userFolder) {
+    std::vector<std::string> candidates;
+    if (IsWritableFolder(programFolder)) {
+        candidates = {programFolder};
+    } else {
+        candidates = {userFolder, programFolder};
+    }
+    for (const std::string& folder : candidates) {
+        SettingsFile file;
+        if (file.Load(SettingsFilePath(folder))) return LangOfId(ReadLanguageId(file));
+    }
+    return Lang::De;
+}
+
+Lang DefaultLanguage() { return DefaultLanguage(ProgramFolder(), UserDataFolder()); }
+
+}  // namespace qx

@@ -1,0 +1,42 @@
+#pragma once
+// The configuration program's own keys of its settings file, with their defaults and fallbacks.
+#include <string>
+
+#include "model/language.h"
+#include "model/settings_file.h"
+
+namespace qx {
+
+inline constexpr const char* kSettingsFileName = "QuelixPro.ini";
+
+// data folder + "QuelixPro.ini" (an existing file of other letter case is used).
+std::string SettingsFilePath(const std::string& dataFolder);
+
+struct AppSettings {
+    int languageId = kLangIdGerman;
+    int logLevel = 0;
+    std::string comPort = "COM1";  // read only: the link writes it
+    std::string pathFirmware;
+    std::string pathProjects;
+    std::string pathImport;
+    std::string pathDocuments;
+    bool menueOptionSpecial = false;
+    bool menueOptionDeviceId = false;
+};
+
+// Folders that do not exist fall back to the data folder's own; the documents folder is created
+// with its parents when missing.
+AppSettings ReadAppSettings(const SettingsFile& file, const std::string& dataFolder);
+// The keys written at shut-down (language, log level, three folders, the emptied web keys).
+void WriteAppSettings(SettingsFile& file, const AppSettings& settings);
+// Removes the old text window's section.
+void EraseOldWindowSection(SettingsFile& file);
+
+int ReadLanguageId(const SettingsFile& file);
+
+// The language at start: from the settings file in the program's folder when that folder is
+// writable (portable use), otherwise from the one in the per-user data folder; German without one.
+Lang DefaultLanguage(const std::string& programFolder, const std::string& userFolder);
+Lang DefaultLanguage();
+
+}  // namespace qx
