@@ -259,12 +259,13 @@ void EspaLine::WrongProtocolBox(const Text& text) {
 
 std::size_t EspaLine::OnReceive(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const bool stopAfterThis = WrongProtocoll_;
         if (MyDevice_ == 1) {
             EspaChar(bytes[i]);
         } else {
             GsmChar(bytes[i]);
         }
-        if (WrongProtocoll_) return i + 1;
+        if (stopAfterThis) return i + 1;
     }
     return bytes.size();
 }
@@ -272,7 +273,7 @@ std::size_t EspaLine::OnReceive(std::string_view bytes) {
 void EspaLine::EspaChar(char c) {
     if (logging && logs_) logs_->RawBytes(std::string_view(&c, 1));
     // A new block while something is pending: the pending part is shown, the block starts clean.
-    if (c == kSOH && !ReceiveStr.empty()) ShowAndEmpty();
+    if (c == kSOH && !ReceiveStr.empty() && ReceiveStr.back() != kETX) ShowAndEmpty();  // not a BCC of 01
     // A full line that no rule took is shown and, if it was a block, refused, so that the
     // device repeats it instead of the monitor going deaf.
     if (ReceiveStr.size() >= kLineMax) {

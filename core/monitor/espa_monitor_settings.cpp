@@ -1,0 +1,52 @@
+#include "monitor/espa_monitor_settings.h"
+
+#include "model/settings_keys.h"
+
+namespace qx {
+
+namespace {
+int GetInt(const SettingsFile& ini, const char* section, const char* key, int def) {
+    return static_cast<int>(ini.GetInt(section, key, def));
+}
+}  // namespace
+
+EspaMonitorSettings EspaMonitorSettings::Load(const SettingsFile& ini) {
+    using namespace ini;
+    EspaMonitorSettings s;
+    s.left = GetInt(ini, kFormEspa, kMainLeft, s.left);
+    s.top = GetInt(ini, kFormEspa, kMainTop, s.top);
+    s.width = GetInt(ini, kFormEspa, kMainWidth, s.width);
+    s.height = GetInt(ini, kFormEspa, kMainHeight, s.height);
+    s.panelHexHeight = GetInt(ini, kFormEspa, kPanelHexHeight, s.panelHexHeight);
+    s.panelEspaHeight = GetInt(ini, kFormEspa, kPanelEspaHeight, s.panelEspaHeight);
+    s.geraet = GetInt(ini, kSchnittstelle, kGeraet, s.geraet);
+    s.comPort = ini.GetString(kInterface, kComPort, s.comPort);
+    s.baudrate = ini.GetString(kInterface, kBaudrate, s.baudrate);
+    s.databits = ini.GetString(kInterface, kDatabits, s.databits);
+    s.parity = ini.GetString(kInterface, kParity, s.parity);
+    s.stopbits = ini.GetString(kInterface, kStopbits, s.stopbits);
+    return s;
+}
+
+void EspaMonitorSettings::Save(SettingsFile& ini) const {
+    using namespace ini;
+    ini.SetInt(kFormEspa, kMainLeft, left);
+    ini.SetInt(kFormEspa, kMainTop, top);
+    ini.SetInt(kFormEspa, kMainWidth, width);
+    ini.SetInt(kFormEspa, kMainHeight, height);
+    ini.SetInt(kFormEspa, kPanelHexHeight, panelHexHeight);
+    ini.SetInt(kFormEspa, kPanelEspaHeight, panelEspaHeight);
+    ini.SetInt(kSchnittstelle, kGeraet, geraet);
+    ini.SetString(kInterface, kComPort, comPort);
+    ini.SetString(kInterface, kBaudrate, baudrate);
+    ini.SetString(kInterface, kDatabits, databits);
+    ini.SetString(kInterface, kParity, parity);
+    ini.SetString(kInterface, kStopbits, stopbits);
+}
+
+void EspaMonitorSettings::FitDesktop(int desktopWidth, int desktopHeight) {
+    if (left > desktopWidth) left = 0;
+    if (top > desktopHeight) top = 0;
+}
+
+}  // namespace qx
