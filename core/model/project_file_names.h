@@ -1,0 +1,14 @@
+#pragma once
+// Names of project files.
+#include <string>
+
+namespace qx {
+
+inline constexpr const char* kProjectFileExtension = "qpf";
+
+// folder/Projekt_NN.qpf with the first NN in 01..99 whose file does not exist; else Projekt_100.qpf.
+std::string DefaultProjectFileName(const std::string& folder);
+// The file name without folder and extension (Prj_File).
+std::string ProjectFileStem(const std::string& path);
+
+}  // namespace qx
