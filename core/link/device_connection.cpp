@@ -219,6 +219,7 @@ bool DeviceLink::ReadDeviceInfo(TDevCfg& myCfg, int devAdr, Progress* pgb) {
         bool ok = false;
         if (ex.result == CmdDataOk) {
             DecodeDeviceInfoAnswer(ex.answer, myCfg.deviceInfo);
+            if (decodeFirmware_) decodeFirmware_(myCfg.deviceInfo);
             PostLine("I " + Fmt(kInf9022, ctx_.lang, devAdr));
             PostLine("D " + Fmt(kDbg1001, ctx_.lang, devAdr, myCfg.deviceInfo.szFirmware.str()));
             ok = true;

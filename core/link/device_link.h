@@ -37,6 +37,8 @@ public:
     // Protocol pauses; tests advance a fake clock instead of sleeping.
     void SetPause(PauseFn p) { pause_ = std::move(p); }
     void SetProgramVersion(std::string v) { programVersion_ = std::move(v); }
+    // Fills manufacturer, panel and device type from the firmware string after an information read.
+    void SetFirmwareDecoder(std::function<void(TDevInfoRec&)> d) { decodeFirmware_ = std::move(d); }
     TransferLog& Log() { return log_; }
     std::string MaxFlashSpeed = "115200";
     bool deviceConnected() const { return deviceConnected_; }
@@ -137,6 +139,7 @@ private:
     std::unique_ptr<SerialPort> port_;
     TransferLog log_;
     std::string programVersion_;
+    std::function<void(TDevInfoRec&)> decodeFirmware_;
 
     Bytes ring_;
     std::size_t ringPos_ = 0;

@@ -1,0 +1,156 @@
+// quelix ports / connect / info / reboot / contrast: the link's commands on one serial port.
+#include <iostream>
+#include <memory>
+
+#include "cli_context.h"
+#include "cli_dialogs.h"
+#include "link/device_link.h"
+#include "link/port_list.h"
+#include "link/posix_serial_port.h"
+#include "model/codepage.h"
+#include "model/firmware_string.h"
+#include "model/installed_data.h"
+#include "model/system_catalogue.h"
+
+namespace qx::cli {
+
+namespace {
+
+constexpr Text kErrNoPort{"ERR9144 Keine Schnittstelle angegeben: --port PFAD angeben (quelix ports listet sie).",
+                          "ERR9144 No port given: add --port PATH (quelix ports lists them)."};
+
+// One link on the chosen port with the front end's seams; drains the posted lines at the end.
+class CliLink {
+public:
+    explicit CliLink(CliContext& ctx)
+        : ctx_(ctx), dialogs_(ctx),
+          link_([](const std::string& name) { return std::make_unique<PosixSerialPort>(name); }, lctx_, post_,
+                dialogs_) {
+        lctx_.lang = ctx.lang();
+        if (!ctx.logDir.empty()) link_.Log().SetSink(MakeTransferLogFile(ctx.logDir, ctx.port));
+        link_.SetPortName(ctx.port);
+        link_.MyLog("DBG5000 ==================================== QuelixPro Schnittstelle >" + ctx.port + "< ");
+    }
+    ~CliLink() { Drain(); }
+
+    DeviceLink& link() { return link_; }
+    LinkContext& context() { return lctx_; }
+    int errorsShown() const { return dialogs_.shownErrors(); }
+
+    void Drain() {
+        for (const auto& p : post_.TakeAll())
+            if (ctx_.verbose && p.kind == PostKind::LogLine) std::cerr << TerminalText(p.text) << '\n';
+    }
+
+private:
+    CliContext& ctx_;
+    LinkContext lctx_;
+    PostQueue post_;
+    CliDialogs dialogs_;
+    DeviceLink link_;
+};
+
+bool NeedPort(CliContext& ctx) {
+    if (!ctx.port.empty()) return true;
+    Fail(ctx, kErrNoPort.in(ctx.lang()), 2);
+    return false;
+}
+
+void RunPorts(CliContext&) {
+    for (const auto& p : ListSerialPorts()) {
+        std::cout << p.path << '\t' << (p.byIdPath.empty() ? "-" : p.byIdPath) << '\t'
+                  << (p.description.empty() ? "-" : p.description) << '\t'
+                  << (p.accessible ? "accessible" : "no access (group " + OwningGroup(p.path) + ")") << '\n';
+    }
+}
+
+void RunConnect(CliContext& ctx) {
+    if (!NeedPort(ctx)) return;
+    CliLink cl(ctx);
+    auto& link = cl.link();
+    link.EvaluatePortState();
+    const TCmdResult r = link.MakeConnection(nullptr, true);
+    link.clearQuelix("connect");
+    link.CloseConnectionOk();
+    if (r != CmdAck) {
+        ctx.exitCode = 1;
+        return;
+    }
+    std::cout << "ConnectedDevAdr: " << cl.context().ConnectedDevAdr << '\n'
+              << "DevicesOnBus: " << cl.context().DevicesOnBus << '\n';
+}
+
+void PrintInfo(const TDevInfoRec& i) {
+    const std::pair<const char*, std::string> fields[] = {
+        {"szFirmware", i.szFirmware.str()}, {"ShortH", i.ShortH.str()},
+        {"ShortBMZ", i.ShortBMZ.str()},     {"ShortDevice", i.ShortDevice.str()},
+        {"szDevRel", i.szDevRel.str()},     {"devRelease", std::to_string(i.devRelease)},
+        {"devVer", i.devVer.str()},         {"devOpt", i.devOpt.str()},
+        {"Hersteller", i.Hersteller.str()}, {"Zentrale", i.Zentrale.str()},
+        {"DeviceType", std::to_string(static_cast<int>(i.DeviceType))},
+        {"DeviceName", i.DeviceName.str()}, {"Build", i.Build.str()},
+        {"Checksum", i.Checksum.str()},     {"DeviceId", i.DeviceId.str()},
+        {"minQuelixVer", i.minQuelixVer.str()},
+    };
+    for (const auto& [name, value] : fields) std::cout << name << ": " << Cp1252ToUtf8(value) << '\n';
+}
+
+void RunInfo(CliContext& ctx, int address) {
+    if (!NeedPort(ctx)) return;
+    CliLink cl(ctx);
+    auto& link = cl.link();
+    auto cat = std::make_shared<SystemCatalogue>();
+    SilentDialogs quiet;
+    LoadSystemCatalogue(*cat, InstalledDataFile("System/system.xml").string(), quiet, ctx.lang());
+    const Lang lang = ctx.lang();
+    link.SetFirmwareDecoder([cat, lang](TDevInfoRec& i) {
+        const std::string fw = i.szFirmware.str();
+        DecodeFirmwareString(i, fw, *cat, lang);
+    });
+    cl.context().TargetDevAdr = address;
+    link.EvaluatePortState();
+    TDevCfg cfg;
+    const bool ok = link.ReadDeviceInfo(cfg, address, nullptr);
+    link.CloseConnectionOk();
+    if (!ok) {
+        if (cl.errorsShown() == 0) link.ShowComError(CmdTimeout, "READ_DevInfo");
+        ctx.exitCode = 1;
+        return;
+    }
+    PrintInfo(cfg.deviceInfo);
+}
+
+void RunReboot(CliContext& ctx, int address) {
+    if (!NeedPort(ctx)) return;
+    CliLink cl(ctx);
+    cl.context().TargetDevAdr = address;
+    if (!cl.link().WriteRebootDevice(address, nullptr)) ctx.exitCode = 1;
+}
+
+void RunContrast(CliContext& ctx, int address) {
+    if (!NeedPort(ctx)) return;
+    CliLink cl(ctx);
+    cl.context().TargetDevAdr = address;
+    cl.link().DisplayContrastStandard(address);
+}
+
+CommandRegistration reg(200, [](CLI::App& app, CliContext& ctx) {
+    app.add_subcommand("ports", "List the serial ports: path, stable name, adapter, whether you may open it")
+        ->callback([&ctx] { RunPorts(ctx); });
+    app.add_subcommand("connect", "Connect to the device at the port: its address and the number of devices on the bus")
+        ->callback([&ctx] { RunConnect(ctx); });
+    auto address = std::make_shared<int>(0);
+    auto* info = app.add_subcommand("info", "Read and decode the device information");
+    info->add_option("--address", *address, "Bus address (0 = the device at the port)")->check(CLI::Range(0, 64));
+    info->callback([&ctx, address] { RunInfo(ctx, *address); });
+    auto* reboot = app.add_subcommand("reboot", "Reboot a device");
+    reboot->add_option("--address", *address, "Bus address")->required()->check(CLI::Range(0, 64));
+    reboot->callback([&ctx, address] { RunReboot(ctx, *address); });
+    auto* contrast = app.add_subcommand("contrast", "Set the display contrast of a device to its standard value");
+    contrast->add_option("--address", *address, "Bus address")->required()->check(CLI::Range(0, 64));
+    contrast->callback([&ctx, address] { RunContrast(ctx, *address); });
+});
+
+}  // namespace
+
+}  // namespace qx::cli
