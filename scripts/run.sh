@@ -7,5 +7,5 @@ bash scripts/build.sh build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
 q=build/release/cli/quelix
 "$q" --help
 echo
-echo "Sample identity decoded from the firmware string QBOSCFPA1203a01:"
-"$q" decode-firmware --lang en QBOSCFPA1203a01 || true
+echo "Sample identity decoded from the firmware string BOSC_B400_QDSP_12b01:"
+"$q" decode-firmware --lang en BOSC_B400_QDSP_12b01 || true

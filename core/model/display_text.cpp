@@ -6,37 +6,38 @@ namespace qx {
 
 namespace {
 constexpr std::size_t kGroupDigits = 3;
+constexpr std::size_t kGroupWidth = 5;
+constexpr std::size_t kDetectorDigits = 2;  // longer detectors keep all their digits
+constexpr std::size_t kText1Width = 11;
 constexpr std::size_t kLineWidth = kDisplayColumns;
-
-std::size_t Width(std::int32_t w) { return w > 0 ? static_cast<std::size_t>(w) : 0; }
+constexpr const char* kNoDetector = "00";
+constexpr const char* kDetector64 = "64";
 }  // namespace
 
-// The widths come from the format, so the three-digit detector formats line up with DisplayCursor.
 std::string FormatDisplayText(const DisplayRow& row, bool onlyText1, const TFatInputMask& mask,
                               std::uint8_t cAppSys1) {
     std::string group(row.group), detector(row.detector), text1(row.text1);
     std::string text2, text3;
     if (mask.FreierText) {
-        text1 = BlankPad(text1, Width(mask.LT1));
+        text1 = BlankPad(text1, kLineWidth);
     } else {
-        group = BlankPadLeft(ZeroPad(group, kGroupDigits), Width(mask.LLi));
-        detector = ZeroPad(detector, Width(mask.LMe));
-        text1 = BlankPad(text1, Width(mask.LT1));
+        group = BlankPadLeft(ZeroPad(group, kGroupDigits), kGroupWidth);
+        detector = ZeroPad(detector, kDetectorDigits);
+        text1 = BlankPad(text1, kText1Width);
     }
     if (!onlyText1) {
         text2 = BlankPad(row.text2, kLineWidth);
         text3 = BlankPad(row.text3, kLineWidth);
     }
-    const std::string noDetector = ZeroPad("0", Width(mask.LMe));
-    if ((cAppSys1 & kAppSys1Detector64IsNone) && detector == ZeroPad("64", Width(mask.LMe))) detector = noDetector;
+    if ((cAppSys1 & kAppSys1Detector64IsNone) && detector == kDetector64) detector = kNoDetector;
 
     std::string result;
     if (mask.FreierText)
         result = text1 + text2 + text3;
-    else if (detector != noDetector)
+    else if (detector != kNoDetector)
         result = group + "/" + detector + " " + text1 + text2 + text3;
     else
-        result = group + std::string(detector.size() + 2, ' ') + text1 + text2 + text3;
+        result = group + "    " + text1 + text2 + text3;
     if (result.size() > kDisplayTextMax) result.resize(kDisplayTextMax);
     return result;
 }

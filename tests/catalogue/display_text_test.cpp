@@ -20,18 +20,19 @@ TEST(DisplayText, EveryFormat) {
          "Frei                Zeile zwei          drei                "},
         {3, {"45", "1", "Flur", "Z2", "Z3"}, 0, "  045/01 Flur       Z2                  Z3                  "},
         {4, {"", "", "A", "B", "C"}, 0, "A                   B                   C                   "},
-        {5, {"7", "3", "Halle", "Nord", ""}, 0, "  007/003 Halle      Nord                                    "},
+        {5, {"7", "3", "Halle", "Nord", ""}, 0, "  007/03 Halle      Nord                                    "},
+        {5, {"7", "123", "Halle", "Nord", ""}, 0, "  007/123 Halle      Nord                                    "},
         {6, {"1", "999", "T1", "T2", "T3"}, 0, "  001/999 T1         T2                  T3                  "},
         {7, {"7", "3", "Halle", "", ""}, 0, "  007/03 Halle                                              "},  // as format 0
         // No detector
         {0, {"7", "0", "Halle", "", ""}, 0, "  007    Halle                                              "},
         {0, {"7", "", "Halle", "", ""}, 0, "  007    Halle                                              "},
-        {5, {"7", "0", "Halle", "", ""}, 0, "  007     Halle                                              "},
+        {5, {"7", "0", "Halle", "", ""}, 0, "  007    Halle                                              "},
         // Detector 64 stands for none only when cAppSys1 bit 3 says so
         {0, {"7", "64", "Halle", "", ""}, kDet64, "  007    Halle                                              "},
         {0, {"7", "64", "Halle", "", ""}, 0xFF & ~kDet64, "  007/64 Halle                                              "},
         {0, {"7", "064", "Halle", "", ""}, kDet64, "  007/064 Halle                                              "},
-        {5, {"7", "64", "Halle", "", ""}, kDet64, "  007     Halle                                              "},
+        {5, {"7", "64", "Halle", "", ""}, kDet64, "  007    Halle                                              "},
         {2, {"7", "64", "Frei", "", ""}, kDet64, "Frei                                                        "},
         // Longer texts are not cut here
         {0, {"123456", "123", "Sehr langer Text", "", ""}, 0,
@@ -92,7 +93,8 @@ TEST(DisplayText, CursorCell) {
 }
 
 TEST(DisplayText, CursorAgreesWithTheFormattedText) {
-    // Wherever the caret is, the cell it names holds the character the caret is on.
+    // Wherever the caret is, the cell it names holds the character the caret is on, as long as
+    // the detector fills the width of its format.
     for (int format : {0, 1, 3, 5, 6}) {
         const TFatInputMask& m = FatInputMask(format);
         const std::string detector = std::string(static_cast<std::size_t>(m.LMe) - 1, '3') + "4";  // full width
