@@ -1,0 +1,87 @@
+#include "link/transfers/transfer_steps.h"
+
+#include "link/blocks/block_secrets.h"
+#include "link/frame.h"
+#include "link/transfers/transfer_messages.h"
+
+namespace qx {
+
+using namespace transfertext;
+
+void TransferSteps::ShowError(const std::string& text) {
+    env_.dialogs.Error(text);
+    Post('E', text);
+}
+
+TCmdResult TransferSteps::ReadAnswerMasked(Bytes& answer, int timeoutMs, blocks::BlockKind kind) {
+    // The link logs answers as they come; for answers with passwords the log is written here
+    // instead, with the secret bytes masked.
+    TransferLog& log = env_.link.Log();
+    const bool active = log.active();
+    log.SetActive(false);
+    const TCmdResult r = env_.link.ReadAnswer(answer, timeoutMs);
+    log.SetActive(active);
+    if (!active) return r;
+    const Bytes masked = blocks::MaskedAnswerBytes(kind, answer);
+    switch (r) {
+        case CmdDataOk: log.Received("RDATA", masked); break;
+        case CmdDataError: log.Line("ERR8010 READ 1"); break;
+        default:
+            if (answer.empty())
+                log.Line("ERR8004 TIMEOUT 2");
+            else
+                log.Received("ERR8005 TIMEOUT 2", masked);
+    }
+    return r;
+}
+
+TransferSteps::Exchange TransferSteps::Request(const Bytes& frame, const std::string& label, int ackTimeoutMs,
+                                               int sends, int answerTimeoutMs,
+                                               std::optional<blocks::BlockKind> secrets) {
+    Exchange ex;
+    for (int i = 0; i < sends; ++i) {
+        if (i > 0) ++ex.repeatCount;
+        env_.link.MyComWrite(frame, label);
+        ex.result = env_.link.WaitForAck(ackTimeoutMs);
+        if (ex.result == CmdAck) break;
+    }
+    if (ex.result != CmdAck) return ex;
+    ex.acked = true;
+    ex.result = secrets ? ReadAnswerMasked(ex.answer, answerTimeoutMs, *secrets)
+                        : env_.link.ReadAnswer(ex.answer, answerTimeoutMs);
+    return ex;
+}
+
+void TransferSteps::WriteFrame(const Bytes& frame, const Bytes& logged, const std::string& label) {
+    SerialPort& port = env_.link.Port();
+    port.PurgeInput();
+    port.Write(frame);
+    env_.link.Log().Sent(label, logged);
+}
+
+void TransferSteps::WriteEndFrame(std::uint8_t letter, const std::string& label) {
+    env_.link.MyComWrite(Bytes{kStx, 0x03, letter, kEtx, letter}, label);
+}
+
+void TransferSteps::SendCancelEnd(const std::string& name) {
+    env_.link.MyComWrite(BuildCmdFrame('J', 0), "COM1006 cmdCancel " + name);
+    env_.link.WaitForAck(500);
+}
+
+bool TransferSteps::Cancelled(int devAdr, const std::string& name) {
+    if (!env_.ctx.UserCancel()) return false;
+    Post('W', Fmt(kWrn9029, lang(), devAdr, name));
+    return true;
+}
+
+bool TransferSteps::Guarded(const char* code, const Text& op, const std::function<bool()>& body) {
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        env_.link.MyLog(std::string("==> ") + code + " " + op.in(lang()) + " Exception " + e.what());
+        env_.dialogs.Error(Fmt(kAborted, lang(), code, op.in(lang()), e.what()));
+        return false;
+    }
+}
+
+}  // namespace qx
