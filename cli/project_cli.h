@@ -1,0 +1,26 @@
+#pragma once
+// Shared pieces of the `quelix project` commands.
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "cli_context.h"
+#include "model/project_state.h"
+
+namespace qx::cli {
+
+// Loads a project file with the catalogue's identity look-ups; on any failure the message goes to
+// stderr, the exit code becomes 2 and false is returned.
+bool LoadProjectForCli(CliContext& ctx, const std::string& path, ProjectState& state);
+// Writes the project; the same failure handling. Asks before replacing a file other than `source`.
+bool SaveProjectForCli(CliContext& ctx, ProjectState& state, const std::string& path, const std::string& source,
+                       bool reproducible = false);
+
+enum class ProjectTemplate { Single, QpfFat, ZelvarQ };
+ProjectState BuildTemplate(ProjectTemplate kind, const NewDeviceNames& names);
+
+// One line per difference between two project dumps (secrets only as "differs").
+std::vector<std::string> DiffProjectJson(const nlohmann::json& a, const nlohmann::json& b);
+
+}  // namespace qx::cli

@@ -1,0 +1,200 @@
+// quelix project: show, dump, resave, new and diff project files.
+#include <filesystem>
+#include <memory>
+
+#include "build_info.h"
+#include "cli_dialogs.h"
+#include "model/catalogue_lookup.h"
+#include "model/codepage.h"
+#include "model/device_types.h"
+#include "model/firmware_string.h"
+#include "model/installed_data.h"
+#include "model/project_file_reader.h"
+#include "model/project_file_writer.h"
+#include "model/record_json.h"
+#include "model/system_catalogue.h"
+#include "project_cli.h"
+
+namespace qx::cli {
+
+namespace {
+
+constexpr Text kOverwrite{"Datei %s existiert bereits\r\n\r\nÜberschreiben ?", "File %s already exists\r\n\r\nOverwrite?"};
+constexpr Text kNotOverwritten{"ERR1066 Datei %s wurde nicht überschrieben\r\nMit --yes wird sie ersetzt",
+                               "ERR1066 File %s was not overwritten\r\nUse --yes to replace it"};
+constexpr Text kProjectLine{"Projekt: %s  Nr.: %s\nKunde: %s, %s\nErstellt: %s  Geändert: %s  Erstellt mit Version: %s\n"
+                            "Geräte: %d\n",
+                            "Project: %s  No.: %s\nCustomer: %s, %s\nCreated: %s  Changed: %s  Created with version: %s\n"
+                            "Devices: %d\n"};
+constexpr Text kDeviceLine{"%2d. %s \"%s\"  ID %s  Firmware %s\n    Adresse %d von %d  Textformat %d (%s)  "
+                           "Meldungstexte %d\n    Abschnitte: %s\n",
+                           "%2d. %s \"%s\"  ID %s  firmware %s\n    address %d of %d  text format %d (%s)  "
+                           "message texts %d\n    sections: %s\n"};
+constexpr Text kBluetoothPart{"Bluetooth-Benutzer (%d)", "Bluetooth users (%d)"};
+constexpr Text kLzPart{"LZ-Kodierung", "LZ assignment"};
+constexpr Text kAreasPart{"Anzeigebereiche", "display areas"};
+constexpr Text kEspaPart{"ESPA (%d Regeln, %d Gruppen, %d Pager)", "ESPA (%d rules, %d groups, %d pagers)"};
+constexpr Text kZelvarQPart{"zelvarQ (Verbindung %d)", "zelvarQ (connection %d)"};
+constexpr Text kNonePart{"keine", "none"};
+
+std::string Utf8(std::string_view cp1252) { return Cp1252ToUtf8(cp1252); }
+
+NewDeviceNames NamesFor(Lang lang) {
+    NewDeviceNames n;
+    n.unknownShort = UnknownShortCode(lang);
+    n.hersteller = n.zentrale = n.deviceName = UnknownText(lang);
+    return n;
+}
+
+std::string Sections(const TDeviceData& d, Lang lang) {
+    std::vector<std::string> parts;
+    int users = 0;
+    for (const auto& u : d.cfg.deviceInfo.BlueUserArr) users += u.szUser.empty() ? 0 : 1;
+    if (users > 0) parts.push_back(Fmt(kBluetoothPart, lang, users));
+    if (d.cfg.deviceInfo.ShortH == "BOSC") parts.push_back(kLzPart.in(lang));
+    if (d.cfg.msgConf.cAppSys2 & 0x02) parts.push_back(kAreasPart.in(lang));
+    const auto ext = d.cfg.deviceConf.cExtDevice;
+    if (ext == 1 || ext == 2)
+        parts.push_back(Fmt(kEspaPart, lang, d.cfgEspa.RegelAnz, d.cfgEspa.GruppeAnz, d.cfgEspa.PagerAnz));
+    if (ext == 4 || !d.cfgZelvarQ.sQPEID.empty() || !d.cfgZelvarQ.IpAdr.empty())
+        parts.push_back(Fmt(kZelvarQPart, lang, static_cast<int>(d.cfgZelvarQ.tConnection)));
+    if (parts.empty()) return kNonePart.in(lang);
+    std::string out = parts[0];
+    for (std::size_t i = 1; i < parts.size(); ++i) out += ", " + parts[i];
+    return out;
+}
+
+void Show(CliContext& ctx, const std::string& file) {
+    ProjectState s;
+    if (!LoadProjectForCli(ctx, file, s)) return;
+    const Lang lang = ctx.lang();
+    const TProjectRec& p = s.project;
+    std::cout << Fmt(kProjectLine, lang, Utf8(p.Prj_Name), Utf8(p.Prj_Nr), Utf8(p.Kde_Name), Utf8(p.Kde_Ort),
+                     Utf8(p.createDate), Utf8(p.changeDate), Utf8(s.createVersion), static_cast<int>(s.devices.size()));
+    int n = 0;
+    for (const auto& dp : s.devices) {
+        const TDeviceData& d = *dp;
+        const auto& i = d.cfg.deviceInfo;
+        const auto& c = d.cfg.deviceConf;
+        const bool redbus = i.ShortBMZ == "REDB";
+        const int format = d.cfg.msgConf.cTxtformat;
+        std::cout << Fmt(kDeviceLine, lang, ++n, Utf8(i.DeviceName), Utf8(c.szDeviceName), Utf8(i.DeviceId),
+                         Utf8(i.szFirmware), redbus ? c.cRedbAdr : c.cVexoAdr, redbus ? c.cRedbAnz : c.cVexoAnz, format,
+                         FatInputMask(format).Text, static_cast<int>(d.FatTexte.size()), Sections(d, lang));
+    }
+}
+
+void Dump(CliContext& ctx, const std::string& file) {
+    ProjectState s;
+    if (!LoadProjectForCli(ctx, file, s)) return;
+    std::cout << ToJson(s).dump(2) << '\n';
+}
+
+void Resave(CliContext& ctx, const std::string& in, const std::string& out) {
+    ProjectState s;
+    if (!LoadProjectForCli(ctx, in, s)) return;
+    SaveProjectForCli(ctx, s, out, in);
+}
+
+void New(CliContext& ctx, const std::string& out, const std::string& kind, bool reproducible) {
+    const ProjectTemplate t = kind == "qpffat"    ? ProjectTemplate::QpfFat
+                              : kind == "zelvarq" ? ProjectTemplate::ZelvarQ
+                                                  : ProjectTemplate::Single;
+    ProjectState s = BuildTemplate(t, NamesFor(ctx.lang()));
+    SaveProjectForCli(ctx, s, out, {}, reproducible);
+}
+
+void Diff(CliContext& ctx, const std::string& a, const std::string& b) {
+    ProjectState sa, sb;
+    if (!LoadProjectForCli(ctx, a, sa) || !LoadProjectForCli(ctx, b, sb)) return;
+    const auto lines = DiffProjectJson(ToJson(sa, JsonSecrets::Reveal), ToJson(sb, JsonSecrets::Reveal));
+    for (const auto& l : lines) std::cout << l << '\n';
+    ctx.exitCode = lines.empty() ? 0 : 1;
+}
+
+CommandRegistration reg(300, [](CLI::App& app, CliContext& ctx) {
+    CLI::App* project = app.add_subcommand("project", "Inspect, convert and create project files (.qpf)");
+    project->require_subcommand(1);
+    auto a = std::make_shared<std::string>();
+    auto b = std::make_shared<std::string>();
+    auto kind = std::make_shared<std::string>("single");
+    auto reproducible = std::make_shared<bool>(false);
+
+    CLI::App* show = project->add_subcommand("show", "Summary of a project and its devices");
+    show->add_option("FILE", *a, "Project file")->required();
+    show->callback([&ctx, a] { Show(ctx, *a); });
+
+    CLI::App* dump = project->add_subcommand("dump", "Every record of a project as JSON (passwords masked)");
+    dump->add_option("FILE", *a, "Project file")->required();
+    dump->callback([&ctx, a] { Dump(ctx, *a); });
+
+    CLI::App* resave = project->add_subcommand("resave", "Load a project and save it again");
+    resave->add_option("IN", *a, "Project file to read")->required();
+    resave->add_option("OUT", *b, "Project file to write")->required();
+    resave->callback([&ctx, a, b] { Resave(ctx, *a, *b); });
+
+    CLI::App* create = project->add_subcommand("new", "Create a project from a template");
+    create->add_option("OUT", *a, "Project file to write")->required();
+    create->add_option("--template", *kind, "single, qpffat or zelvarq")
+        ->check(CLI::IsMember({"single", "qpffat", "zelvarq"}));
+    create->add_flag("--reproducible", *reproducible, "Leave out the program path and today's date (for templates)");
+    create->callback([&ctx, a, kind, reproducible] { New(ctx, *a, *kind, *reproducible); });
+
+    CLI::App* diff = project->add_subcommand("diff", "Field-by-field differences; exit 1 when there are any");
+    diff->add_option("A", *a, "First project file")->required();
+    diff->add_option("B", *b, "Second project file")->required();
+    diff->callback([&ctx, a, b] { Diff(ctx, *a, *b); });
+});
+
+}  // namespace
+
+bool LoadProjectForCli(CliContext& ctx, const std::string& path, ProjectState& state) {
+    const Lang lang = ctx.lang();
+    auto catalogue = std::make_shared<SystemCatalogue>();
+    ScriptedDialogs quiet;
+    LoadSystemCatalogue(*catalogue, InstalledDataFile("System/system.xml").string(), quiet, lang);
+    state.newDeviceNames = NamesFor(lang);
+    ProjectReadContext rc;
+    rc.lang = lang;
+    rc.log = [&ctx](const std::string& line) {
+        if (ctx.verbose || line.rfind("D ", 0) != 0) std::cerr << line << '\n';
+    };
+    rc.decodeFirmware = [catalogue, lang](TDevInfoRec& i, std::string_view fw) {
+        DecodeFirmwareString(i, fw, *catalogue, lang);
+    };
+    rc.deviceTypeOfName = [](std::string_view name) {
+        const auto names = DeviceTypeNames();
+        const auto it = std::find(names.begin(), names.end(), Cp1252ToUtf8(name));
+        return it == names.end() ? grUnbekannt : static_cast<TGeraet>(it - names.begin());
+    };
+    const LoadResult r = LoadProjectFile(state, path, rc);
+    if (r.status == LoadStatus::Ok) return true;
+    Fail(ctx, TerminalText(r.status == LoadStatus::NotFound ? FileNotFoundMessage(path, lang) : r.message), 2);
+    return false;
+}
+
+bool SaveProjectForCli(CliContext& ctx, ProjectState& state, const std::string& path, const std::string& source,
+                       bool reproducible) {
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) && !std::filesystem::equivalent(path, source, ec)) {
+        CliDialogs dialogs(ctx);
+        if (dialogs.Show(DialogKind::YesNo, Fmt(kOverwrite, ctx.lang(), path)) != DialogAnswer::Yes) {
+            Fail(ctx, TerminalText(Fmt(kNotOverwritten, ctx.lang(), path)), 2);
+            return false;
+        }
+    }
+    ProjectWriterInfo info = CurrentWriterInfo();
+    if (reproducible) {
+        info.appPath = "quelix";
+        info.versionDate.clear();
+        info.today.clear();
+    }
+    info.log = [](const std::string& line) { std::cerr << line << '\n'; };
+    state.project.Prj_File = Utf8ToCp1252(std::filesystem::path(path).stem().string());
+    std::string error;
+    if (SaveProjectFile(state, path, info, &error)) return true;
+    Fail(ctx, TerminalText(SaveErrorMessage(path, error, ctx.lang())), 2);
+    return false;
+}
+
+}  // namespace qx::cli
