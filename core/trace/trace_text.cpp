@@ -126,14 +126,20 @@ std::size_t FindBeforeNul(std::string_view line, std::string_view marker) {
 
 void MarkerWatch::Appended(std::string_view line, std::size_t oldLen) {
     if (found_ || nul_ || marker_.empty()) return;
-    std::size_t end = line.find('\0', oldLen);
-    if (end == std::string_view::npos) {
-        end = line.size();
-    } else {
-        nul_ = true;
+    const std::size_t m = marker_.size();
+    const char last = marker_.back();
+    // Each appended byte may end a match that began in the older part.
+    for (std::size_t i = oldLen; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '\0') {
+            nul_ = true;
+            return;
+        }
+        if (c == last && i + 1 >= m && line.compare(i + 1 - m, m, marker_) == 0) {
+            found_ = true;
+            return;
+        }
     }
-    const std::size_t start = oldLen >= marker_.size() - 1 ? oldLen - (marker_.size() - 1) : 0;
-    if (end > start && line.substr(start, end - start).find(marker_) != std::string_view::npos) found_ = true;
 }
 
 }  // namespace qx

@@ -48,15 +48,27 @@ void TTrcEspa::EspaByte(unsigned char b) {
     const unsigned char v = b & 0x7F;
     if (v == kACK || v == kEOT || v == kNAK) {
         FlushLine();
-        AppendText(EspaName(v));
+        DebugAscii.append(EspaName(v));
         AppendHexBlank(DebugHex, v);
         FlushLine();
         return;
     }
     AppendHexBlank(DebugHex, v);
     const std::string_view name = EspaName(v);
-    AppendText(name.empty() ? std::string_view(reinterpret_cast<const char*>(&v), 1) : name);
-    if (StartsModemCommand(DebugAscii)) GSMTrace_ = true;
+    const std::size_t old = DebugAscii.size();
+    if (name.empty()) {
+        DebugAscii.push_back(static_cast<char>(v));
+    } else {
+        DebugAscii.append(name);
+    }
+    // Only the first five characters can hold "AT" at position 1 to 4, and they never change.
+    if (GSMTrace_) {
+        crWatch_.Appended(DebugAscii, old);  // the modem path reads it from the next chunk on
+    } else if (old < 5 && StartsModemCommand(DebugAscii)) {
+        GSMTrace_ = true;
+        crWatch_.Reset();
+        crWatch_.Appended(DebugAscii, 0);
+    }
     CutLongLine();
 }
 

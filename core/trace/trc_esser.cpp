@@ -18,12 +18,15 @@ void TTrcEsser::Receive(std::string_view chunk) {
 }
 
 void TTrcEsser::ChannelByte(char c, std::size_t pos) {
-    const std::size_t old = DebugAscii.size();
     DebugAscii.push_back(c);
     AppendHexBlank(DebugHex, static_cast<std::uint8_t>(c));
-    fsWatch_.Appended(DebugAscii, old);
-    tWatch_.Appended(DebugAscii, old);
-    ttWatch_.Appended(DebugAscii, old);
+    if (!seen_.nul) {
+        seen_.nul = c == '\0';
+        seen_.t |= c == 'T';
+        seen_.tt |= c == 'T' && seen_.prev == 'T';
+        seen_.fs |= c == '\x1C' && seen_.prev == '\x1C';
+        seen_.prev = c;
+    }
     if (!LineEnds()) return;
     RawThrough(pos);
     PutPrefix(prefix_, Channel == kTagB ? "  RX <  " : "  TX >  ");
@@ -34,16 +37,14 @@ void TTrcEsser::ChannelByte(char c, std::size_t pos) {
 bool TTrcEsser::LineEnds() const {
     const std::size_t len = DebugAscii.size();
     if (len <= 2) return false;
-    if (fsWatch_.Found()) return ttWatch_.Found() || len > kMarkedLineMax;
-    return tWatch_.Found() || len > kShortLineMax;
+    if (seen_.fs) return seen_.tt || len > kMarkedLineMax;
+    return seen_.t || len > kShortLineMax;
 }
 
 void TTrcEsser::Reset() {
     DebugAscii.clear();
     DebugHex.clear();
-    fsWatch_.Reset();
-    tWatch_.Reset();
-    ttWatch_.Reset();
+    seen_ = {};
 }
 
 }  // namespace qx

@@ -22,9 +22,11 @@ private:
 
     bool DataByte = false;
     char Channel = 0;
-    MarkerWatch fsWatch_{"\x1C\x1C"};
-    MarkerWatch tWatch_{"T"};
-    MarkerWatch ttWatch_{"TT"};
+    // What the line holds before its first NUL: the 0x1C 0x1C marker, "T", "TT".
+    struct Seen {
+        bool nul = false, fs = false, t = false, tt = false;
+        char prev = 0;
+    } seen_;
     std::string prefix_;
 };
 
