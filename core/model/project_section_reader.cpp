@@ -344,6 +344,9 @@ void SectionReader::EspaPagers(pugi::xml_node pagers, TCfgEspa& e) {
 
 void SectionReader::Meldungen(pugi::xml_node s, std::vector<TFatDataType>& texts) {
     std::vector<TFatDataType> list;
+    std::size_t rows = 0;
+    for (pugi::xml_node c = s.child(kMeldung); c; c = c.next_sibling(kMeldung)) ++rows;
+    list.reserve(rows);
     for (pugi::xml_node c = s.child(kMeldung); c; c = c.next_sibling(kMeldung)) {
         TFatDataType& row = list.emplace_back();
         std::size_t expected = 0;  // attributes normally come in written order
