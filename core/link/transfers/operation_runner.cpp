@@ -113,7 +113,7 @@ TCmdResult OperationRunner::MakeConnection() {
 
 bool OperationRunner::ReadConfig(TDevCfg& myCfg, int devAdr) {
     return Run([&](Progress* p) {
-        myCfg = TDevCfg{};
+        // Read into a cleared record; the caller's changes only when both reads succeeded.
         auto cfg = std::make_unique<TDevCfg>();
         const bool ok = env_.link.ReadDeviceInfo(*cfg, devAdr, p) && blocks_.ReadConfig(*cfg, devAdr, p);
         env_.link.MyComClose();

@@ -33,7 +33,7 @@ public:
     bool Run(Operation op);
 
     TCmdResult MakeConnection();
-    // The record is cleared first; the device information must be read before the configuration.
+    // Device information, then the configuration, into a cleared record that replaces myCfg on success.
     bool ReadConfig(TDevCfg& myCfg, int devAdr);
     bool WriteConfig(TDevCfg myDevConfig, int devAdr);
     bool ReadPrjInfo(TProjectRec& rec, int devAdr);
