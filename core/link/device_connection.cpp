@@ -49,6 +49,15 @@ void DeviceLink::RefreshPortList() {
     sl_ComPortsCur_ = std::move(now);
 }
 
+void DeviceLink::RefreshPortsAndRecheck() {
+    const auto before = sl_ComPortsCur_;
+    RefreshPortList();
+    if (sl_ComPortsCur_.size() > before.size())
+        OnUsbArrived(sl_ComPortsCur_.empty() ? std::string() : sl_ComPortsCur_.back());
+    else if (sl_ComPortsCur_ != before)
+        OnUsbRemoved(actPortName_);
+}
+
 bool DeviceLink::isPortStateChanged(TPortState& state) {
     const TPortState old = state;
     RefreshPortList();

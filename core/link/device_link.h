@@ -105,6 +105,9 @@ public:
     bool WriteRebootDevice(int devAdr, Progress* pgb);
     void DisplayContrastStandard(int myTargetDeviceAdr);
     void RefreshPortList();
+    // Without a port monitor (no udev in a container) the front end calls this now and then: a change of
+    // the port list starts the re-check like a plug event.
+    void RefreshPortsAndRecheck();
 
     // --- re-check timer (1000 ms, at most 7 ticks after a plug event) ---
     static constexpr int kTimerIntervalMs = 1000;
