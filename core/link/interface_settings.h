@@ -1,0 +1,23 @@
+#pragma once
+// The link's keys of the program's settings file, section "Interface".
+#include <string>
+
+namespace qx {
+
+class SettingsFile;
+
+inline constexpr const char* kInterfaceSection = "Interface";
+// The first on-board serial port, as COM1 is on the original platform.
+inline constexpr const char* kDefaultComPort = "/dev/ttyS0";
+
+struct InterfaceSettings {
+    std::string ComPort = kDefaultComPort;  // "ComPort"
+    bool ComLogActive = true;               // "Protokollieren"
+    std::string MaxFlashSpeed = "115200";   // "MaxFlashSpeed"
+};
+
+// An empty port becomes the default; a speed not in the speed list becomes "115200".
+InterfaceSettings LoadInterfaceSettings(const SettingsFile& file);
+void SaveInterfaceSettings(SettingsFile& file, const InterfaceSettings& s);
+
+}  // namespace qx
