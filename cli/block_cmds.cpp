@@ -1,0 +1,160 @@
+// quelix read-block / write-block: one configuration block of one device.
+#include <functional>
+#include <iostream>
+#include <memory>
+
+#include "device_session.h"
+#include "model/codepage.h"
+#include "model/record_json.h"
+#include "project_cli.h"
+
+namespace qx::cli {
+
+namespace {
+
+constexpr Text kErrDeviceIndex{"ERR9146 Das Projekt hat kein Gerät mit dem Index %d (0..%d).",
+                               "ERR9146 The project has no device with index %d (0..%d)."};
+
+struct BlockData {
+    TDeviceData dev;
+    TProjectRec prj;
+};
+
+struct BlockCommand {
+    const char* name;
+    const char* what;  // for messages
+    std::function<bool(OperationRunner&, BlockData&, int adr, bool& damaged)> read;
+    std::function<nlohmann::json(const BlockData&)> json;
+    std::function<bool(OperationRunner&, const BlockData&, int adr)> write;
+};
+
+const BlockCommand kBlocks[] = {
+    {"config", "ReadConfig",
+     [](OperationRunner& r, BlockData& d, int a, bool&) { return r.ReadConfig(d.dev.cfg, a); },
+     [](const BlockData& d) { return ToJson(d.dev.cfg); },
+     [](OperationRunner& r, const BlockData& d, int a) { return r.WriteConfig(d.dev.cfg, a); }},
+    {"prjinfo", "ReadPrjInfo", [](OperationRunner& r, BlockData& d, int a, bool&) { return r.ReadPrjInfo(d.prj, a); },
+     [](const BlockData& d) { return ToJson(d.prj); },
+     [](OperationRunner& r, const BlockData& d, int a) { return r.WritePrjInfo(d.prj, a); }},
+    {"idle", "ReadRuheText",
+     [](OperationRunner& r, BlockData& d, int a, bool&) { return r.ReadRuheText(d.dev.cfg.deviceConf.recRuheText, a); },
+     [](const BlockData& d) { return ToJson(d.dev.cfg.deviceConf.recRuheText); },
+     [](OperationRunner& r, const BlockData& d, int a) { return r.WriteRuheText(d.dev.cfg.deviceConf.recRuheText, a); }},
+    {"lz", "ReadLZ", [](OperationRunner& r, BlockData& d, int a, bool&) { return r.ReadLZ(d.dev.LzArr, a); },
+     [](const BlockData& d) { return LzToJson(d.dev.LzArr); },
+     [](OperationRunner& r, const BlockData& d, int a) { return r.WriteLZ(d.dev.LzArr, a); }},
+    {"bluetooth", "ReadBlueUser",
+     [](OperationRunner& r, BlockData& d, int a, bool&) { return r.ReadBlueUser(d.dev.cfg.deviceInfo.BlueUserArr, a); },
+     [](const BlockData& d) {
+         nlohmann::json j = nlohmann::json::array();
+         for (const auto& u : d.dev.cfg.deviceInfo.BlueUserArr) j.push_back(ToJson(u));
+         return j;
+     },
+     [](OperationRunner& r, const BlockData& d, int a) { return r.WriteBlueUser(d.dev.cfg.deviceInfo.BlueUserArr, a); }},
+    {"areas", "ReadBereiche", [](OperationRunner& r, BlockData& d, int a, bool&) { return r.ReadBereiche(d.dev.BereichArr, a); },
+     [](const BlockData& d) {
+         nlohmann::json j = nlohmann::json::array();
+         for (const auto& b : d.dev.BereichArr) j.push_back(ToJson(b));
+         return j;
+     },
+     [](OperationRunner& r, const BlockData& d, int a) { return r.WriteBereiche(d.dev.BereichArr, a); }},
+    {"zelvarq", "ReadZelvarQ",
+     [](OperationRunner& r, BlockData& d, int a, bool& damaged) { return r.ReadZelvarQ(d.dev.cfgZelvarQ, a, &damaged); },
+     [](const BlockData& d) { return ToJson(d.dev.cfgZelvarQ); },
+     [](OperationRunner& r, const BlockData& d, int a) { return r.WriteZelvarQ(d.dev.cfgZelvarQ, a); }},
+    {"espa", "ReadESPA", [](OperationRunner& r, BlockData& d, int a, bool&) { return r.ReadEspa(d.dev.cfgEspa, a); },
+     [](const BlockData& d) { return ToJson(d.dev.cfgEspa); },
+     [](OperationRunner& r, const BlockData& d, int a) { return r.WriteEspa(d.dev.cfgEspa, a); }},
+};
+
+const BlockCommand* FindBlock(const std::string& name) {
+    for (const auto& b : kBlocks)
+        if (name == b.name) return &b;
+    return nullptr;
+}
+
+// Leaves of a JSON value as "path: value" lines.
+void PrintFlat(const nlohmann::json& j, const std::string& path) {
+    if (j.is_object() || j.is_array()) {
+        std::size_t i = 0;
+        for (auto it = j.begin(); it != j.end(); ++it, ++i) {
+            const std::string key = j.is_object() ? it.key() : std::to_string(i);
+            PrintFlat(*it, path.empty() ? key : path + "." + key);
+        }
+        return;
+    }
+    std::cout << path << ": " << (j.is_string() ? j.get<std::string>() : j.dump()) << '\n';
+}
+
+void RunRead(CliContext& ctx, const std::string& block, int address, bool json) {
+    const BlockCommand* b = FindBlock(block);
+    if (!b || !DeviceSession::NeedPort(ctx)) return;
+    DeviceSession s(ctx);
+    s.Target(address);
+    auto data = std::make_unique<BlockData>();
+    bool damaged = false;
+    if (!b->read(s.runner(), *data, address, damaged)) {
+        FailedOperation(ctx, s, b->what);
+        return;
+    }
+    s.Drain();
+    const nlohmann::json j = b->json(*data);
+    if (json)
+        std::cout << j.dump(2) << '\n';
+    else
+        PrintFlat(j, "");
+    if (damaged) ctx.exitCode = 3;  // data handed over with the damage warning
+}
+
+void RunWrite(CliContext& ctx, const std::string& block, const std::string& project, int index, int address) {
+    const BlockCommand* b = FindBlock(block);
+    if (!b || !DeviceSession::NeedPort(ctx)) return;
+    ProjectState state;
+    if (!LoadProjectForCli(ctx, project, state)) return;
+    const int count = static_cast<int>(state.devices.size());
+    if (index < 0 || index >= count) {
+        Fail(ctx, Fmt(kErrDeviceIndex, ctx.lang(), index, count - 1), 2);
+        return;
+    }
+    auto data = std::make_unique<BlockData>();
+    data->dev = *state.devices[static_cast<std::size_t>(index)];
+    data->prj = state.project;
+    DeviceSession s(ctx);
+    s.Target(address);
+    if (!b->write(s.runner(), *data, address)) FailedOperation(ctx, s, block.c_str());
+}
+
+std::vector<std::string> BlockNames() {
+    std::vector<std::string> n;
+    for (const auto& b : kBlocks) n.push_back(b.name);
+    return n;
+}
+
+CommandRegistration reg(220, [](CLI::App& app, CliContext& ctx) {
+    struct Options {
+        std::string block, project;
+        int address = 1, index = 0;
+        bool json = false;
+    };
+    auto o = std::make_shared<Options>();
+    auto* read = app.add_subcommand("read-block", "Read one configuration block of a device and print it");
+    read->add_option("BLOCK", o->block, "config, prjinfo, idle, lz, bluetooth, areas, zelvarq or espa")
+        ->required()
+        ->check(CLI::IsMember(BlockNames()));
+    read->add_option("--address", o->address, "Bus address (default 1)")->check(CLI::Range(0, 64));
+    read->add_flag("--json", o->json, "Print the record as JSON (passwords masked)");
+    read->callback([&ctx, o] { RunRead(ctx, o->block, o->address, o->json); });
+
+    auto* write = app.add_subcommand("write-block", "Write one configuration block of a project's device");
+    write->add_option("BLOCK", o->block, "config, prjinfo, idle, lz, bluetooth, areas, zelvarq or espa")
+        ->required()
+        ->check(CLI::IsMember(BlockNames()));
+    write->add_option("--project", o->project, "Project file")->required();
+    write->add_option("--device", o->index, "Index of the device in the project (from 0)")->required();
+    write->add_option("--address", o->address, "Bus address (default 1)")->check(CLI::Range(0, 64));
+    write->callback([&ctx, o] { RunWrite(ctx, o->block, o->project, o->index, o->address); });
+});
+
+}  // namespace
+
+}  // namespace qx::cli

@@ -1,0 +1,70 @@
+// quelix clock get|set|check: the device clock.
+#include <iostream>
+#include <memory>
+
+#include "device_session.h"
+#include "link/transfers/device_clock.h"
+
+namespace qx::cli {
+
+namespace {
+
+constexpr Text kOldFormat{"ACHTUNG   Altes Uhrzeit Format   Veraltete Firmware vor 26.11.2021  ",
+                          "WARNING   Old Time Format   Outdated Firmware before 26.11.2021"};
+constexpr Text kClockSet{"Geräte Uhr auf PC Zeit gesetzt: %s", "Device clock set to PC time: %s"};
+
+void RunGet(CliContext& ctx, DeviceSession& s, DeviceClock& clock) {
+    const blocks::typeDateFormat fmt = clock.ReadDateFormat();
+    TRtcDT raw;
+    if (!clock.ReadRtc(raw, 0)) {
+        FailedOperation(ctx, s, "ReadRtc");
+        return;
+    }
+    s.Drain();
+    std::cout << blocks::ClockText(raw, fmt, "   ") << '\n';
+    if (fmt == blocks::tDt211126) std::cerr << kOldFormat.in(ctx.lang()) << '\n';
+}
+
+void RunCheck(CliContext& ctx, DeviceSession& s, DeviceClock& clock) {
+    const RtcCheck c = clock.CheckDeviceRtc();
+    if (!c.read) {
+        FailedOperation(ctx, s, "CheckDeviceRtc");
+        return;
+    }
+    s.Drain();
+    std::cout << c.firstLine << '\n';
+    // A clock that stays off by more than the allowed deviation is worth a non-zero exit.
+    if (!c.question.empty() && !c.set) ctx.exitCode = 3;
+}
+
+void Run(CliContext& ctx, const std::string& action, int address) {
+    if (!DeviceSession::NeedPort(ctx)) return;
+    DeviceSession s(ctx);
+    s.Target(address);
+    DeviceClock clock(s.env());
+    if (action == "get") {
+        RunGet(ctx, s, clock);
+    } else if (action == "set") {
+        if (!clock.SetRtcTime()) {
+            FailedOperation(ctx, s, "SetRtcTime");
+            return;
+        }
+        std::cout << Fmt(kClockSet, ctx.lang(), PcTimeText(SystemClock::Instance().Local())) << '\n';
+    } else {
+        RunCheck(ctx, s, clock);
+    }
+}
+
+CommandRegistration reg(230, [](CLI::App& app, CliContext& ctx) {
+    auto action = std::make_shared<std::string>();
+    auto address = std::make_shared<int>(0);
+    auto* cmd = app.add_subcommand("clock", "Read, set or check the device clock (check offers to correct it)");
+    cmd->add_option("ACTION", *action, "get, set or check")->required()->check(CLI::IsMember({"get", "set", "check"}));
+    cmd->add_option("--address", *address, "Bus address for the target (clock commands go to address 0)")
+        ->check(CLI::Range(0, 64));
+    cmd->callback([&ctx, action, address] { Run(ctx, *action, *address); });
+});
+
+}  // namespace
+
+}  // namespace qx::cli
