@@ -34,7 +34,7 @@ BlueUserAnswer DecodeBlueUserAnswer(ByteSpan answer) {
     const std::size_t semi = value.find(';');
     const std::string_view v(value);
     r.user.szUser = UpToNul(v.substr(0, semi));
-    r.user.szPw = semi == std::string::npos ? std::string_view{} : UpToNul(v.substr(semi + 1));
+    r.user.szPw = semi == std::string::npos ? std::string_view("") : UpToNul(v.substr(semi + 1));
     return r;
 }
 
