@@ -71,6 +71,7 @@ std::uint8_t FlexChecksum(std::string_view frame) {
 }
 
 std::string FlexUnescape(std::string_view frame) {
+    if (frame.find('\x1B') == std::string_view::npos) return std::string(frame);
     std::string s = ReplaceAll(frame, "\x1B\xF1", kSTX);
     s = ReplaceAll(s, "\x1B\xF2", kETX);
     return ReplaceAll(s, "\x1B\xF3", '\x1B');
