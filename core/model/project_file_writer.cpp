@@ -191,12 +191,12 @@ public:
 
     // Empty fault and disablement texts stand for their defaults.
     static void ClearDefaults(TFatDataType& r) {
-        if (r.StText1 == "St\xF6rung") r.StText1.clear();
-        if (r.AbText1 == "Abschaltung") r.AbText1.clear();
-        if (r.StText2 == r.AlText2) r.StText2.clear();
-        if (r.AbText2 == r.AlText2) r.AbText2.clear();
-        if (r.StText3 == r.AlText3) r.StText3.clear();
-        if (r.AbText3 == r.AlText3) r.AbText3.clear();
+        if (r.StText1 == "St\xF6rung") r.StText1 = "";
+        if (r.AbText1 == "Abschaltung") r.AbText1 = "";
+        if (r.StText2 == r.AlText2) r.StText2 = "";
+        if (r.AbText2 == r.AlText2) r.AbText2 = "";
+        if (r.StText3 == r.AlText3) r.StText3 = "";
+        if (r.AbText3 == r.AlText3) r.AbText3 = "";
     }
 
     void Device(pugi::xml_node devices, TDeviceData& d) {

@@ -33,12 +33,12 @@ std::string_view Name(pugi::xml_node n) { return n.name(); }
 
 // Characters from..from+count-1 (1-based) of a text, as far as they exist.
 std::string_view Chars(std::string_view s, std::size_t from, std::size_t count) {
-    return from - 1 < s.size() ? s.substr(from - 1, count) : std::string_view{};
+    return s.substr(std::min(from - 1, s.size()), count);
 }
 
 std::string_view StripLeadingBlanks(std::string_view s) {
     const auto p = s.find_first_not_of(' ');
-    return p == std::string_view::npos ? std::string_view{} : s.substr(p);
+    return s.substr(p == std::string_view::npos ? s.size() : p);
 }
 
 // A value element's number: a missing element keeps the field, a non-numeric text gives the default.

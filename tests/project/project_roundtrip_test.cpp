@@ -33,8 +33,8 @@ TDeviceData AsReloaded(const TDeviceData& saved) {
     if ((m.cAppSys2 & 0x02) == 0) d.BereichArr = fresh.BereichArr;
     for (auto& b : d.BereichArr) b.Attrib2 = 0;
     d.cfgZelvarQ.zelvarQVer = "zelvarQ02";
-    d.cfgZelvarQ.GsmNetz.clear();
-    d.cfgZelvarQ.devVersion.clear();
+    d.cfgZelvarQ.GsmNetz = "";
+    d.cfgZelvarQ.devVersion = "";
     d.cfgZelvarQ.CSzelvarQ = 0;
     if (d.cfg.deviceConf.cExtDevice != 1 && d.cfg.deviceConf.cExtDevice != 2) d.cfgEspa = fresh.cfgEspa;
     d.SysTexte.clear();
