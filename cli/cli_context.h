@@ -2,6 +2,7 @@
 // What every subcommand of `quelix` shares: global options, language, output and exit code.
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include <CLI/CLI.hpp>
@@ -19,7 +20,13 @@ struct CliContext {
     bool verbose = false;
     int exitCode = 0;
 
-    Lang lang() const { return langOption == "en" ? Lang::En : Lang::De; }
+private:
+    mutable std::optional<Lang> settingsLang_;
+
+public:
+
+    // --lang wins; otherwise the language of the settings file, read once.
+    Lang lang() const;
 };
 
 using CommandSetup = std::function<void(CLI::App& app, CliContext& ctx)>;

@@ -4,6 +4,7 @@
 
 #include "build_info.h"
 #include "cli_context.h"
+#include "model/app_settings.h"
 
 namespace qx::cli {
 
@@ -26,6 +27,13 @@ void SetupAllCommands(CLI::App& app, CliContext& ctx) {
     auto& r = Registry();
     std::stable_sort(r.begin(), r.end(), [](const Registered& a, const Registered& b) { return a.order < b.order; });
     for (auto& c : r) c.setup(app, ctx);
+}
+
+Lang CliContext::lang() const {
+    if (langOption == "en") return Lang::En;
+    if (langOption == "de") return Lang::De;
+    if (!settingsLang_) settingsLang_ = DefaultLanguage();
+    return *settingsLang_;
 }
 
 void Fail(CliContext& ctx, const std::string& message, int exitCode) {

@@ -32,7 +32,7 @@ struct ShortStr {
     // Longer texts keep their first N characters.
     void assign(std::string_view s) {
         len = static_cast<std::uint8_t>(std::min(s.size(), N));
-        std::memcpy(data.data(), s.data(), len);
+        if (len) std::memcpy(data.data(), s.data(), len);
         std::fill(data.begin() + len, data.end(), '\0');
     }
     void clear() { assign({}); }
