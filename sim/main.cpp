@@ -6,6 +6,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "block_handlers.h"
+#include "device_log_handlers.h"
 #include "pty_link.h"
 #include "sim_runner.h"
 #include "sim_setup.h"
@@ -21,7 +27,7 @@ void OnSignal(int) {
 int main(int argc, char** argv) {
     using namespace qx::sim;
     CLI::App app{"quelix-sim - simulated Quelix devices on a pseudo-terminal"};
-    std::string link, project, dump, logFile;
+    std::string link, project, dump, logFile, deviceLog;
     int connected = 0, devices = 1;
     bool pace = false;
     Faults faults;
@@ -37,6 +43,8 @@ int main(int argc, char** argv) {
     app.add_option("--delay", faults.delayMs, "Delay before every answer in ms")->check(CLI::Range(0, 60000));
     app.add_option("--seed", faults.seed, "Seed of the fault generator");
     app.add_option("--log", logFile, "Write every frame to this file");
+    app.add_option("--device-log", deviceLog,
+                   "JSON file with pending messages, system events and clock offsets to seed the devices with");
     CLI11_PARSE(app, argc, argv);
 
     SimBus bus;
@@ -57,6 +65,19 @@ int main(int argc, char** argv) {
     if (!bus.Find(bus.connected())) {
         std::cerr << "quelix-sim: no device with address " << connected << " on the bus\n";
         return 2;
+    }
+
+    InstallBlockHandlers(bus);
+    auto logs = std::make_shared<DeviceLogStore>();
+    InstallDeviceLogHandlers(bus, logs);
+    if (!deviceLog.empty()) {
+        std::ifstream in(deviceLog, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        if (!in || !SeedDeviceLog(*logs, text.str(), &error)) {
+            std::cerr << "quelix-sim: " << deviceLog << ": " << (error.empty() ? "cannot read the file" : error) << '\n';
+            return 2;
+        }
     }
 
     try {
