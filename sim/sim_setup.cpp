@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "model/project_file_reader.h"
+#include "model/project_state.h"
 #include "model/project_file_writer.h"
 #include "seams/user_dialogs.h"
 
@@ -12,12 +13,16 @@ void AddDefaultDevices(SimBus& bus, int count) {
     for (int i = 1; i <= count; ++i) {
         SimDevice d;
         d.address = i;
+        // A freshly configured device, as the configuration program would leave it.
+        ApplyNewDeviceDefaults(d.data, NewDeviceNames{});
         char id[16];
         std::snprintf(id, sizeof id, "QX%010d", i);
         auto& info = d.data.cfg.deviceInfo;
-        info.szFirmware = "QLXH_PNL1_QFAT_24A00";
+        info.szFirmware = "BOSC_B400_QDSP_12b01";
         info.DeviceId = id;
+        d.data.cfg.deviceConf.szDeviceId = id;
         d.data.cfg.deviceConf.cVexoAdr = static_cast<std::uint8_t>(i);
+        d.data.cfg.deviceConf.cVexoAnz = static_cast<std::uint8_t>(count);
         bus.devices().push_back(std::move(d));
     }
 }

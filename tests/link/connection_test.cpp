@@ -52,7 +52,7 @@ TEST_F(ConnectionTest, ReadDeviceInfoOfEachBusDevice) {
         RecordingProgress pgb;
         ASSERT_TRUE(link->ReadDeviceInfo(cfg, adr, &pgb)) << adr;
         const auto& i = cfg.deviceInfo;
-        EXPECT_EQ(i.szFirmware, "QLXH_PNL1_QFAT_24A00");
+        EXPECT_EQ(i.szFirmware, "BOSC_B400_QDSP_12b01");
         EXPECT_EQ(i.Build, "211126.0000");
         EXPECT_EQ(i.Checksum, "3F2A");
         EXPECT_EQ(i.DeviceId, adr == 3 ? "QX-THIRD-003" : "QX0000000001");
@@ -61,7 +61,7 @@ TEST_F(ConnectionTest, ReadDeviceInfoOfEachBusDevice) {
         EXPECT_EQ(pgb.label(), "INF9036 Device " + std::to_string(adr) + " Reading device information");
         EXPECT_TRUE(link->deviceConnected());
     }
-    EXPECT_TRUE(PostedContains(PostKind::LogLine, "D DBG1001 COM Device 3  Current firmware >QLXH_PNL1_QFAT_24A00<"));
+    EXPECT_TRUE(PostedContains(PostKind::LogLine, "D DBG1001 COM Device 3  Current firmware >BOSC_B400_QDSP_12b01<"));
 }
 
 TEST_F(ConnectionTest, ReadDeviceInfoOfAbsentDeviceFailsQuietly) {
