@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "cli_context.h"
+#include "identity_output.h"
 #include "model/catalogue_lookup.h"
 #include "model/codepage.h"
 #include "model/firmware_string.h"
@@ -31,22 +32,6 @@ void PrintMessages(const ScriptedDialogs& dialogs) {
     }
 }
 
-void PrintIdentity(const TDevInfoRec& i, bool withBuild) {
-    const std::pair<const char*, std::string> fields[] = {
-        {"szFirmware", i.szFirmware.str()}, {"ShortH", i.ShortH.str()},
-        {"ShortBMZ", i.ShortBMZ.str()},     {"ShortDevice", i.ShortDevice.str()},
-        {"szDevRel", i.szDevRel.str()},     {"devRelease", std::to_string(i.devRelease)},
-        {"devVer", i.devVer.str()},         {"devOpt", i.devOpt.str()},
-        {"Hersteller", i.Hersteller.str()}, {"Zentrale", i.Zentrale.str()},
-        {"DeviceType", std::to_string(static_cast<int>(i.DeviceType))},
-        {"DeviceName", i.DeviceName.str()}, {"Build", i.Build.str()},
-    };
-    for (const auto& [name, value] : fields) {
-        if (!withBuild && std::string_view(name) == "Build") continue;
-        std::cout << name << ": " << Cp1252ToUtf8(value) << '\n';
-    }
-}
-
 void Run(CliContext& ctx, const DecodeOptions& o) {
     const Lang lang = o.lang.empty() ? ctx.lang() : (o.lang == "en" ? Lang::En : Lang::De);
     const std::string path = o.catalogue.empty() ? InstalledDataFile("System/system.xml").string() : o.catalogue;
@@ -63,7 +48,7 @@ void Run(CliContext& ctx, const DecodeOptions& o) {
     const bool whole = text.size() >= kIdentificationMinLength;
     if (whole) DecodeIdentification(identity, text, cat, lang);
     else DecodeFirmwareString(identity, text, cat, lang);
-    PrintIdentity(identity, whole);
+    PrintIdentity(identity, whole ? IdentityFields::DecodedWithBuild : IdentityFields::Decoded);
 }
 
 CommandRegistration reg(400, [](CLI::App& app, CliContext& ctx) {

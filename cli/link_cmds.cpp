@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "cli_context.h"
+#include "identity_output.h"
 #include "cli_dialogs.h"
 #include "link/device_link.h"
 #include "link/port_list.h"
@@ -80,20 +81,6 @@ void RunConnect(CliContext& ctx) {
               << "DevicesOnBus: " << cl.context().DevicesOnBus << '\n';
 }
 
-void PrintInfo(const TDevInfoRec& i) {
-    const std::pair<const char*, std::string> fields[] = {
-        {"szFirmware", i.szFirmware.str()}, {"ShortH", i.ShortH.str()},
-        {"ShortBMZ", i.ShortBMZ.str()},     {"ShortDevice", i.ShortDevice.str()},
-        {"szDevRel", i.szDevRel.str()},     {"devRelease", std::to_string(i.devRelease)},
-        {"devVer", i.devVer.str()},         {"devOpt", i.devOpt.str()},
-        {"Hersteller", i.Hersteller.str()}, {"Zentrale", i.Zentrale.str()},
-        {"DeviceType", std::to_string(static_cast<int>(i.DeviceType))},
-        {"DeviceName", i.DeviceName.str()}, {"Build", i.Build.str()},
-        {"Checksum", i.Checksum.str()},     {"DeviceId", i.DeviceId.str()},
-        {"minQuelixVer", i.minQuelixVer.str()},
-    };
-    for (const auto& [name, value] : fields) std::cout << name << ": " << Cp1252ToUtf8(value) << '\n';
-}
 
 void RunInfo(CliContext& ctx, int address) {
     if (!NeedPort(ctx)) return;
@@ -117,7 +104,7 @@ void RunInfo(CliContext& ctx, int address) {
         ctx.exitCode = 1;
         return;
     }
-    PrintInfo(cfg.deviceInfo);
+    PrintIdentity(cfg.deviceInfo, IdentityFields::FromDevice);
 }
 
 void RunReboot(CliContext& ctx, int address) {
