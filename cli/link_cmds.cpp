@@ -4,7 +4,7 @@
 
 #include "cli_context.h"
 #include "identity_output.h"
-#include "cli_dialogs.h"
+#include "device_session.h"
 #include "link/device_link.h"
 #include "link/port_list.h"
 #include "link/posix_serial_port.h"
@@ -17,46 +17,6 @@ namespace qx::cli {
 
 namespace {
 
-constexpr Text kErrNoPort{"ERR9144 Keine Schnittstelle angegeben: --port PFAD angeben (quelix ports listet sie).",
-                          "ERR9144 No port given: add --port PATH (quelix ports lists them)."};
-
-// One link on the chosen port with the front end's seams; drains the posted lines at the end.
-class CliLink {
-public:
-    explicit CliLink(CliContext& ctx)
-        : ctx_(ctx), dialogs_(ctx),
-          link_([](const std::string& name) { return std::make_unique<PosixSerialPort>(name); }, lctx_, post_,
-                dialogs_) {
-        lctx_.lang = ctx.lang();
-        if (!ctx.logDir.empty()) link_.Log().SetSink(MakeTransferLogFile(ctx.logDir, ctx.port));
-        link_.SetPortName(ctx.port);
-        link_.MyLog("DBG5000 ==================================== QuelixPro Schnittstelle >" + ctx.port + "< ");
-    }
-    ~CliLink() { Drain(); }
-
-    DeviceLink& link() { return link_; }
-    LinkContext& context() { return lctx_; }
-    int errorsShown() const { return dialogs_.shownErrors(); }
-
-    void Drain() {
-        for (const auto& p : post_.TakeAll())
-            if (ctx_.verbose && p.kind == PostKind::LogLine) std::cerr << TerminalText(p.text) << '\n';
-    }
-
-private:
-    CliContext& ctx_;
-    LinkContext lctx_;
-    PostQueue post_;
-    CliDialogs dialogs_;
-    DeviceLink link_;
-};
-
-bool NeedPort(CliContext& ctx) {
-    if (!ctx.port.empty()) return true;
-    Fail(ctx, kErrNoPort.in(ctx.lang()), 2);
-    return false;
-}
-
 void RunPorts(CliContext&) {
     for (const auto& p : ListSerialPorts()) {
         std::cout << p.path << '\t' << (p.byIdPath.empty() ? "-" : p.byIdPath) << '\t'
@@ -66,8 +26,8 @@ void RunPorts(CliContext&) {
 }
 
 void RunConnect(CliContext& ctx) {
-    if (!NeedPort(ctx)) return;
-    CliLink cl(ctx);
+    if (!DeviceSession::NeedPort(ctx)) return;
+    DeviceSession cl(ctx);
     auto& link = cl.link();
     link.EvaluatePortState();
     const TCmdResult r = link.MakeConnection(nullptr, true);
@@ -83,8 +43,8 @@ void RunConnect(CliContext& ctx) {
 
 
 void RunInfo(CliContext& ctx, int address) {
-    if (!NeedPort(ctx)) return;
-    CliLink cl(ctx);
+    if (!DeviceSession::NeedPort(ctx)) return;
+    DeviceSession cl(ctx);
     auto& link = cl.link();
     auto cat = std::make_shared<SystemCatalogue>();
     SilentDialogs quiet;
@@ -108,15 +68,15 @@ void RunInfo(CliContext& ctx, int address) {
 }
 
 void RunReboot(CliContext& ctx, int address) {
-    if (!NeedPort(ctx)) return;
-    CliLink cl(ctx);
+    if (!DeviceSession::NeedPort(ctx)) return;
+    DeviceSession cl(ctx);
     cl.context().TargetDevAdr = address;
     if (!cl.link().WriteRebootDevice(address, nullptr)) ctx.exitCode = 1;
 }
 
 void RunContrast(CliContext& ctx, int address) {
-    if (!NeedPort(ctx)) return;
-    CliLink cl(ctx);
+    if (!DeviceSession::NeedPort(ctx)) return;
+    DeviceSession cl(ctx);
     cl.context().TargetDevAdr = address;
     cl.link().DisplayContrastStandard(address);
 }
