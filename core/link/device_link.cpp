@@ -334,8 +334,8 @@ void DeviceLink::ShowComError(TCmdResult result, const std::string& text) {
     PostLine("E " + msg);
 }
 
-DeviceLink::Exchange DeviceLink::RequestExchange(const Bytes& frame, const std::string& label, int ackTimeoutMs,
-                                                 int sends, int answerTimeoutMs) {
+DeviceLink::Exchange DeviceLink::SendUntilAcked(const Bytes& frame, const std::string& label, int ackTimeoutMs,
+                                                int sends) {
     Exchange ex;
     for (int i = 0; i < sends; ++i) {
         if (i > 0) ++ex.repeatCount;
@@ -343,8 +343,14 @@ DeviceLink::Exchange DeviceLink::RequestExchange(const Bytes& frame, const std::
         ex.result = WaitForAck(ackTimeoutMs);
         if (ex.result == CmdAck) break;
     }
-    if (ex.result != CmdAck) return ex;
-    ex.acked = true;
+    ex.acked = ex.result == CmdAck;
+    return ex;
+}
+
+DeviceLink::Exchange DeviceLink::RequestExchange(const Bytes& frame, const std::string& label, int ackTimeoutMs,
+                                                 int sends, int answerTimeoutMs) {
+    Exchange ex = SendUntilAcked(frame, label, ackTimeoutMs, sends);
+    if (!ex.acked) return ex;
     ex.result = ReadAnswer(ex.answer, answerTimeoutMs);
     if (ex.result == CmdDataOk) SendAck();
     return ex;

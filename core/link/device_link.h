@@ -81,6 +81,8 @@ public:
     };
     Exchange RequestExchange(const Bytes& frame, const std::string& label, int ackTimeoutMs, int sends = 4,
                              int answerTimeoutMs = 4000);
+    // Only the sending part: re-sends until ACK (sends in all); the caller reads the answer its own way.
+    Exchange SendUntilAcked(const Bytes& frame, const std::string& label, int ackTimeoutMs, int sends = 4);
     // The WRN9020 warning (when there were re-sends) and the INF8009 line.
     void ReportRepeats(const std::string& name, int repeatCount);
     void clearQuelix(const std::string& myInformation);

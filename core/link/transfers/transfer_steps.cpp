@@ -38,15 +38,8 @@ TCmdResult TransferSteps::ReadAnswerMasked(Bytes& answer, int timeoutMs, blocks:
 TransferSteps::Exchange TransferSteps::Request(const Bytes& frame, const std::string& label, int ackTimeoutMs,
                                                int sends, int answerTimeoutMs,
                                                std::optional<blocks::BlockKind> secrets) {
-    Exchange ex;
-    for (int i = 0; i < sends; ++i) {
-        if (i > 0) ++ex.repeatCount;
-        env_.link.MyComWrite(frame, label);
-        ex.result = env_.link.WaitForAck(ackTimeoutMs);
-        if (ex.result == CmdAck) break;
-    }
-    if (ex.result != CmdAck) return ex;
-    ex.acked = true;
+    Exchange ex = env_.link.SendUntilAcked(frame, label, ackTimeoutMs, sends);
+    if (!ex.acked) return ex;
     ex.result = secrets ? ReadAnswerMasked(ex.answer, answerTimeoutMs, *secrets)
                         : env_.link.ReadAnswer(ex.answer, answerTimeoutMs);
     return ex;

@@ -44,12 +44,7 @@ public:
     static void Range(Progress* p, int max) { if (p) p->SetRange(max); }
     static void Position(Progress* p, int pos) { if (p) p->SetPosition(pos); }
 
-    struct Exchange {
-        TCmdResult result = CmdTimeout;
-        bool acked = false;
-        int repeatCount = 0;
-        Bytes answer;  // LEN through CS
-    };
+    using Exchange = DeviceLink::Exchange;  // answer: LEN through CS
     // Sends `frame` up to `sends` times until ACK, then reads the answer; the answer is not
     // acknowledged here. With `secrets` the answer's secret bytes are masked in the transfer log.
     Exchange Request(const Bytes& frame, const std::string& label, int ackTimeoutMs, int sends = 4,
