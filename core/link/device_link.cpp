@@ -248,7 +248,8 @@ TCmdResult DeviceLink::WaitForChar(std::uint8_t& b, int timeoutMs) {
     return CmdAck;
 }
 
-TCmdResult DeviceLink::ReadAnswer(Bytes& answer, int timeoutMs) {
+TCmdResult DeviceLink::ReadAnswer(Bytes& answer, int timeoutMs, const LogMask& logMask) {
+    const auto logged = [&] { return logMask ? logMask(answer) : answer; };
     answer.clear();
     const std::int64_t deadline = clock_.NowMs() + timeoutMs;
     FrameAssembler fa;
@@ -257,7 +258,7 @@ TCmdResult DeviceLink::ReadAnswer(Bytes& answer, int timeoutMs) {
         switch (fa.Push(b)) {
             case FrameAssembler::State::Complete:
                 answer = fa.frame();
-                log_.Received(answer[1] == 'X' ? "FLASH OK" : "RDATA", answer);
+                log_.Received(answer[1] == 'X' ? "FLASH OK" : "RDATA", logged());
                 return CmdDataOk;
             case FrameAssembler::State::Overflow:
                 answer = fa.frame();
@@ -270,7 +271,7 @@ TCmdResult DeviceLink::ReadAnswer(Bytes& answer, int timeoutMs) {
     if (answer.empty())
         MyLog("ERR8004 TIMEOUT 2");
     else
-        log_.Received("ERR8005 TIMEOUT 2", answer);
+        log_.Received("ERR8005 TIMEOUT 2", logged());
     return CmdTimeout;
 }
 

@@ -67,7 +67,9 @@ public:
     // --- exchange primitives ---
     TCmdResult WaitForAck(int timeoutMs);
     TCmdResult WaitForChar(std::uint8_t& b, int timeoutMs);
-    TCmdResult ReadAnswer(Bytes& answer, int timeoutMs);
+    // How an answer appears in the transfer log (passwords masked); the answer itself stays whole.
+    using LogMask = std::function<Bytes(const Bytes&)>;
+    TCmdResult ReadAnswer(Bytes& answer, int timeoutMs, const LogMask& logMask = {});
     bool ReadData(Bytes& answer, int adr);
     bool WaitForFlashOK(const std::string& myText, int devAdr);
     void ShowComError(TCmdResult result, const std::string& text);

@@ -258,6 +258,8 @@ TEST_F(BlockTransferTest, CancelDuringMultiAnswerReadSendsEndAndKeepsRecord) {
 
 TEST_F(BlockTransferTest, SecretsNeverReachTheTransferLog) {
     const Sample s;
+    std::vector<std::string> echoed;  // the -v mirror sees what the file sees
+    link->Log().SetEcho([&echoed](const std::string& line) { echoed.push_back(line); });
     BlockTransfers t(env());
     ASSERT_TRUE(t.WriteBlueUser(s.users, 1, nullptr));
     TBlueUsrArray users{};
@@ -269,12 +271,15 @@ TEST_F(BlockTransferTest, SecretsNeverReachTheTransferLog) {
     const std::string secrets[] = {"Geheim3", "Zq-Pass", "GsmSecret", "4711"};
     for (const auto& secret : secrets) {
         const std::string hex = HexBytes(Bytes(secret.begin(), secret.end()));
-        for (const auto& line : log->Lines()) {
+        std::vector<std::string> lines = log->Lines();
+        lines.insert(lines.end(), echoed.begin(), echoed.end());
+        for (const auto& line : lines) {
             EXPECT_EQ(line.find(secret), std::string::npos) << line;
             EXPECT_EQ(line.find(hex), std::string::npos) << line;
         }
     }
     EXPECT_TRUE(LogContains("RDATA")) << "answers are still logged";
+    EXPECT_FALSE(echoed.empty());
 }
 
 TEST_F(BlockTransferTest, ZelvarQRefusedOrDamaged) {

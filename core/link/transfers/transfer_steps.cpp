@@ -13,35 +13,14 @@ void TransferSteps::ShowError(const std::string& text) {
     Post('E', text);
 }
 
-TCmdResult TransferSteps::ReadAnswerMasked(Bytes& answer, int timeoutMs, blocks::BlockKind kind) {
-    // The link logs answers as they come; for answers with passwords the log is written here
-    // instead, with the secret bytes masked.
-    TransferLog& log = env_.link.Log();
-    const bool active = log.active();
-    log.SetActive(false);
-    const TCmdResult r = env_.link.ReadAnswer(answer, timeoutMs);
-    log.SetActive(active);
-    if (!active) return r;
-    const Bytes masked = blocks::MaskedAnswerBytes(kind, answer);
-    switch (r) {
-        case CmdDataOk: log.Received("RDATA", masked); break;
-        case CmdDataError: log.Line("ERR8010 READ 1"); break;
-        default:
-            if (answer.empty())
-                log.Line("ERR8004 TIMEOUT 2");
-            else
-                log.Received("ERR8005 TIMEOUT 2", masked);
-    }
-    return r;
-}
-
 TransferSteps::Exchange TransferSteps::Request(const Bytes& frame, const std::string& label, int ackTimeoutMs,
                                                int sends, int answerTimeoutMs,
                                                std::optional<blocks::BlockKind> secrets) {
     Exchange ex = env_.link.SendUntilAcked(frame, label, ackTimeoutMs, sends);
     if (!ex.acked) return ex;
-    ex.result = secrets ? ReadAnswerMasked(ex.answer, answerTimeoutMs, *secrets)
-                        : env_.link.ReadAnswer(ex.answer, answerTimeoutMs);
+    DeviceLink::LogMask mask;
+    if (secrets) mask = [kind = *secrets](const Bytes& answer) { return blocks::MaskedAnswerBytes(kind, answer); };
+    ex.result = env_.link.ReadAnswer(ex.answer, answerTimeoutMs, mask);
     return ex;
 }
 

@@ -64,7 +64,6 @@ public:
     bool Guarded(const char* code, const Text& op, const std::function<bool()>& body);
 
 private:
-    TCmdResult ReadAnswerMasked(Bytes& answer, int timeoutMs, blocks::BlockKind kind);
     TransferEnv env_;
 };
 
