@@ -90,6 +90,17 @@ std::string_view DataName(char c) {
 
 bool Contains(std::string_view s, std::string_view marker) { return s.find(marker) != std::string_view::npos; }
 
+constexpr std::string_view kPinCommand = "+CPIN=";
+
+// The SIM PIN the device hands to the modem never reaches a view or a log in the clear.
+std::string MaskPin(std::string_view line) {
+    std::string out(line);
+    const std::size_t at = out.find(kPinCommand);
+    if (at == std::string::npos) return out;
+    for (std::size_t i = at + kPinCommand.size(); i < out.size() && out[i] != kCR && out[i] != kLF; ++i) out[i] = '*';
+    return out;
+}
+
 void AppendBounded(std::string& s, char c, std::size_t max) {
     if (s.size() < max) s.push_back(c);
 }
@@ -213,7 +224,9 @@ void EspaLine::InfoLine(std::string_view utf8Text) {
     if (logs_) logs_->InfoLine(line);
 }
 
-void EspaLine::ShowLine(Dir dir, std::string_view line, std::string_view suffix) {
+void EspaLine::ShowLine(Dir dir, std::string_view rawLine, std::string_view suffix) {
+    const std::string masked = MyDevice_ == 1 ? std::string() : MaskPin(rawLine);
+    const std::string_view line = MyDevice_ == 1 ? rawLine : std::string_view(masked);
     const std::string_view dirText = dir == Dir::Rx ? "RX: " : "TX: ";
     const std::string time = TimeSec();
 
@@ -311,7 +324,8 @@ void EspaLine::EspaChar(char c) {
 
 void EspaLine::GsmChar(char c) {
     if (io_.send) io_.send(std::string_view(&c, 1));  // echo, as a modem does
-    if (logs_) logs_->RawBytes(std::string_view(&c, 1));
+    const bool secret = Contains(ReceiveStr, kPinCommand) && c != kCR && c != kLF;
+    if (logs_) logs_->RawBytes(secret ? std::string_view("*") : std::string_view(&c, 1));
     if (c != kLF) AppendBounded(ReceiveStr, c, kLineMax);
     if (WrongProtocoll_) return;
     if (Contains(ReceiveStr, "1\x05" "2\x05") || Contains(ReceiveStr, "\x04" "2\x05")) {
@@ -372,15 +386,17 @@ void EspaLine::OnErrorTimer() {
     }
     if (io_.readCts) {
         const std::optional<bool> cts = io_.readCts();
-        if (!cts) {
-            InfoLine(Fmt(kPortProblem, lang_, portName_));
-            Stop();
-            return;
-        }
+        if (!cts) return PortFailed();
         if (views_.status) views_.status(4, *cts ? " RTS  OK " : " RTS  ERROR ");
     }
     if (FEspaErrorCount < kCountCap) ++FEspaErrorCount;
     SetEspaError(FEspaErrorCount >= kErrorAfterTicks);
+}
+
+void EspaLine::PortFailed() {
+    if (!listening_) return;
+    InfoLine(Fmt(kPortProblem, lang_, portName_));
+    Stop();
 }
 
 void EspaLine::SetEspaError(bool v) {

@@ -80,6 +80,8 @@ public:
     std::size_t OnReceive(std::string_view bytes);
     // One tick of the 1000 ms error timer.
     void OnErrorTimer();
+    // The port failed (modem status unreadable, line gone): ERR1045 line, then Stop.
+    void PortFailed();
     void Poll();
 
     void InfoLine(std::string_view utf8Text);
