@@ -12,6 +12,7 @@
 
 #include "block_handlers.h"
 #include "device_log_handlers.h"
+#include "espa_peer_main.h"
 #include "pty_link.h"
 #include "sim_runner.h"
 #include "sim_setup.h"
@@ -45,7 +46,10 @@ int main(int argc, char** argv) {
     app.add_option("--log", logFile, "Write every frame to this file");
     app.add_option("--device-log", deviceLog,
                    "JSON file with pending messages, system events and clock offsets to seed the devices with");
+    EspaPeerProgramOptions peerOptions;
+    const CLI::App* peerCommand = AddEspaPeerCommand(app, peerOptions);
     CLI11_PARSE(app, argc, argv);
+    if (peerCommand->parsed()) return RunEspaPeer(peerOptions);
 
     SimBus bus;
     std::string error;
