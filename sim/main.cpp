@@ -44,6 +44,13 @@ int main(int argc, char** argv) {
     app.add_option("--delay", faults.delayMs, "Delay before every answer in ms")->check(CLI::Range(0, 60000));
     app.add_option("--seed", faults.seed, "Seed of the fault generator");
     app.add_option("--log", logFile, "Write every frame to this file");
+    std::string traceKind = "auto", build;
+    bool powerUp = false, oldDebug = false;
+    app.add_option("--trace-kind", traceKind, "What a trace carries: auto (by the interface traced), default, espa, gsm, esser, flex or redbus")
+        ->check(CLI::IsMember({"auto", "default", "espa", "gsm", "esser", "flex", "redbus"}));
+    app.add_flag("--power-up", powerUp, "The device at the port prints its start-up text with its ID at 115200 baud until the first command");
+    app.add_flag("--old-debug-firmware", oldDebug, "Debug output only for the older one-byte debug start");
+    app.add_option("--build", build, "Firmware build stamp of every device, e.g. 240115.1200");
     app.add_option("--device-log", deviceLog,
                    "JSON file with pending messages, system events and clock offsets to seed the devices with");
     EspaPeerProgramOptions peerOptions;
@@ -71,6 +78,17 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    bus.SetTraceKind(*TraceKindOfName(traceKind));
+    bus.SetOldDebugFirmware(oldDebug);
+    if (!build.empty()) {
+        const std::string text = BuildTextOfStamp(build);
+        if (text.empty()) {
+            std::cerr << "quelix-sim: --build wants yymmdd.hhmm, e.g. 240115.1200\n";
+            return 2;
+        }
+        for (auto& d : bus.devices()) d.buildText = text;
+    }
+    if (powerUp) bus.PowerUp();
     InstallBlockHandlers(bus);
     auto logs = std::make_shared<DeviceLogStore>();
     InstallDeviceLogHandlers(bus, logs);

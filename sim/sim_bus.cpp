@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 
 #include "link/device_info.h"
 #include "link/link_types.h"
@@ -105,18 +104,35 @@ void InstallLinkHandlers(SimBus& bus) {
         r.Ack();
         if (!r.data.empty() && r.data[0] == 'a') ++r.dev.contrastResets;
     });
-    auto start = [](StreamKind k) {
-        return [k](SimBus::Request& r) {
-            r.Ack();
-            r.bus.stream_ = k;
-        };
-    };
+    bus.SetHandler('I', [](SimBus::Request& r) {
+        if (r.data.size() != 1) {
+            r.Nak();
+            return;
+        }
+        r.Ack();
+        r.bus.trace_.Start(TraceKindFor(r.data[0], r.bus.traceKind_));
+        r.bus.stream_ = StreamKind::Trace;
+    });
+    bus.SetHandler('F', [](SimBus::Request& r) {
+        if (r.data.size() != 1 && r.data.size() != 8) {
+            r.Nak();
+            return;
+        }
+        r.Ack();
+        if (r.data.size() == 1) {
+            r.bus.debug_.Start(DebugAreasOfOld(r.data[0]));
+        } else {
+            // Older firmware takes the newer start for an unknown one and stays silent.
+            r.bus.debug_.Start(r.bus.oldDebugFirmware_ ? DebugAreas{} : DebugAreasOf(r.data));
+        }
+        r.bus.stream_ = StreamKind::Debug;
+    });
+    // After a stream the device listens at the command speed again, as the PC does.
     auto stop = [](SimBus::Request& r) {
         r.Ack();
         r.bus.stream_ = StreamKind::None;
+        r.bus.pendingRate_ = kBaudCommand;
     };
-    bus.SetHandler('I', start(StreamKind::Trace));
-    bus.SetHandler('F', start(StreamKind::Debug));
     bus.SetHandler('i', stop);
     bus.SetHandler('f', stop);
 }
@@ -133,6 +149,10 @@ Bytes SimBus::Feed(const std::uint8_t* data, std::size_t size) {
     for (std::size_t i = 0; i < size; ++i) {
         switch (assembler_.Push(data[i])) {
             case FrameAssembler::State::Complete: {
+                if (stream_ == StreamKind::PowerUp) {
+                    stream_ = StreamKind::None;  // started: commands from now on
+                    lineRate_ = kBaudCommand;
+                }
                 const Bytes frame = assembler_.frame();
                 assembler_.Reset();
                 if (onFrame) onFrame("PC ", frame);
@@ -176,15 +196,24 @@ void SimBus::Dispatch(const Bytes& frame, Bytes& out) {
     out.insert(out.end(), r.out.begin(), r.out.end());
 }
 
+void SimBus::PowerUp() {
+    stream_ = StreamKind::PowerUp;
+    streamSeq_ = 0;
+    lineRate_ = 115200;
+}
+
 Bytes SimBus::StreamChunk() {
-    if (stream_ == StreamKind::None) return {};
-    char line[96];
-    const unsigned n = ++streamSeq_;
-    if (stream_ == StreamKind::Trace)
-        std::snprintf(line, sizeof line, "%c%c%c%02X%02X%c", 0x10, 0x02, 'T', n & 0xFF, (n >> 8) & 0xFF, 0x03);
-    else
-        std::snprintf(line, sizeof line, "DBG %06u BMZ poll ok, %u events\r\n", n, n % 7);
-    return Bytes(line, line + std::char_traits<char>::length(line));
+    switch (stream_) {
+        case StreamKind::None: return {};
+        case StreamKind::Trace: return trace_.Next();
+        case StreamKind::Debug: return debug_.Next();
+        case StreamKind::PowerUp: break;
+    }
+    const SimDevice* dev = Find(connected_);
+    if (!dev || streamSeq_++ % kPowerUpRepeatChunks != 0) return {};
+    const std::string text = PowerUpText(dev->data.cfg.deviceInfo.szFirmware.str(), dev->buildText,
+                                         dev->data.cfg.deviceInfo.DeviceId.str());
+    return Bytes(text.begin(), text.end());
 }
 
 }  // namespace qx::sim

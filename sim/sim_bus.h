@@ -9,6 +9,7 @@
 
 #include "link/frame.h"
 #include "model/records.h"
+#include "trace_streams.h"
 
 namespace qx::sim {
 
@@ -23,7 +24,8 @@ struct SimDevice {
     int reboots = 0;
 };
 
-enum class StreamKind { None, Trace, Debug };
+// PowerUp: the start-up text, repeated until the first command arrives.
+enum class StreamKind { None, Trace, Debug, PowerUp };
 
 class SimBus {
 public:
@@ -57,6 +59,14 @@ public:
     StreamKind stream() const { return stream_; }
     // The next piece of a running stream (empty when none runs).
     Bytes StreamChunk();
+    // What the trace carries; Auto follows the interface option of the trace command.
+    void SetTraceKind(TraceKind k) { traceKind_ = k; }
+    // Firmware that acknowledges the 8-byte debug start but only honours the older one-byte form.
+    void SetOldDebugFirmware(bool on) { oldDebugFirmware_ = on; }
+    // The device at the port was just switched on: it prints its start-up text at 115200 baud
+    // (again every kPowerUpRepeatChunks chunks, as if reset were pressed) until the first command.
+    void PowerUp();
+    static constexpr std::uint32_t kPowerUpRepeatChunks = 25;
 
     // Every frame in and out, for the frame log.
     std::function<void(const std::string& dir, const Bytes& frame)> onFrame;
@@ -73,6 +83,10 @@ private:
     int pendingRate_ = 0;  // a speed change holds after the reply that announced it
     StreamKind stream_ = StreamKind::None;
     std::uint32_t streamSeq_ = 0;
+    TraceKind traceKind_ = TraceKind::Auto;
+    TraceStream trace_;
+    DebugOutput debug_;
+    bool oldDebugFirmware_ = false;
     friend struct Request;
     friend void InstallLinkHandlers(SimBus&);
 };
