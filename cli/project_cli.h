@@ -1,5 +1,6 @@
 #pragma once
 // Shared pieces of the `quelix project` commands.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,9 @@
 
 namespace qx::cli {
 
+// The Bluetooth credential key of the settings; on an unusable setting ERR1067 goes to stderr, the exit
+// code becomes 2 and nothing is returned.
+std::optional<std::string> BlueUserKeyForCli(CliContext& ctx);
 // Loads a project file with the catalogue's identity look-ups; on any failure the message goes to
 // stderr, the exit code becomes 2 and false is returned.
 bool LoadProjectForCli(CliContext& ctx, const std::string& path, ProjectState& state);

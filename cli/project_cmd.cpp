@@ -4,14 +4,17 @@
 
 #include "build_info.h"
 #include "cli_dialogs.h"
+#include "model/app_settings.h"
 #include "model/catalogue_lookup.h"
 #include "model/codepage.h"
 #include "model/device_types.h"
 #include "model/firmware_string.h"
 #include "model/installed_data.h"
 #include "model/project_file_reader.h"
+#include "model/program_messages.h"
 #include "model/project_file_writer.h"
 #include "model/record_json.h"
+#include "model/settings_file.h"
 #include "model/system_catalogue.h"
 #include "project_cli.h"
 
@@ -148,7 +151,18 @@ CommandRegistration reg(300, [](CLI::App& app, CliContext& ctx) {
 
 }  // namespace
 
+std::optional<std::string> BlueUserKeyForCli(CliContext& ctx) {
+    const std::string path = SettingsFileInUse();
+    SettingsFile settings;
+    if (!path.empty()) settings.Load(path);
+    std::optional<std::string> key = ReadBlueUserKey(settings);
+    if (!key) Fail(ctx, TerminalText(Fmt(kErr1067BlueUserKey, ctx.lang(), path)), 2);
+    return key;
+}
+
 bool LoadProjectForCli(CliContext& ctx, const std::string& path, ProjectState& state) {
+    const std::optional<std::string> key = BlueUserKeyForCli(ctx);
+    if (!key) return false;
     const Lang lang = ctx.lang();
     auto catalogue = std::make_shared<SystemCatalogue>();
     ScriptedDialogs quiet;
@@ -156,6 +170,7 @@ bool LoadProjectForCli(CliContext& ctx, const std::string& path, ProjectState& s
     state.newDeviceNames = NamesFor(lang);
     ProjectReadContext rc;
     rc.lang = lang;
+    rc.blueUserKey = *key;
     rc.log = [&ctx](const std::string& line) {
         if (ctx.verbose || line.rfind("D ", 0) != 0) std::cerr << line << '\n';
     };
@@ -175,6 +190,8 @@ bool LoadProjectForCli(CliContext& ctx, const std::string& path, ProjectState& s
 
 bool SaveProjectForCli(CliContext& ctx, ProjectState& state, const std::string& path, const std::string& source,
                        bool reproducible) {
+    const std::optional<std::string> key = BlueUserKeyForCli(ctx);
+    if (!key) return false;
     std::error_code ec;
     if (std::filesystem::exists(path, ec) && !std::filesystem::equivalent(path, source, ec)) {
         CliDialogs dialogs(ctx);
@@ -189,6 +206,7 @@ bool SaveProjectForCli(CliContext& ctx, ProjectState& state, const std::string& 
         info.versionDate.clear();
         info.today.clear();
     }
+    info.blueUserKey = *key;
     info.log = [](const std::string& line) { std::cerr << line << '\n'; };
     state.project.Prj_File = Utf8ToCp1252(std::filesystem::path(path).stem().string());
     std::string error;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "model/data_folder.h"
@@ -36,6 +37,13 @@ int ReadLanguageId(const SettingsFile& file) {
     return static_cast<int>(file.GetInt(ini::kApplication, ini::kLanguage, kLangIdGerman));
 }
 
+std::optional<std::string> ReadBlueUserKey(const SettingsFile& file) {
+    std::string key = file.GetString(ini::kSecurity, ini::kBlueUserKey, kDefaultBlueUserKey);
+    const bool printable = std::all_of(key.begin(), key.end(), [](char c) { return c > ' ' && c < 0x7F; });
+    if (key.size() != kDefaultBlueUserKey.size() || !printable) return std::nullopt;
+    return key;
+}
+
 AppSettings ReadAppSettings(const SettingsFile& file, const std::string& dataFolder) {
     const std::string base = WithSlash(dataFolder);
     AppSettings s;
@@ -51,6 +59,7 @@ AppSettings ReadAppSettings(const SettingsFile& file, const std::string& dataFol
         fs::create_directories(s.pathDocuments, ec);
     s.menueOptionSpecial = file.GetBool(ini::kOption, ini::kMenueOptionSpecial, false);
     s.menueOptionDeviceId = file.GetBool(ini::kOption, ini::kMenueOptionDeviceId, false);
+    s.blueUserKey = ReadBlueUserKey(file).value_or(std::string());
     return s;
 }
 
@@ -68,7 +77,7 @@ void EraseOldWindowSection(SettingsFile& file) {
     file.DeleteSection(ini::kOldTextWindow);
 }
 
-Lang DefaultLanguage(const std::string& programFolder, const std::string& userFolder) {
+std::string SettingsFileInUse(const std::string& programFolder, const std::string& userFolder) {
     std::vector<std::string> candidates;
     if (IsWritableFolder(programFolder)) {
         candidates = {programFolder};
@@ -76,9 +85,19 @@ Lang DefaultLanguage(const std::string& programFolder, const std::string& userFo
         candidates = {userFolder, programFolder};
     }
     for (const std::string& folder : candidates) {
-        SettingsFile file;
-        if (file.Load(SettingsFilePath(folder))) return LangOfId(ReadLanguageId(file));
+        const std::string path = SettingsFilePath(folder);
+        std::error_code ec;
+        if (fs::is_regular_file(path, ec) && ::access(path.c_str(), R_OK) == 0) return path;
     }
+    return {};
+}
+
+std::string SettingsFileInUse() { return SettingsFileInUse(ProgramFolder(), UserDataFolder()); }
+
+Lang DefaultLanguage(const std::string& programFolder, const std::string& userFolder) {
+    const std::string path = SettingsFileInUse(programFolder, userFolder);
+    SettingsFile file;
+    if (!path.empty() && file.Load(path)) return LangOfId(ReadLanguageId(file));
     return Lang::De;
 }
 

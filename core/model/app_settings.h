@@ -1,6 +1,9 @@
 #pragma once
 // The configuration program's own keys of its settings file, with their defaults and fallbacks.
+#include <optional>
 #include <string>
+
+#include "model/bluetooth_crypt.h"
 
 #include "model/language.h"
 #include "model/settings_file.h"
@@ -22,6 +25,9 @@ struct AppSettings {
     std::string pathDocuments;
     bool menueOptionSpecial = false;
     bool menueOptionDeviceId = false;
+    // Key of the Bluetooth credentials in project files; empty when the setting is unusable
+    // (report ERR1067 and keep credentials away from any other key).
+    std::string blueUserKey = std::string(kDefaultBlueUserKey);
 };
 
 // Folders that do not exist fall back to the data folder's own; the documents folder is created
@@ -33,6 +39,16 @@ void WriteAppSettings(SettingsFile& file, const AppSettings& settings);
 void EraseOldWindowSection(SettingsFile& file);
 
 int ReadLanguageId(const SettingsFile& file);
+
+// The credential key setting; the built-in key when there is none, nothing when the value is not
+// 32 printable ASCII characters.
+std::optional<std::string> ReadBlueUserKey(const SettingsFile& file);
+
+// The settings file a program without a main window reads: the program folder's when that folder is
+// writable (portable use), otherwise the per-user one's, then the program folder's. Empty when none
+// exists.
+std::string SettingsFileInUse(const std::string& programFolder, const std::string& userFolder);
+std::string SettingsFileInUse();
 
 // The language at start: from the settings file in the program's folder when that folder is
 // writable (portable use), otherwise from the one in the per-user data folder; German without one.

@@ -6,7 +6,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
-#include "model/project_file_messages.h"
+#include "model/program_messages.h"
 
 namespace qx {
 
@@ -98,7 +98,7 @@ std::string EncryptBlueUser(std::string_view user, std::string_view password, st
         const std::string iv = RandomIv();
         return Base64(iv + Cbc(true, key, iv, plain));
     } catch (const std::exception& e) {
-        Emit(log, std::string(project_msg::kEncryptError) + e.what());
+        Emit(log, std::string(kErr7051EncryptError) + e.what());
         return Base64(std::string(1, '\0'));
     }
 }
@@ -113,12 +113,12 @@ BlueCredential DecryptBlueUser(std::string_view text, std::string_view key, cons
         plain = Cbc(false, key, std::string_view(raw).substr(0, kBlock), std::string_view(raw).substr(kBlock));
         const auto pad = static_cast<unsigned char>(plain.back());
         if (pad == 0 || pad > plain.size()) {
-            Emit(log, project_msg::kDecryptPadding);
+            Emit(log, kErr7050DecryptPadding);
             return {};
         }
         plain.resize(plain.size() - pad);
     } catch (const std::exception& e) {
-        Emit(log, std::string(project_msg::kDecryptError) + e.what());
+        Emit(log, std::string(kErr7051DecryptError) + e.what());
         return {};
     }
     if (plain.size() < kMinPlainText) return {};

@@ -20,8 +20,14 @@ constexpr Text kProgramMessages[] = {
     kErr1112PostPhp,
 };
 
+constexpr Text kProjectFileTexts[] = {kProjectErrorDetail, kProjectNotANumber};
+constexpr Text kProjectFileMessages[] = {kErr1062ProjectSave, kWrn1063SkippedOverLimit, kWrn1064SkippedBadNumber,
+                                         kWrn1065OutsideDevice, kErr1067BlueUserKey};
+
 const TextTableRegistration kRegTexts{"program texts", kProgramTexts, false};
 const TextTableRegistration kRegMessages{"program messages", kProgramMessages, true};
+const TextTableRegistration kRegProjectTexts{"project file texts", kProjectFileTexts, false};
+const TextTableRegistration kRegProjectMessages{"project file messages", kProjectFileMessages, true};
 }  // namespace
 
 }  // namespace qx

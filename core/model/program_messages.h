@@ -1,6 +1,6 @@
 #pragma once
 // The program-wide texts and messages shared by the log writer, the settings, the tree,
-// the project file reader and the web service.
+// the project file reader and writer and the web service.
 #include "model/language.h"
 
 namespace qx {
@@ -57,5 +57,34 @@ inline constexpr Text kErr1106Html{"ERR1106 HTML-Fehler >%s<", "ERR1106 HTML Err
 inline constexpr Text kErr1110GetPhp{"ERR1110 %s GET PHP-Fehler >%s<", "ERR1110 %s GET PHP Error >%s<"};
 inline constexpr Text kErr1111PostPhp{"ERR1111 %s POST PHP-Fehler >%s<", "ERR1111 %s POST PHP Error >%s<"};
 inline constexpr Text kErr1112PostPhp{"ERR1112 %s POST PHP-Fehler >%s<", "ERR1112 %s POST PHP Error >%s<"};
+
+// Project file reader and writer, beside ERR1051, ERR1052, ERR1054 and ERR1060 above.
+// Appended to ERR1060: what went wrong.
+inline constexpr Text kProjectErrorDetail{"Fehler (%s): \r\n%s", "Error (%s): \r\n%s"};
+inline constexpr Text kProjectNotANumber{"'%s' ist keine gültige Zahl in >%s<", "'%s' is not a valid number in >%s<"};
+inline constexpr Text kErr1062ProjectSave{
+    "ERR1062 Projektdatei %s konnte nicht gespeichert werden: %s\r\n"
+    "Die vorherige Datei ist unverändert. Bitte prüfen Sie Speicherplatz und Schreibrechte des Ordners.",
+    "ERR1062 Project file %s could not be saved: %s\r\n"
+    "The previous file is unchanged. Please check the free space and the write permission of the folder."};
+inline constexpr Text kWrn1063SkippedOverLimit{
+    "WRN1063 Projektdatei: >%s< in >%s< übersprungen, höchstens %d möglich",
+    "WRN1063 Project file: >%s< in >%s< skipped, at most %d possible"};
+inline constexpr Text kWrn1064SkippedBadNumber{"WRN1064 Projektdatei: >%s< in >%s< übersprungen, Nummer ungültig",
+                                               "WRN1064 Project file: >%s< in >%s< skipped, invalid number"};
+inline constexpr Text kWrn1065OutsideDevice{
+    "WRN1065 Projektdatei: Abschnitt >%s< außerhalb eines Geräts übersprungen",
+    "WRN1065 Project file: section >%s< outside a device skipped"};
+inline constexpr Text kErr1067BlueUserKey{
+    "ERR1067 Der Bluetooth-Schlüssel in %s ([Security] BlueUserKey) muss genau 32 Zeichen (ASCII) haben\r\n"
+    "Bitte korrigieren Sie ihn oder löschen Sie den Eintrag, dann gilt der eingebaute Schlüssel.",
+    "ERR1067 The Bluetooth key in %s ([Security] BlueUserKey) must have exactly 32 (ASCII) characters\r\n"
+    "Please correct it or delete the entry to use the built-in key."};
+
+// Log lines of the project file that read the same in both languages.
+inline constexpr const char* kErr7050DecryptPadding = "E ERR7050 Decrypt ERROR Ungültige Padding-Größe";
+inline constexpr const char* kErr7051EncryptError = "E ERR7051 Encrypt ERROR ";
+inline constexpr const char* kErr7051DecryptError = "E ERR7051 Decrypt ERROR ";
+inline constexpr const char* kDbg9059BeepCodeReset = "D DBG9059 DEBUG ESPA BeepCode %d set to 0 ";
 
 }  // namespace qx

@@ -9,7 +9,7 @@
 #include <pugixml.hpp>
 
 #include "model/codepage.h"
-#include "model/project_file_messages.h"
+#include "model/program_messages.h"
 #include "model/project_file_names.h"
 #include "model/project_section_reader.h"
 #include "model/xml_latin1.h"
@@ -58,15 +58,15 @@ LoadResult Report(LoadStatus status, std::string message, const ProjectReadConte
 LoadResult Failure(const std::string& path, const std::string& kind, const std::string& what,
                    const ProjectReadContext& ctx) {
     return Report(LoadStatus::Failed,
-                  Fmt(project_msg::kLoadFailed, ctx.lang, path) + "\r\n\r\n" +
-                      Fmt(project_msg::kErrorDetail, ctx.lang, kind, what),
+                  Fmt(kErr1060ProjectLoad, ctx.lang, path) + "\r\n\r\n" +
+                      Fmt(kProjectErrorDetail, ctx.lang, kind, what),
                   ctx);
 }
 
 }  // namespace
 
 std::string FileNotFoundMessage(const std::string& path, Lang lang) {
-    return Fmt(project_msg::kFileNotFound, lang, path);
+    return Fmt(kErr1051FileNotFound, lang, path);
 }
 
 LoadResult LoadProjectBytes(ProjectState& state, std::string bytes, const std::string& path,
@@ -76,7 +76,7 @@ LoadResult LoadProjectBytes(ProjectState& state, std::string bytes, const std::s
         const pugi::xml_parse_result parsed =
             doc.load_buffer_inplace(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
         if (parsed.status == pugi::status_no_document_element)
-            return Report(LoadStatus::NoXmlNode, Fmt(project_msg::kNoXmlNode, ctx.lang, path), ctx);
+            return Report(LoadStatus::NoXmlNode, Fmt(kErr1052NotXml, ctx.lang, path), ctx);
         if (!parsed)
             return Failure(path, "XmlParseError",
                            std::string(parsed.description()) + " (offset " + std::to_string(parsed.offset) + ")", ctx);

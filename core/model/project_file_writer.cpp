@@ -12,7 +12,7 @@
 #include "build_info.h"
 #include "model/atomic_file.h"
 #include "model/project_file_layout.h"
-#include "model/project_file_messages.h"
+#include "model/program_messages.h"
 #include "model/xml_latin1.h"
 #include "seams/clock.h"
 
@@ -280,7 +280,7 @@ bool SaveProjectFile(ProjectState& state, const std::string& path, const Project
 }
 
 std::string SaveErrorMessage(const std::string& path, const std::string& reason, Lang lang) {
-    return Fmt(project_msg::kSaveFailed, lang, path, reason);
+    return Fmt(kErr1062ProjectSave, lang, path, reason);
 }
 
 }  // namespace qx

@@ -8,7 +8,7 @@
 
 #include "model/espa_config.h"
 #include "model/project_file_layout.h"
-#include "model/project_file_messages.h"
+#include "model/program_messages.h"
 #include "model/xml_latin1.h"
 
 namespace qx::qpf {
@@ -73,7 +73,7 @@ void ReadFields(pugi::xml_node parent, Rec& rec, const std::array<Field<Rec>, N>
 // A number that must be one: anything else stops the load.
 long long RequiredInt(std::string_view text, std::string_view where, Lang lang) {
     const auto v = ParseInt(text);
-    if (!v) throw LoadError("NumberFormatError", Fmt(project_msg::kNotANumber, lang, std::string(text), std::string(where)));
+    if (!v) throw LoadError("NumberFormatError", Fmt(kProjectNotANumber, lang, std::string(text), std::string(where)));
     return *v;
 }
 
@@ -131,11 +131,11 @@ std::optional<long long> ParseInt(std::string_view text) {
 }
 
 void SectionReader::SkipOverLimit(pugi::xml_node entry, int limit) const {
-    Log("W " + Fmt(project_msg::kSkippedOverLimit, ctx_.lang, entry.name(), entry.parent().name(), limit));
+    Log("W " + Fmt(kWrn1063SkippedOverLimit, ctx_.lang, entry.name(), entry.parent().name(), limit));
 }
 
 void SectionReader::SkipBadNumber(pugi::xml_node entry) const {
-    Log("W " + Fmt(project_msg::kSkippedBadNumber, ctx_.lang, entry.name(), entry.parent().name()));
+    Log("W " + Fmt(kWrn1064SkippedBadNumber, ctx_.lang, entry.name(), entry.parent().name()));
 }
 
 void SectionReader::Dispatch(pugi::xml_node s, int typeIndex) {
@@ -153,7 +153,7 @@ void SectionReader::Dispatch(pugi::xml_node s, int typeIndex) {
         return;
     TDeviceData* d = state_.active();
     if (!d) {
-        Log("W " + Fmt(project_msg::kOutsideDevice, ctx_.lang, s.name()));
+        Log("W " + Fmt(kWrn1065OutsideDevice, ctx_.lang, s.name()));
         return;
     }
     switch (typeIndex) {
@@ -227,7 +227,7 @@ void SectionReader::Lz(pugi::xml_node s, TLzArray& lz) {
         bool found = false;
         for (int k = 0; k < kLzDefCount && !found; ++k)
             if (text == LzDefText(static_cast<tLzDef>(k))) kind = static_cast<tLzDef>(k), found = true;
-        if (!found) Log("E " + Fmt(project_msg::kLzUnknown, ctx_.lang, c.name(), std::string(text)));
+        if (!found) Log("E " + Fmt(kErr1054LzValue, ctx_.lang, c.name(), std::string(text)));
         lz[static_cast<std::size_t>(*code)] = kind;
     }
 }
@@ -305,7 +305,7 @@ void SectionReader::EspaRules(pugi::xml_node rules, TCfgEspa& e) {
         AssignText(r.GrpEnde, c.attribute("GrpEnde").value());
         if (const pugi::xml_attribute a = c.attribute("NewText")) AssignText(r.NewText, a.value());
         const long long beep = ParseInt(c.attribute("BeepCode").value()).value_or(0);
-        if (beep < 0 || beep > 9) Log(fmt::sprintf(project_msg::kBeepCodeReset, beep));
+        if (beep < 0 || beep > 9) Log(fmt::sprintf(kDbg9059BeepCodeReset, beep));
         r.BeepCode = beep >= 0 && beep <= 9 ? static_cast<std::uint8_t>(beep) : 0;
         References(c, r.Target);
     }

@@ -27,6 +27,10 @@ inline constexpr const char* kOption = "Option";
 inline constexpr const char* kMenueOptionSpecial = "MenueOptionSpecial";
 inline constexpr const char* kMenueOptionDeviceId = "MenueOptionDeviceId";
 
+// The key of the Bluetooth credentials in project files; never written by the program.
+inline constexpr const char* kSecurity = "Security";
+inline constexpr const char* kBlueUserKey = "BlueUserKey";
+
 inline constexpr const char* kWeb = "WEB";
 inline constexpr const char* kWebKeys[] = {"UpDateDomainA", "HomePage", "DownLoadPage", "SkipVersion"};
 
