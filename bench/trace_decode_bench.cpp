@@ -10,6 +10,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "seams/clock.h"
 #include "trace/trace_decoders.h"
@@ -27,46 +28,126 @@ void AppendTagged(std::string& s, char tag, std::string_view data) {
     }
 }
 
-// Traffic shaped like each protocol: messages of varying length in both directions.
-std::string Generate(TraceDecoderKind kind) {
-    std::mt19937 rng(42);
-    std::string s = "trcVersion2";
-    s.reserve(kSize + 1024);
-    std::string msg;
-    while (s.size() < kSize) {
-        const std::size_t len = 8 + rng() % 48;
-        msg.clear();
-        for (std::size_t i = 0; i < len; ++i) msg.push_back(static_cast<char>(0x20 + rng() % 0x5F));
-        const bool rx = rng() & 1;
-        switch (kind) {
-            case TraceDecoderKind::Default:
-            case TraceDecoderKind::Esser: AppendTagged(s, rx ? 'B' : 'A', msg); break;
-            case TraceDecoderKind::Flex: {
-                std::string f = "\x02\x12\x13" + msg + "?\x03";
-                f[f.size() - 2] = static_cast<char>(qx::FlexChecksum(f));
-                if (f[f.size() - 2] == 0x02 || f[f.size() - 2] == 0x03 || f[f.size() - 2] == 0x1B) f[f.size() - 2] = 0;
-                AppendTagged(s, rx ? 'B' : 'A', f);
-                break;
-            }
-            case TraceDecoderKind::Espa:
-                s += '\x01';
-                s += '1';
-                s += '\x02';
-                for (char c : msg) s.push_back(static_cast<char>(rx ? (c | 0x80) : c));
-                s += '\x03';
-                s += '\x86';
-                break;
-            case TraceDecoderKind::Redbus:
-                s += '\x02';
-                s += static_cast<char>(msg.size() + 4);
-                s += '\x01';
-                s += 'E';
-                s += msg;
-                s += '\x03';
-                s += '\x55';
-                break;
+class Gen {
+public:
+    std::uint32_t Below(std::uint32_t n) { return rng_() % n; }
+    bool OneIn(std::uint32_t n) { return Below(n) == 0; }
+    // Upper-case letters, digits and blanks as panels send them, without the letters in `avoid`.
+    std::string Text(std::size_t n, std::string_view avoid = {}) {
+        static constexpr std::string_view kChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789   .-/abcdefghijklmnopqrstuvwxyz";
+        std::string t;
+        while (t.size() < n) {
+            const char c = kChars[Below(static_cast<std::uint32_t>(kChars.size()))];
+            if (avoid.find(c) == std::string_view::npos) t.push_back(c);
+        }
+        return t;
+    }
+    std::string Bytes(std::size_t n) {
+        std::string t;
+        for (std::size_t i = 0; i < n; ++i) t.push_back(static_cast<char>(Below(256)));
+        return t;
+    }
+
+private:
+    std::mt19937 rng_{42};
+};
+
+// Panel telegrams STX text ETX checksum, answered by ACK or by a telegram of the other side.
+void DefaultTraffic(Gen& g, std::string& s) {
+    const bool rx = g.OneIn(2);
+    AppendTagged(s, rx ? 'B' : 'A', "\x02" + g.Text(8 + g.Below(48)) + "\x03" + g.Bytes(1));
+    AppendTagged(s, rx ? 'A' : 'B', g.OneIn(3) ? "\x02" + g.Text(4 + g.Below(12)) + "\x03" + g.Bytes(1) : "\x06");
+}
+
+// Telegrams ending in T, marked ones (0x1C 0x1C) in TT, and the short answer of the other side.
+void EsserTraffic(Gen& g, std::string& s) {
+    const bool marked = g.OneIn(3);
+    const char tag = g.OneIn(2) ? 'A' : 'B';
+    AppendTagged(s, tag, marked ? "\x1C\x1C" + g.Text(10 + g.Below(26), "T") + "TT" : g.Text(4 + g.Below(16), "T") + "T");
+    AppendTagged(s, tag == 'A' ? 'B' : 'A', "0" + g.Text(1, "T") + "T");
+}
+
+std::string FlexWire(std::string body) {
+    std::string f = "\x02" + body + "?\x03";
+    f[f.size() - 2] = static_cast<char>(qx::FlexChecksum(f));
+    std::string wire = "\x02";
+    for (std::size_t i = 1; i + 1 < f.size(); ++i) {
+        switch (f[i]) {
+            case 0x02: wire += "\x1B\xF1"; break;
+            case 0x03: wire += "\x1B\xF2"; break;
+            case 0x1B: wire += "\x1B\xF3"; break;
+            default: wire += f[i];
         }
     }
+    return wire + "\x03";
+}
+
+// Poll and answer, now and then a new message or a text update with binary fields.
+void FlexTraffic(Gen& g, std::string& s) {
+    AppendTagged(s, 'A', FlexWire("\x06"));
+    switch (g.Below(4)) {
+        case 0: AppendTagged(s, 'B', FlexWire(std::string("\x12\x10", 2) + g.Bytes(20))); break;
+        case 1: AppendTagged(s, 'B', FlexWire(std::string("\x12\x13\0\x02", 4) + g.Bytes(8) + g.Text(40) + g.Bytes(4))); break;
+        default: AppendTagged(s, 'B', FlexWire("\x04")); break;
+    }
+    AppendTagged(s, 'A', FlexWire("\x01"));
+}
+
+std::string High(std::string t) {
+    for (char& c : t) c = static_cast<char>(c | 0x80);
+    return t;
+}
+
+// Call set-up ENQ/ACK, the call record SOH 1 STX ... ETX BCC, ACK, EOT; the pager answers with bit 7.
+void EspaTraffic(Gen& g, std::string& s) {
+    s += "\x05";
+    s += High("\x06");
+    s += "\x01" "1\x02" "1\x1F" + g.Text(4, "T") + "\x1E" "2\x1F" + g.Text(8 + g.Below(40), "T") + "\x1E" "3\x1F" "2\x03";
+    s.push_back(static_cast<char>(0x20 + g.Below(0x5F)));
+    s += High("\x06");
+    s += "\x04";
+}
+
+// Modem lines of a GSM interface: commands, echoes, answers, message texts ended by Ctrl-Z.
+void GsmTraffic(Gen& g, std::string& s) {
+    s += "AT+CMGS=\"+49171" + g.Text(7, "T") + "\"\r\r\n> ";
+    s += g.Text(20 + g.Below(100)) + "\x1A";
+    s += "\r\n+CMGS: " + std::to_string(g.Below(256)) + "\r\n\r\nOK\r\n";
+    if (g.OneIn(4)) s += "AT+CSQ\r\r\n+CSQ: 17,0\r\n\r\nOK\r\n";
+}
+
+// Heartbeats and data frames STX length address type payload ETX checksum.
+void RedbusTraffic(Gen& g, std::string& s) {
+    const bool data = g.OneIn(3);
+    const std::string payload = data ? g.Text(8 + g.Below(48)) : std::string();
+    s += '\x02';
+    s += static_cast<char>(payload.size() + 4);
+    s += static_cast<char>(1 + g.Below(32));
+    s += data ? 'E' : 'I';
+    s += payload;
+    s += '\x03';
+    s += g.Bytes(1);
+}
+
+struct Scenario {
+    const char* name;
+    TraceDecoderKind kind;
+    void (*traffic)(Gen&, std::string&);
+    const char* lead;  // sent before the traffic
+};
+constexpr Scenario kScenarios[] = {{"default", TraceDecoderKind::Default, DefaultTraffic, ""},
+                                   {"espa", TraceDecoderKind::Espa, EspaTraffic, ""},
+                                   {"espa-gsm", TraceDecoderKind::Espa, GsmTraffic, "AT\r\r\nOK\r\n"},
+                                   {"esser", TraceDecoderKind::Esser, EsserTraffic, ""},
+                                   {"flex", TraceDecoderKind::Flex, FlexTraffic, ""},
+                                   {"redbus", TraceDecoderKind::Redbus, RedbusTraffic, ""}};
+
+std::string Generate(const Scenario& sc) {
+    Gen g;
+    std::string s = "trcVersion2";
+    s.reserve(kSize + 1024);
+    s += sc.lead;
+    while (s.size() < kSize) sc.traffic(g, s);
     s.resize(kSize);
     return s;
 }
@@ -84,19 +165,31 @@ double ChildrenCpu() {
     return sec(ru.ru_utime) + sec(ru.ru_stime);
 }
 
-double DecodeMBs(TraceDecoderKind kind, const std::string& data, std::size_t& lines) {
+struct Decoded {
+    double mbs = 0;
+    std::size_t lines = 0, outBytes = 0;
+};
+
+// The sink takes every byte it is handed into account, so no line can be skipped unseen.
+Decoded Decode(TraceDecoderKind kind, const std::string& data) {
+    Decoded d;
     double best = 1e9;
     for (int run = 0; run < 3; ++run) {
         qx::FakeClock clock;
         auto dec = qx::MakeTraceDecoder(kind, clock);
-        std::size_t n = 0;
-        dec->onTrEvent = [&n](std::string_view, std::string_view, std::string_view) { ++n; };
+        std::size_t n = 0, bytes = 0;
+        dec->onTrEvent = [&](std::string_view a, std::string_view h, std::string_view r) {
+            ++n;
+            bytes += a.size() + h.size() + r.size();
+        };
         const double t0 = ThreadCpu();
         qx::DecodeRecording(*dec, data);
         best = std::min(best, ThreadCpu() - t0);
-        lines = n;
+        d.lines = n;
+        d.outBytes = bytes;
     }
-    return static_cast<double>(data.size()) / (1 << 20) / best;
+    d.mbs = static_cast<double>(data.size()) / (1 << 20) / best;
+    return d;
 }
 
 // xxd's throughput on the same bytes, or a negative value when xxd is not there.
@@ -119,26 +212,18 @@ double XxdMBs(const std::string& data) {
 
 int main(int argc, char** argv) {
     const std::string only = argc > 1 ? argv[1] : "";
-    struct Entry {
-        const char* name;
-        TraceDecoderKind kind;
-    } entries[] = {{"default", TraceDecoderKind::Default},
-                   {"espa", TraceDecoderKind::Espa},
-                   {"esser", TraceDecoderKind::Esser},
-                   {"flex", TraceDecoderKind::Flex},
-                   {"redbus", TraceDecoderKind::Redbus}};
-    std::printf("64 MB per decoder, throughput by CPU time (best of 3; xxd best of 2)\n");
-    std::printf("%-8s %10s %10s %10s %8s\n", "decoder", "lines", "MB/s", "xxd MB/s", "ratio");
-    for (const auto& e : entries) {
-        if (!only.empty() && only != e.name) continue;
-        const std::string data = Generate(e.kind);
-        std::size_t lines = 0;
-        const double mbs = DecodeMBs(e.kind, data, lines);
+    std::printf("64 MB per decoder, throughput by CPU time (best of 3; xxd on the same file, best of 2)\n");
+    std::printf("%-9s %9s %11s %9s %9s %7s\n", "decoder", "lines", "bytes out", "MB/s", "xxd MB/s", "ratio");
+    for (const auto& sc : kScenarios) {
+        if (!only.empty() && only != sc.name) continue;
+        const std::string data = Generate(sc);
+        const Decoded d = Decode(sc.kind, data);
         const double xxd = XxdMBs(data);
+        std::printf("%-9s %9zu %11zu %9.1f ", sc.name, d.lines, d.outBytes, d.mbs);
         if (xxd > 0) {
-            std::printf("%-8s %10zu %10.1f %10.1f %7.1fx\n", e.name, lines, mbs, xxd, mbs / xxd);
+            std::printf("%9.1f %6.1fx\n", xxd, d.mbs / xxd);
         } else {
-            std::printf("%-8s %10zu %10.1f %10s %8s\n", e.name, lines, mbs, "n/a", "n/a");
+            std::printf("%9s %7s\n", "n/a", "n/a");
         }
         std::fflush(stdout);
     }

@@ -1,13 +1,20 @@
 #include "trace/trace_decoder.h"
 
 #include <algorithm>
+#include <cassert>
+#include <cstring>
 
 namespace qx {
 
-TraceDecoder::TraceDecoder(const Clock& clock) : clock_(clock), timer_(clock, kTickMs) { timer_.SetEnabled(true); }
+TraceDecoder::TraceDecoder(const Clock& clock, std::size_t tailLen)
+    : DebugAscii(kTimeMsLen + tailLen), DebugHex(kTimeMsLen + tailLen), clock_(clock), tailLen_(tailLen),
+      timer_(clock, kTickMs) {
+    timer_.SetEnabled(true);
+}
 
 void TraceDecoder::OnRxChar(std::string_view bytes) {
     while (!bytes.empty()) {
+        NewPass();
         const std::size_t n = std::min(bytes.size(), kReadBufferSize);
         Receive(bytes.substr(0, n));
         HandOnExcessRaw();
@@ -19,19 +26,22 @@ void TraceDecoder::Poll() {
     timer_.Poll([this] { OnTimer(); });
 }
 
-void TraceDecoder::PutPrefix(std::string& out, std::string_view tail) const {
-    out.clear();
-    AppendTimeMs(out, clock_.Local());
-    out.append(tail);
+void TraceDecoder::WritePrefix(TraceLine& line, std::string_view tail) {
+    if (!stampValid_) {
+        WriteTimeMs(stamp_, clock_.Local());
+        stampValid_ = true;
+    }
+    assert(line.PrefixLen() == kTimeMsLen + tail.size());
+    char* p = line.PrefixArea();
+    std::memcpy(p, stamp_, kTimeMsLen);
+    std::memcpy(p + kTimeMsLen, tail.data(), tail.size());
 }
 
-void TraceDecoder::Raise(std::string_view prefix, std::string_view ascii, std::string_view hex) {
+void TraceDecoder::Raise(TraceLine& ascii, TraceLine& hex, std::string_view tail) {
     if (onTrEvent) {
-        outAscii_.assign(prefix);
-        outAscii_.append(ascii);
-        outHex_.assign(prefix);
-        outHex_.append(hex);
-        onTrEvent(outAscii_, outHex_, TrcRawData);
+        WritePrefix(ascii, tail);
+        WritePrefix(hex, tail);
+        onTrEvent(ascii.Line(), hex.Line(), TrcRawData);
     }
     TrcRawData.clear();
 }

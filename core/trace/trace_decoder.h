@@ -35,7 +35,8 @@ public:
     // Raw bytes that never end up in a line are handed on once this many have gathered.
     static constexpr std::size_t kMaxPendingRaw = 64 * 1024;
 
-    explicit TraceDecoder(const Clock& clock);
+    // tailLen: length of the separator and direction text behind the time stamp of a line.
+    TraceDecoder(const Clock& clock, std::size_t tailLen);
     virtual ~TraceDecoder() = default;
     TraceDecoder(const TraceDecoder&) = delete;
     TraceDecoder& operator=(const TraceDecoder&) = delete;
@@ -49,16 +50,20 @@ public:
     // Runs the timer ticks that fell due by the clock.
     void Poll();
 
-    const std::string& PendingAscii() const { return DebugAscii; }
+    std::string_view PendingAscii() const { return DebugAscii.Text(); }
     const std::string& PendingRaw() const { return TrcRawData; }
 
 protected:
     virtual void Receive(std::string_view chunk) = 0;
 
-    // Time stamp with the decoder's separator text behind it.
-    void PutPrefix(std::string& out, std::string_view tail) const;
-    // Raises onTrEvent with prefix + ascii, prefix + hex and the raw bytes; empties the raw bytes.
-    void Raise(std::string_view prefix, std::string_view ascii, std::string_view hex);
+    std::size_t PrefixLen() const { return kTimeMsLen + tailLen_; }
+    // Every line handed on within one receive pass or timer tick carries the same time,
+    // read from the clock once.
+    void NewPass() { stampValid_ = false; }
+    // Puts time and tail into the prefix areas of both lines, raises onTrEvent with them
+    // and the raw bytes and empties the raw bytes.
+    void Raise(TraceLine& ascii, TraceLine& hex, std::string_view tail);
+    void WritePrefix(TraceLine& line, std::string_view tail);
     void HandOnExcessRaw();
 
     // Per-byte raw accounting for decoders that keep the raw bytes byte by byte: a line
@@ -67,16 +72,18 @@ protected:
     void RawThrough(std::size_t i);
     void EndChunk();
 
-    std::string DebugAscii;
-    std::string DebugHex;
+    TraceLine DebugAscii;
+    TraceLine DebugHex;
     std::string TrcRawData;
     const Clock& clock_;
 
 private:
+    std::size_t tailLen_;
     std::string_view rawChunk_;
     std::size_t rawDone_ = 0;
     TickTimer timer_;
-    std::string outAscii_, outHex_;
+    bool stampValid_ = false;
+    char stamp_[kTimeMsLen] = {};
 };
 
 }  // namespace qx

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace qx {
 
@@ -21,28 +22,58 @@ struct HexTable {
 };
 constexpr HexTable kHex;
 
-// Names of the control characters; an empty entry means the byte stands for itself.
+// Names of the control characters; an empty name means the byte stands for itself.
+constexpr std::string_view NameOf(int b) {
+    switch (b) {
+        case 0x00: return "<0OH>";
+        case 0x01: return "<SOH>";
+        case 0x02: return "<STX>";
+        case 0x03: return "<ETX>";
+        case 0x04: return "<EOT>";
+        case 0x05: return "<ENQ>";
+        case 0x06: return "<ACK>";
+        case 0x0A: return "<LF>";
+        case 0x0D: return "<CR>";
+        case 0x10: return "<DLE>";
+        case 0x15: return "<NAK>";
+        case 0x18: return "<CAN>";
+        case 0x1A: return "<CTRLZ>";
+        case 0x1E: return "<RS>";
+        case 0x1F: return "<US>";
+        default: return {};
+    }
+}
+
 struct NameTable {
     std::array<std::string_view, 256> names{};
     constexpr NameTable() {
-        names[0x00] = "<0OH>";
-        names[0x01] = "<SOH>";
-        names[0x02] = "<STX>";
-        names[0x03] = "<ETX>";
-        names[0x04] = "<EOT>";
-        names[0x05] = "<ENQ>";
-        names[0x06] = "<ACK>";
-        names[0x0A] = "<LF>";
-        names[0x0D] = "<CR>";
-        names[0x10] = "<DLE>";
-        names[0x15] = "<NAK>";
-        names[0x18] = "<CAN>";
-        names[0x1A] = "<CTRLZ>";
-        names[0x1E] = "<RS>";
-        names[0x1F] = "<US>";
+        for (int i = 0; i < 256; ++i) names[i] = NameOf(i);
     }
 };
 constexpr NameTable kNames;
+
+// Fixed-size cells for the line writers: hex "XX " and the name or the byte itself.
+struct CellTable {
+    char hex[256][4]{};
+    char named[256][8]{};
+    std::uint8_t namedLen[256]{};
+    constexpr CellTable() {
+        for (int i = 0; i < 256; ++i) {
+            hex[i][0] = kDigits[i >> 4];
+            hex[i][1] = kDigits[i & 15];
+            hex[i][2] = ' ';
+            const std::string_view name = NameOf(i);
+            if (name.empty()) {
+                named[i][0] = static_cast<char>(i);
+                namedLen[i] = 1;
+            } else {
+                for (std::size_t k = 0; k < name.size(); ++k) named[i][k] = name[k];
+                namedLen[i] = static_cast<std::uint8_t>(name.size());
+            }
+        }
+    }
+};
+constexpr CellTable kCells;
 
 void Append2(std::string& out, int v) {
     out.push_back(static_cast<char>('0' + (v / 10) % 10));
@@ -67,6 +98,38 @@ void AppendHexBlank(std::string& out, std::string_view bytes) {
 }
 
 void AppendHexBlank(std::string& out, std::uint8_t b) { out.append(&kHex.cells[b * 3], 3); }
+
+void TraceLine::Grow(std::size_t n) { buf_.resize(std::max(buf_.size() * 2, len_ + n)); }
+
+void TraceLine::PutHex(std::uint8_t b) {
+    std::memcpy(buf_.data() + len_, kCells.hex[b], 4);
+    len_ += 3;
+}
+
+void TraceLine::PutNamed(std::uint8_t b) {
+    std::memcpy(buf_.data() + len_, kCells.named[b], 8);
+    len_ += kCells.namedLen[b];
+}
+
+void TraceLine::AppendHex(std::string_view bytes) {
+    Room(bytes.size() * 3);
+    char* dst = buf_.data() + len_;
+    for (unsigned char c : bytes) {
+        std::memcpy(dst, kCells.hex[c], 4);
+        dst += 3;
+    }
+    len_ += bytes.size() * 3;
+}
+
+void TraceLine::AppendNamed(std::string_view bytes) {
+    Room(bytes.size() * 7);
+    char* dst = buf_.data() + len_;
+    for (unsigned char c : bytes) {
+        std::memcpy(dst, kCells.named[c], 8);
+        dst += kCells.namedLen[c];
+    }
+    len_ = static_cast<std::size_t>(dst - buf_.data());
+}
 
 void AppendControlCharsToText(std::string& out, std::string_view line, std::size_t maxLen) {
     const std::size_t limit = out.size() + maxLen;
@@ -101,6 +164,21 @@ void AppendTimeMs(std::string& out, const LocalTime& t) {
     out.push_back('.');
     out.push_back(static_cast<char>('0' + (t.millisecond / 100) % 10));
     Append2(out, t.millisecond % 100);
+}
+
+void WriteTimeMs(char* out, const LocalTime& t) {
+    const auto two = [&out](int v) {
+        *out++ = static_cast<char>('0' + (v / 10) % 10);
+        *out++ = static_cast<char>('0' + v % 10);
+    };
+    two(t.hour);
+    *out++ = ':';
+    two(t.minute);
+    *out++ = ':';
+    two(t.second);
+    *out++ = '.';
+    *out++ = static_cast<char>('0' + (t.millisecond / 100) % 10);
+    two(t.millisecond % 100);
 }
 
 std::string TimeMsText(const LocalTime& t) {

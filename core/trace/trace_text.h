@@ -3,8 +3,10 @@
 // time stamps and the NUL-bounded marker search.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "seams/clock.h"
 
@@ -22,8 +24,57 @@ void AppendHexBlank(std::string& out, std::uint8_t b);
 std::string ControlCharsToText(std::string_view line);
 void AppendControlCharsToText(std::string& out, std::string_view line, std::size_t maxLen = kTraceTextMax);
 
+// A line being built behind a prefix area of fixed size that is filled in when the line is
+// handed on, so handing it on copies nothing. Writers make room for what a step can write at
+// most, then write without further checks.
+class TraceLine {
+public:
+    // What PutHex and PutNamed may write beyond what they count, for their fixed-size copies.
+    static constexpr std::size_t kSlack = 8;
+
+    explicit TraceLine(std::size_t prefixLen = 0) : buf_(prefixLen + 256 + kSlack), pre_(prefixLen), len_(prefixLen) {}
+
+    void Room(std::size_t n) {
+        if (buf_.size() - len_ < n + kSlack) Grow(n + kSlack);
+    }
+    void Put(char c) { buf_[len_++] = c; }
+    void Put(std::string_view s) {
+        std::memcpy(buf_.data() + len_, s.data(), s.size());
+        len_ += s.size();
+    }
+    // Two hexadecimal digits and a blank.
+    void PutHex(std::uint8_t b);
+    // The byte's control character name, or the byte itself.
+    void PutNamed(std::uint8_t b);
+    // Each byte as two digits and a blank; makes its own room.
+    void AppendHex(std::string_view bytes);
+    // Control characters named; makes its own room.
+    void AppendNamed(std::string_view bytes);
+
+    std::size_t size() const { return len_ - pre_; }
+    bool empty() const { return len_ == pre_; }
+    std::string_view Text() const { return {buf_.data() + pre_, len_ - pre_}; }
+    // The prefix area and the text.
+    std::string_view Line() const { return {buf_.data(), len_}; }
+    char* PrefixArea() { return buf_.data(); }
+    std::size_t PrefixLen() const { return pre_; }
+    void Clear() { len_ = pre_; }
+    // Cuts the whole line, prefix included, to at most n characters.
+    void CutLine(std::size_t n) {
+        if (len_ > n) len_ = n < pre_ ? pre_ : n;
+    }
+
+private:
+    void Grow(std::size_t n);
+
+    std::vector<char> buf_;
+    std::size_t pre_, len_;
+};
+
 // "hh:nn:ss.zzz" and "hh:nn:ss".
 void AppendTimeMs(std::string& out, const LocalTime& t);
+inline constexpr std::size_t kTimeMsLen = 12;
+void WriteTimeMs(char* out, const LocalTime& t);
 void AppendTimeSec(std::string& out, const LocalTime& t);
 std::string TimeMsText(const LocalTime& t);
 std::string TimeSecText(const LocalTime& t);

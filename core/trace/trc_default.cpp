@@ -2,21 +2,43 @@
 
 namespace qx {
 
+namespace {
+constexpr std::string_view kTailA = " TX > ", kTailB = " RX < ";
+}
+
+TTrcDefault::TTrcDefault(const Clock& clock) : TraceDecoder(clock, kTailA.size()) {
+    for (auto& c : chan_) c.ReceiveStr.reserve(kChannelMax + 1);
+}
+
 void TTrcDefault::Receive(std::string_view chunk) {
     TrcTimerCount = 0;
     BeginChunk(chunk);
-    for (pos_ = 0; pos_ < chunk.size(); ++pos_) {
-        const char c = chunk[pos_];
+    const std::size_t n = chunk.size();
+    pos_ = 0;
+    while (pos_ < n) {
         if (!DataByte) {
-            Tag(c);
+            Tag(chunk[pos_]);
+            ++pos_;
             continue;
         }
         DataByte = false;
         const int index = Channel == kTagA ? 0 : Channel == kTagB ? 1 : -1;
-        if (index < 0) continue;
+        if (index < 0) {
+            ++pos_;
+            continue;
+        }
+        // The run of pairs with this channel's tag, up to the buffer's flush point.
         std::string& buf = chan_[index].ReceiveStr;
-        buf.push_back(c);
-        if (buf.size() > kChannelMax) FlushChannel(index);
+        for (;;) {
+            buf.push_back(chunk[pos_]);
+            if (buf.size() > kChannelMax) {
+                FlushChannel(index);
+                break;
+            }
+            if (pos_ + 2 >= n || chunk[pos_ + 1] != Channel) break;
+            pos_ += 2;
+        }
+        ++pos_;
     }
     EndChunk();
 }
@@ -32,24 +54,25 @@ void TTrcDefault::Tag(char tag) {
 
 void TTrcDefault::OnTimer() {
     if (++TrcTimerCount <= kQuietTicks) return;
+    NewPass();
     TrcTimerCount = 0;
     FlushChannel(0);
     FlushChannel(1);
 }
 
 void TTrcDefault::FlushChannel(int index) {
-    DebugAscii.clear();
-    DebugHex.clear();
     std::string& buf = chan_[index].ReceiveStr;
     if (buf.empty()) return;
-    AppendControlCharsToText(DebugAscii, buf);
-    AppendHexBlank(DebugHex, buf);
+    DebugAscii.Clear();
+    DebugHex.Clear();
+    DebugAscii.AppendNamed(buf);
+    DebugAscii.CutLine(DebugAscii.PrefixLen() + kTraceTextMax);
+    DebugHex.AppendHex(buf);
     buf.clear();
     RawThrough(pos_);
-    PutPrefix(prefix_, index == 1 ? " RX < " : " TX > ");
-    Raise(prefix_, DebugAscii, DebugHex);
-    DebugAscii.clear();
-    DebugHex.clear();
+    Raise(DebugAscii, DebugHex, index == 1 ? kTailB : kTailA);
+    DebugAscii.Clear();
+    DebugHex.Clear();
 }
 
 }  // namespace qx

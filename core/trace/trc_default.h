@@ -7,7 +7,7 @@ namespace qx {
 
 class TTrcDefault : public TraceDecoder {
 public:
-    explicit TTrcDefault(const Clock& clock) : TraceDecoder(clock) {}
+    explicit TTrcDefault(const Clock& clock);
     void OnTimer() override;
 
     static constexpr std::size_t kChannelMax = 255;  // flushed at the 256th byte
@@ -25,7 +25,6 @@ private:
     bool DataByte = false;
     int TrcTimerCount = 0;
     TTraceDataRec chan_[2];
-    std::string prefix_;
     std::size_t pos_ = 0;
 };
 

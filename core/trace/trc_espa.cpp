@@ -1,28 +1,34 @@
 #include "trace/trc_espa.h"
 
 #include <algorithm>
+#include <array>
 
 namespace qx {
 
 namespace {
 
-constexpr unsigned char kSOH = 0x01, kSTX = 0x02, kETX = 0x03, kEOT = 0x04, kENQ = 0x05, kACK = 0x06,
-                        kLF = 0x0A, kCR = 0x0D, kNAK = 0x15, kSUB = 0x1A, kRS = 0x1E, kUS = 0x1F;
+constexpr std::string_view kTailRx = " RX < ", kTailTx = " TX > ";
 
-std::string_view EspaName(unsigned char v) {
-    switch (v) {
-        case kSOH: return "<SOH>";
-        case kSTX: return "<STX>";
-        case kETX: return "<ETX>";
-        case kENQ: return "<ENQ>";
-        case kRS: return "<RS>";
-        case kUS: return "<US>";
-        case kACK: return "<ACK>";
-        case kEOT: return "<EOT>";
-        case kNAK: return "<NAK>";
-        default: return {};
+// What the ESPA path does with a 7-bit value: the names it writes, and which values stand alone.
+struct EspaCells {
+    std::array<std::string_view, 128> name{};
+    std::array<bool, 128> alone{};
+    constexpr EspaCells() {
+        name[0x01] = "<SOH>";
+        name[0x02] = "<STX>";
+        name[0x03] = "<ETX>";
+        name[0x04] = "<EOT>";
+        name[0x05] = "<ENQ>";
+        name[0x06] = "<ACK>";
+        name[0x15] = "<NAK>";
+        name[0x1E] = "<RS>";
+        name[0x1F] = "<US>";
+        alone[0x04] = alone[0x06] = alone[0x15] = true;
     }
-}
+};
+constexpr EspaCells kEspa;
+
+constexpr unsigned char kLF = 0x0A, kCR = 0x0D, kACK = 0x06, kSUB = 0x1A;
 
 // "AT" at character position 1 to 4 of the line (only the part before a NUL counts).
 bool StartsModemCommand(std::string_view line) {
@@ -31,8 +37,14 @@ bool StartsModemCommand(std::string_view line) {
 
 }  // namespace
 
+TTrcEspa::TTrcEspa(const Clock& clock) : TraceDecoder(clock, kTailRx.size()) {}
+
 void TTrcEspa::Receive(std::string_view chunk) {
     EspaTimerCount = 0;
+    // One byte writes at most 7 characters and 3 hex digits; a line is cut long before the
+    // buffers fill up, so room for the whole chunk is made once.
+    DebugAscii.Room(chunk.size() * 7);
+    DebugHex.Room(chunk.size() * 3);
     if (GSMTrace_) {
         for (char c : chunk) GsmByte(static_cast<unsigned char>(c));
     } else {
@@ -46,28 +58,28 @@ void TTrcEspa::EspaByte(unsigned char b) {
     if (rx != rxActive) FlushLine();
     rxActive = rx;
     const unsigned char v = b & 0x7F;
-    if (v == kACK || v == kEOT || v == kNAK) {
+    const std::string_view name = kEspa.name[v];
+    if (kEspa.alone[v]) {
         FlushLine();
-        DebugAscii.append(EspaName(v));
-        AppendHexBlank(DebugHex, v);
+        DebugAscii.Put(name);
+        DebugHex.PutHex(v);
         FlushLine();
         return;
     }
-    AppendHexBlank(DebugHex, v);
-    const std::string_view name = EspaName(v);
+    DebugHex.PutHex(v);
     const std::size_t old = DebugAscii.size();
     if (name.empty()) {
-        DebugAscii.push_back(static_cast<char>(v));
+        DebugAscii.Put(static_cast<char>(v));
     } else {
-        DebugAscii.append(name);
+        DebugAscii.Put(name);
     }
     // Only the first five characters can hold "AT" at position 1 to 4, and they never change.
     if (GSMTrace_) {
-        crWatch_.Appended(DebugAscii, old);  // the modem path reads it from the next chunk on
-    } else if (old < 5 && StartsModemCommand(DebugAscii)) {
+        crWatch_.Appended(DebugAscii.Text(), old);  // the modem path reads it from the next chunk on
+    } else if (old < 5 && StartsModemCommand(DebugAscii.Text())) {
         GSMTrace_ = true;
         crWatch_.Reset();
-        crWatch_.Appended(DebugAscii, 0);
+        crWatch_.Appended(DebugAscii.Text(), 0);
     }
     CutLongLine();
 }
@@ -75,7 +87,7 @@ void TTrcEspa::EspaByte(unsigned char b) {
 void TTrcEspa::GsmByte(unsigned char b) {
     if (b == kLF) {
         AppendText("<LF>");
-        DebugHex.append(ByteToHex(b));
+        DebugHex.Put(ByteToHex(b));  // two digits, no blank
         FlushLine();
         return;
     }
@@ -86,15 +98,15 @@ void TTrcEspa::GsmByte(unsigned char b) {
         case kCR: AppendText("<CR>"); break;
         default: AppendText(std::string_view(reinterpret_cast<const char*>(&b), 1)); break;
     }
-    AppendHexBlank(DebugHex, b);
+    DebugHex.PutHex(b);
     if (b == kSUB) FlushLine();
     CutLongLine();
 }
 
 void TTrcEspa::AppendText(std::string_view text) {
     const std::size_t old = DebugAscii.size();
-    DebugAscii.append(text);
-    crWatch_.Appended(DebugAscii, old);
+    DebugAscii.Put(text);
+    crWatch_.Appended(DebugAscii.Text(), old);
 }
 
 void TTrcEspa::CutLongLine() {
@@ -103,15 +115,15 @@ void TTrcEspa::CutLongLine() {
 
 void TTrcEspa::FlushLine() {
     if (DebugAscii.empty()) return;
-    PutPrefix(prefix_, rxActive ? " RX < " : " TX > ");
-    Raise(prefix_, DebugAscii, DebugHex);
-    DebugAscii.clear();
-    DebugHex.clear();
+    Raise(DebugAscii, DebugHex, rxActive ? kTailRx : kTailTx);
+    DebugAscii.Clear();
+    DebugHex.Clear();
     crWatch_.Reset();
 }
 
 void TTrcEspa::OnTimer() {
     if (++EspaTimerCount <= kQuietTicks) return;
+    NewPass();
     EspaTimerCount = 0;
     FlushLine();
 }

@@ -7,7 +7,7 @@ namespace qx {
 
 class TTrcEspa : public TraceDecoder {
 public:
-    explicit TTrcEspa(const Clock& clock) : TraceDecoder(clock) {}
+    explicit TTrcEspa(const Clock& clock);
     void OnTimer() override;
 
     bool GSMTrace() const { return GSMTrace_; }
@@ -30,7 +30,6 @@ private:
     bool rxActive = false;
     int EspaTimerCount = 0;
     MarkerWatch crWatch_{"<CR>"};
-    std::string prefix_;
 };
 
 }  // namespace qx

@@ -2,8 +2,17 @@
 
 namespace qx {
 
+namespace {
+constexpr std::string_view kTailA = "  TX >  ", kTailB = "  RX <  ";
+}
+
+TTrcEsser::TTrcEsser(const Clock& clock) : TraceDecoder(clock, kTailA.size()) {}
+
 void TTrcEsser::Receive(std::string_view chunk) {
     BeginChunk(chunk);
+    // A line holds at most 41 bytes before it ends, so no step outgrows this room.
+    DebugAscii.Room(kMarkedLineMax + 1);
+    DebugHex.Room((kMarkedLineMax + 1) * 3);
     for (std::size_t i = 0; i < chunk.size(); ++i) {
         const char c = chunk[i];
         if (DataByte) {
@@ -18,8 +27,8 @@ void TTrcEsser::Receive(std::string_view chunk) {
 }
 
 void TTrcEsser::ChannelByte(char c, std::size_t pos) {
-    DebugAscii.push_back(c);
-    AppendHexBlank(DebugHex, static_cast<std::uint8_t>(c));
+    DebugAscii.Put(c);
+    DebugHex.PutHex(static_cast<std::uint8_t>(c));
     if (!seen_.nul) {
         seen_.nul = c == '\0';
         seen_.t |= c == 'T';
@@ -29,8 +38,7 @@ void TTrcEsser::ChannelByte(char c, std::size_t pos) {
     }
     if (!LineEnds()) return;
     RawThrough(pos);
-    PutPrefix(prefix_, Channel == kTagB ? "  RX <  " : "  TX >  ");
-    Raise(prefix_, DebugAscii, DebugHex);
+    Raise(DebugAscii, DebugHex, Channel == kTagB ? kTailB : kTailA);
     Reset();
 }
 
@@ -42,8 +50,8 @@ bool TTrcEsser::LineEnds() const {
 }
 
 void TTrcEsser::Reset() {
-    DebugAscii.clear();
-    DebugHex.clear();
+    DebugAscii.Clear();
+    DebugHex.Clear();
     seen_ = {};
 }
 

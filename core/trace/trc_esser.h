@@ -7,7 +7,7 @@ namespace qx {
 
 class TTrcEsser : public TraceDecoder {
 public:
-    explicit TTrcEsser(const Clock& clock) : TraceDecoder(clock) {}
+    explicit TTrcEsser(const Clock& clock);
 
     static constexpr std::size_t kShortLineMax = 20;
     static constexpr std::size_t kMarkedLineMax = 40;
@@ -27,7 +27,6 @@ private:
         bool nul = false, fs = false, t = false, tt = false;
         char prev = 0;
     } seen_;
-    std::string prefix_;
 };
 
 }  // namespace qx

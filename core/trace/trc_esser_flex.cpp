@@ -7,20 +7,7 @@ namespace qx {
 namespace {
 
 constexpr char kSTX = 0x02, kETX = 0x03;
-
-std::string ReplaceAll(std::string_view s, std::string_view from, char to) {
-    std::string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size();) {
-        if (s.substr(i, from.size()) == from) {
-            out.push_back(to);
-            i += from.size();
-        } else {
-            out.push_back(s[i++]);
-        }
-    }
-    return out;
-}
+constexpr std::string_view kTailA = " TX > ", kTailB = " RX < ";
 
 unsigned At(std::string_view f, std::size_t i) { return static_cast<unsigned char>(f[i]); }
 
@@ -70,11 +57,36 @@ std::uint8_t FlexChecksum(std::string_view frame) {
     return static_cast<std::uint8_t>(0x100 - (sum & 0xFF));
 }
 
+namespace {
+
+// One unescaping pass over `s` in place.
+void ReplacePairInPlace(std::string& s, char second, char to) {
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < s.size();) {
+        if (s[r] == '\x1B' && r + 1 < s.size() && s[r + 1] == second) {
+            s[w++] = to;
+            r += 2;
+        } else {
+            s[w++] = s[r++];
+        }
+    }
+    s.resize(w);
+}
+
+void FlexUnescapeInto(std::string& out, std::string_view frame) {
+    out.assign(frame);
+    if (frame.find('\x1B') == std::string_view::npos) return;
+    ReplacePairInPlace(out, '\xF1', kSTX);
+    ReplacePairInPlace(out, '\xF2', kETX);
+    ReplacePairInPlace(out, '\xF3', '\x1B');
+}
+
+}  // namespace
+
 std::string FlexUnescape(std::string_view frame) {
-    if (frame.find('\x1B') == std::string_view::npos) return std::string(frame);
-    std::string s = ReplaceAll(frame, "\x1B\xF1", kSTX);
-    s = ReplaceAll(s, "\x1B\xF2", kETX);
-    return ReplaceAll(s, "\x1B\xF3", '\x1B');
+    std::string s;
+    FlexUnescapeInto(s, frame);
+    return s;
 }
 
 std::string FlexLabel(std::string_view f) {
@@ -88,6 +100,10 @@ std::string FlexLabel(std::string_view f) {
         case 0x99: return {};
         default: return "????";
     }
+}
+
+TTrcEsserFlex::TTrcEsserFlex(const Clock& clock) : TraceDecoder(clock, kTailA.size()) {
+    for (auto& f : frames_) f.ReceiveStr.reserve(kFrameMax);
 }
 
 void TTrcEsserFlex::ResetFrames() {
@@ -136,31 +152,36 @@ void TTrcEsserFlex::FrameByte(int index, char c, std::size_t pos) {
 }
 
 void TTrcEsserFlex::DecodeFlexFrame(int index, std::string_view frame) {
-    const std::string plain = FlexUnescape(frame);
+    FlexUnescapeInto(plain_, frame);
+    const std::string_view plain = plain_;
     const std::uint8_t cs = FlexChecksum(plain);
-    PutPrefix(prefix_, index == 1 ? " RX < " : " TX > ");
 
-    analysis_.assign(prefix_);
-    AppendHexBlank(analysis_, plain);
-    if (analysis_.size() < kAnalysisWidth) analysis_.resize(kAnalysisWidth, ' ');
+    TraceLine& analysis = DebugHex;
+    analysis.Clear();
+    analysis.AppendHex(plain);
+    analysis.Room(kAnalysisWidth + 64);
+    while (analysis.Line().size() < kAnalysisWidth) analysis.Put(' ');
     if (plain.size() >= 2 && At(plain, plain.size() - 2) == cs) {
-        analysis_ += "  CSOK ";
-        analysis_ += ByteToHex(cs);
+        analysis.Put("  CSOK ");
+        analysis.Put(ByteToHex(cs));
     } else {
-        analysis_ += "  CS= ";
-        analysis_ += ByteToHex(cs);
-        analysis_ += "  CS Error ";
-        if (frame.size() >= 2) analysis_ += ByteToHex(static_cast<std::uint8_t>(frame[frame.size() - 2]));
+        analysis.Put("  CS= ");
+        analysis.Put(ByteToHex(cs));
+        analysis.Put("  CS Error ");
+        if (frame.size() >= 2) analysis.Put(ByteToHex(static_cast<std::uint8_t>(frame[frame.size() - 2])));
     }
-    analysis_ += "   ";
-    analysis_ += FlexLabel(plain);
+    analysis.Put("   ");
+    const std::string label = FlexLabel(plain);
+    analysis.Room(label.size());
+    analysis.Put(label);
 
-    DebugAscii.assign(prefix_);
-    DebugAscii.append(frame);
-    readable_.clear();
-    AppendControlCharsToText(readable_, DebugAscii);
-    Raise({}, readable_, analysis_);
-    DebugAscii.clear();
+    TraceLine& readable = DebugAscii;
+    readable.Clear();
+    readable.AppendNamed(frame);
+    readable.CutLine(kTraceTextMax);
+    Raise(readable, analysis, index == 1 ? kTailB : kTailA);
+    readable.Clear();
+    analysis.Clear();
 }
 
 }  // namespace qx

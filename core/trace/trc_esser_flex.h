@@ -16,7 +16,7 @@ std::string FlexLabel(std::string_view frame);
 
 class TTrcEsserFlex : public TraceDecoder {
 public:
-    explicit TTrcEsserFlex(const Clock& clock) : TraceDecoder(clock) {}
+    explicit TTrcEsserFlex(const Clock& clock);
 
     // Starts afresh: both frame states not recording and empty.
     void ResetFrames();
@@ -39,7 +39,7 @@ private:
     char LastChannel = 0;
     bool DataByte = false;
     TTraceDataRec frames_[2];
-    std::string prefix_, analysis_, readable_;
+    std::string plain_;
 };
 
 }  // namespace qx

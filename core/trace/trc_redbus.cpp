@@ -4,53 +4,61 @@ namespace qx {
 
 namespace {
 constexpr char kSTX = 0x02, kETX = 0x03;
-}
+constexpr std::string_view kTail = " > ";
+}  // namespace
+
+TTrcRedbus::TTrcRedbus(const Clock& clock) : TraceDecoder(clock, kTail.size()), readable_(PrefixLen()) {}
 
 void TTrcRedbus::Receive(std::string_view chunk) {
+    // The line grows by at most this chunk before the flush behind it.
+    DebugAscii.Room(chunk.size());
+    DebugHex.Room(chunk.size() * 3);
     for (char c : chunk) {
-        DebugAscii.push_back(c);
-        AppendHexBlank(DebugHex, static_cast<std::uint8_t>(c));
+        DebugAscii.Put(c);
+        const std::string_view line = DebugAscii.Text();
+        DebugHex.PutHex(static_cast<std::uint8_t>(c));
         // The first STX before any NUL; once found its place never changes.
         if (StxPos == 0 && !nulSeen_) {
-            if (c == kSTX) StxPos = static_cast<int>(DebugAscii.size());
+            if (c == kSTX) StxPos = static_cast<int>(line.size());
             if (c == '\0') nulSeen_ = true;
         }
-        if (StxPos > 0 && DebugAscii.size() >= static_cast<std::size_t>(StxPos) + 2)
-            strLen = static_cast<unsigned char>(DebugAscii[StxPos]);
-        if (strLen > 0 && DebugAscii.size() == static_cast<std::size_t>(strLen) + 2) FlushLine();
+        if (StxPos > 0 && line.size() >= static_cast<std::size_t>(StxPos) + 2)
+            strLen = static_cast<unsigned char>(line[StxPos]);
+        if (strLen > 0 && line.size() == static_cast<std::size_t>(strLen) + 2) FlushLine();
     }
     TrcRawData.append(chunk);
     if (TrcRawData.size() > kRawFlushAbove) FlushLine();
 }
 
-void TTrcRedbus::BuildReadable(std::string& out) const {
-    out.clear();
-    const std::string_view s = DebugAscii;
+void TTrcRedbus::BuildReadable(TraceLine& out) const {
+    out.Clear();
+    const std::string_view s = DebugAscii.Text();
     if (s.empty() || s[0] != kSTX) return;
-    out += "<STX>";
+    out.Room(s.size() * 3 + 16);
+    out.Put("<STX>");
     const std::size_t n = s.size();
     for (std::size_t i = 1; i < n; ++i) {
         const auto b = static_cast<std::uint8_t>(s[i]);
         if (i == 1 || i == 2) {
-            out += ' ';
-            out += ByteToHex(b);
+            out.Put(' ');
+            out.Put(ByteToHex(b));
         } else if (i == 3) {
             if (b == 'I') {
-                out += " <HB> ";
+                out.Put(" <HB> ");
             } else if (b == 'E') {
-                out += " <DATA> ";
+                out.Put(" <DATA> ");
             } else {
-                out += ' ';
-                out += ByteToHex(b);
-                out += ' ';
+                out.Put(' ');
+                out.Put(ByteToHex(b));
+                out.Put(' ');
             }
         } else if (i == n - 2 && b == kETX) {
-            out += " <ETX>";
+            out.Put(" <ETX>");
         } else if (i == n - 1) {
-            out += ' ';
-            out += ByteToHex(b);
+            out.Put(' ');
+            out.Put(ByteToHex(b));
         } else {
-            out.push_back(static_cast<char>(b));
+            out.Put(static_cast<char>(b));
         }
     }
 }
@@ -62,10 +70,9 @@ void TTrcRedbus::FlushLine() {
     nulSeen_ = false;
     if (DebugAscii.empty()) return;
     BuildReadable(readable_);
-    PutPrefix(prefix_, " > ");
-    Raise(prefix_, readable_, DebugHex);
-    DebugAscii.clear();
-    DebugHex.clear();
+    Raise(readable_, DebugHex, kTail);
+    DebugAscii.Clear();
+    DebugHex.Clear();
 }
 
 }  // namespace qx

@@ -7,7 +7,7 @@ namespace qx {
 
 class TTrcRedbus : public TraceDecoder {
 public:
-    explicit TTrcRedbus(const Clock& clock) : TraceDecoder(clock) {}
+    explicit TTrcRedbus(const Clock& clock);
 
     static constexpr std::size_t kRawFlushAbove = 80;
 
@@ -16,12 +16,12 @@ protected:
 
 private:
     void FlushLine();
-    void BuildReadable(std::string& out) const;
+    void BuildReadable(TraceLine& out) const;
 
     int StxPos = 0;  // 1-based, 0 for none
     int strLen = 0;
     bool nulSeen_ = false;
-    std::string prefix_, readable_;
+    TraceLine readable_;
 };
 
 }  // namespace qx
