@@ -1,0 +1,144 @@
+// The Bluetooth credential key comes from the settings file; projects saved with it need it again.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "model/app_settings.h"
+#include "model/settings_file.h"
+#include "project_test_support.h"
+
+namespace qx::test {
+namespace {
+
+const std::string kOwnKey32 = "Own+Key0123456789abcdefghijklmnO";
+
+TEST(BlueUserKeySetting, ValueMustBe32PrintableAsciiCharacters) {
+    struct Case {
+        std::string ini;
+        std::optional<std::string> key;
+    };
+    const std::string set = "[Security]\nBlueUserKey=";
+    const Case cases[] = {
+        {"", std::string(kDefaultBlueUserKey)},
+        {"[Security]\nOther=1\n", std::string(kDefaultBlueUserKey)},
+        {set + kOwnKey32 + "\n", kOwnKey32},
+        {"[security]\nblueuserkey=" + kOwnKey32 + "\n", kOwnKey32},
+        {set + kOwnKey32.substr(1) + "\n", std::nullopt},
+        {set + kOwnKey32 + "Q\n", std::nullopt},
+        {set + "Own Key" + kOwnKey32.substr(7) + "\n", std::nullopt},
+        {set + "\xC3\xA4" + kOwnKey32.substr(2) + "\n", std::nullopt},
+        {set + "\n", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SettingsFile file;
+        ASSERT_TRUE(file.LoadFromString(c.ini)) << c.ini;
+        EXPECT_EQ(ReadBlueUserKey(file), c.key) << c.ini;
+        EXPECT_EQ(ReadAppSettings(file, "/nonexistent/").blueUserKey, c.key.value_or("")) << c.ini;
+    }
+}
+
+TEST(BlueUserKeySetting, ProjectSavedWithTheSetKeyNeedsThatKey) {
+    SettingsFile file;
+    ASSERT_TRUE(file.LoadFromString("[Security]\nBlueUserKey=" + kOwnKey32 + "\n"));
+    const std::string key = ReadAppSettings(file, "/nonexistent/").blueUserKey;
+    ASSERT_EQ(key, kOwnKey32);
+
+    ScratchDir dir;
+    const std::string path = dir.File("keyed.qpf");
+    ProjectState saved = FullProject();
+    ProjectWriterInfo info = FixedWriterInfo();
+    info.blueUserKey = key;
+    ASSERT_TRUE(SaveProjectFile(saved, path, info));
+
+    // What the same project gives back when written and read with the built-in key.
+    ProjectState plain = FullProject();
+    ASSERT_TRUE(SaveProjectFile(plain, dir.File("plain.qpf"), FixedWriterInfo()));
+    ProjectState reference;
+    ASSERT_EQ(LoadProjectFile(reference, dir.File("plain.qpf"), {}).status, LoadStatus::Ok);
+
+    Collecting withDefault;
+    ProjectState a;
+    ASSERT_EQ(LoadProjectFile(a, path, withDefault.ctx).status, LoadStatus::Ok);
+    Collecting withSetKey;
+    withSetKey.ctx.blueUserKey = key;
+    ProjectState b;
+    ASSERT_EQ(LoadProjectFile(b, path, withSetKey.ctx).status, LoadStatus::Ok);
+
+    for (std::size_t d = 0; d < reference.devices.size(); ++d) {
+        for (std::size_t slot = 0; slot < static_cast<std::size_t>(kBlueUserCount); ++slot) {
+            SCOPED_TRACE("device " + std::to_string(d) + " slot " + std::to_string(slot));
+            const TBlueUser& want = reference.devices[d]->cfg.deviceInfo.BlueUserArr[slot];
+            const TBlueUser& right = b.devices[d]->cfg.deviceInfo.BlueUserArr[slot];
+            EXPECT_EQ(right.szUser, want.szUser);
+            EXPECT_EQ(right.szPw, want.szPw);
+            if (want.szUser.empty()) continue;
+            const TBlueUser& wrong = a.devices[d]->cfg.deviceInfo.BlueUserArr[slot];
+            EXPECT_FALSE(wrong.szUser == want.szUser && wrong.szPw == want.szPw) << "readable without the set key";
+        }
+    }
+    EXPECT_TRUE(withSetKey.lines.empty()) << withSetKey.lines.front();
+}
+
+TEST(BlueUserKeySetting, SettingsFileInUseFollowsTheWritableProgramFolder) {
+    ScratchDir dir;
+    const auto program = dir.path() / "program";
+    const auto user = dir.path() / "user";
+    std::filesystem::create_directories(program);
+    std::filesystem::create_directories(user);
+    EXPECT_EQ(SettingsFileInUse(program.string(), user.string()), "");
+    WriteBytes((user / "QuelixPro.ini").string(), "");
+    EXPECT_EQ(SettingsFileInUse(program.string(), user.string()), "") << "a writable program folder is portable";
+    WriteBytes((program / "QuelixPro.ini").string(), "");
+    EXPECT_EQ(SettingsFileInUse(program.string(), user.string()), (program / "QuelixPro.ini").string());
+}
+
+// quelix reads the key from the settings file beside it (its folder is writable in a build tree).
+class QuelixWithSettings : public ::testing::Test {
+protected:
+    const std::string quelix = std::string(QX_BINARY_DIR) + "/cli/quelix";
+    const std::string ini = std::string(QX_BINARY_DIR) + "/cli/QuelixPro.ini";
+    void SetUp() override {
+        if (!std::filesystem::exists(quelix)) GTEST_SKIP() << "quelix not built";
+        if (std::filesystem::exists(ini)) GTEST_SKIP() << "a settings file beside quelix is in use";
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove(ini, ec);
+    }
+    int Run(const std::string& args, const std::string& errFile) const {
+        const int rc = std::system((quelix + " --lang en " + args + " >/dev/null 2>" + errFile).c_str());
+        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    }
+};
+
+TEST_F(QuelixWithSettings, ProjectCommandsUseTheKeyAndNeverPrintIt) {
+    ScratchDir dir;
+    const std::string in = dir.File("in.qpf"), out = dir.File("out.qpf"), err = dir.File("err.txt");
+    ProjectState s = FullProject();
+    ProjectWriterInfo info = FixedWriterInfo();
+    info.blueUserKey = kOwnKey32;
+    ASSERT_TRUE(SaveProjectFile(s, in, info));
+
+    WriteBytes(ini, "[Security]\nBlueUserKey=" + kOwnKey32 + "\n");
+    ASSERT_EQ(Run("--yes project resave " + in + " " + out, err), 0) << ReadBytes(err);
+    EXPECT_EQ(ReadBytes(err), "") << "every credential decrypts with the set key";
+    ProjectState back;
+    Collecting c;
+    c.ctx.blueUserKey = kOwnKey32;
+    ASSERT_EQ(LoadProjectFile(back, out, c.ctx).status, LoadStatus::Ok);
+    EXPECT_EQ(back.devices[0]->cfg.deviceInfo.BlueUserArr[0].szUser, s.devices[0]->cfg.deviceInfo.BlueUserArr[0].szUser);
+
+    WriteBytes(ini, "[Security]\nBlueUserKey=" + kOwnKey32 + "X\n");
+    EXPECT_EQ(Run("project show " + in, err), 2);
+    const std::string message = ReadBytes(err);
+    EXPECT_EQ(message.rfind("ERR1067 ", 0), 0u) << message;
+    EXPECT_EQ(message.find(kOwnKey32.substr(0, 8)), std::string::npos) << "the key is never shown";
+    EXPECT_EQ(Run("--yes project resave " + in + " " + dir.File("never.qpf"), err), 2);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("never.qpf")));
+}
+
+}  // namespace
+}  // namespace qx::test
