@@ -5,9 +5,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "espa_peer.h"
-#include "espa_peer_script.h"
 #include "seams/clock.h"
+// The fuzz build has the core library only; the peer's two units come in as sources.
+#include "../sim/espa_peer.cpp"
+#include "../sim/espa_peer_script.cpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
