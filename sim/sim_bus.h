@@ -1,6 +1,7 @@
 #pragma once
 // Simulated Quelix devices behind one port. Bytes from the PC go in, the devices' bytes come out;
 // no clock and no I/O here, so tests can drive it synchronously.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -81,12 +82,13 @@ private:
     int connected_ = 1;
     int lineRate_ = 19200;
     int pendingRate_ = 0;  // a speed change holds after the reply that announced it
-    StreamKind stream_ = StreamKind::None;
+    // Set by commands on the runner's thread, looked at by tests on theirs.
+    std::atomic<StreamKind> stream_{StreamKind::None};
     std::uint32_t streamSeq_ = 0;
-    TraceKind traceKind_ = TraceKind::Auto;
+    std::atomic<TraceKind> traceKind_{TraceKind::Auto};
+    std::atomic<bool> oldDebugFirmware_{false};
     TraceStream trace_;
     DebugOutput debug_;
-    bool oldDebugFirmware_ = false;
     friend struct Request;
     friend void InstallLinkHandlers(SimBus&);
 };

@@ -169,6 +169,24 @@ std::string Received(std::string s) {
     return s;
 }
 
+// The ESPA line is 7 bits wide: umlauts travel in the German reference version of ISO 646.
+std::string SevenBit(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        switch (static_cast<unsigned char>(c)) {
+            case 0xC4: out += '['; break;
+            case 0xD6: out += '\\'; break;
+            case 0xDC: out += ']'; break;
+            case 0xE4: out += '{'; break;
+            case 0xF6: out += '|'; break;
+            case 0xFC: out += '}'; break;
+            case 0xDF: out += '~'; break;
+            default: out += static_cast<char>(c & 0x7F); break;
+        }
+    }
+    return out;
+}
+
 std::string EspaRecord(char adr, std::string_view body) {
     std::string tail;
     tail.push_back(adr);
@@ -182,7 +200,7 @@ std::string EspaMessage(std::uint32_t n) {
     const std::string ack(1, kACK), eot(1, kEOT);
     switch (n % 3) {
         case 0: {
-            const std::string body = fmt::format("1{}{:04}{}2{}{}{}3{}2", kUS, 1000 + n % 9000, kRS, kUS, Place(n),
+            const std::string body = fmt::format("1{}{:04}{}2{}{}{}3{}2", kUS, 1000 + n % 9000, kRS, kUS, SevenBit(Place(n)),
                                                  kRS, kUS);
             return std::string("1") + kENQ + Received(ack) + EspaRecord('1', body) + Received(ack) + eot;
         }
@@ -326,8 +344,9 @@ std::uint8_t AreaByte(const DebugAreas& a, Area area) {
 // "<time> VEXO CH1 03 -> 05 ok": who sent to whom on which channel. Now and then a report the
 // monitor must refuse: a channel that does not exist, or a line too long to be a report.
 std::string BusReport(std::uint32_t n) {
+    // Each channel in turn sees a round in which every device sends once and is addressed once.
     const unsigned from = 1 + n % 4, to = 1 + (n + 1) % 4;
-    const unsigned channel = n % 7 == 6 ? 3 : 1 + n % 2;
+    const unsigned channel = n % 7 == 6 ? 3 : 1 + (n / 4) % 2;
     if (n % 11 == 10) return fmt::format("{}VEXO CH{} {:02} -> {:02} ok, Wiederholung 2", kTimeMark, channel, from, to);
     return fmt::format("{}VEXO CH{} {:02} -> {:02} ok", kTimeMark, channel, from, to);
 }

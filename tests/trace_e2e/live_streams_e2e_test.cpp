@@ -1,0 +1,244 @@
+// The live stream commands against the simulated device on a pseudo-terminal: quelix trace
+// record and quelix debug as built, and the start-up text seen at 115200 baud.
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "link/device_link.h"
+#include "link/posix_serial_port.h"
+#include "model/codepage.h"
+#include "pty_link.h"
+#include "sim_runner.h"
+#include "sim_setup.h"
+#include "trace/device_id_collector.h"
+#include "trace/trace_decoders.h"
+#include "trace/trace_recording.h"
+
+namespace qx::test {
+namespace {
+
+struct CliResult {
+    int rc = -1;
+    std::string out;  // stdout
+};
+
+const std::string kQuelix = std::string(QX_BINARY_DIR) + "/cli/quelix";
+
+CliResult Quelix(const std::string& args) {
+    const std::string cmd = kQuelix + " --lang en " + args + " 2>/dev/null";
+    CliResult r;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 1024> buf{};
+    while (std::fgets(buf.data(), buf.size(), p)) r.out += buf.data();
+    const int status = ::pclose(p);
+    r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string ReadFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+}
+
+bool Stamped(const std::string& l) { return l.size() > 13 && l[2] == ':' && l[5] == ':' && l[8] == '.'; }
+// "hh:nn:ss.zzz rest" -> "rest"
+std::string WithoutTime(const std::string& l) { return Stamped(l) ? l.substr(13) : l; }
+
+// The decoded lines of a saved pane, without their time: a line that holds a line feed of the
+// traffic (the ESPA decoder shows it as it is) spans several lines of the file.
+std::vector<std::string> DecodedLines(const std::string& pane) {
+    std::vector<std::string> all = Lines(pane), out;
+    all.resize(all.size() >= 3 ? all.size() - 3 : 0);  // the end block
+    for (const auto& l : all) {
+        if (Stamped(l)) {
+            out.push_back(WithoutTime(l));
+        } else if (!out.empty()) {
+            out.back() += "\n" + l;
+        }
+    }
+    return out;
+}
+
+class LiveStreams : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (::access(kQuelix.c_str(), X_OK) != 0) GTEST_SKIP() << "quelix not built";
+        sim::AddDefaultDevices(bus, 4);
+        dir = std::filesystem::temp_directory_path() / ("qx_trace_e2e_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+    }
+    void Start() {
+        runner = std::make_unique<sim::SimRunner>(bus, pty);
+        runner->Start();
+        port = "--port " + pty.slavePath() + " ";
+    }
+    void NewFirmware() {
+        for (auto& d : bus.devices()) d.buildText = "Jan 15 2024 12:00:00";
+    }
+    void TearDown() override {
+        if (runner) runner->Stop();
+        std::filesystem::remove_all(dir);
+    }
+
+    sim::SimBus bus;
+    sim::PtyLink pty;
+    std::unique_ptr<sim::SimRunner> runner;
+    std::string port;
+    std::filesystem::path dir;
+};
+
+struct RecordCase {
+    sim::TraceKind simKind;
+    const char* args;
+    const char* decoder;   // what decodes the saved file offline
+    const char* expected;  // in a readable line
+    // Where lines do not depend on how the bytes were cut into receive events, the saved raw
+    // bytes decoded offline give the lines seen live (the modem switch and the bus decoder's
+    // 80-byte rule act per receive event).
+    bool sameOffline;
+};
+
+TEST_F(LiveStreams, TraceRecordDecodesLiveAndSavesWhatDecodesTheSameOffline) {
+    NewFirmware();
+    Start();
+    const RecordCase cases[] = {
+        {sim::TraceKind::Auto, "", "default", "RX < <ACK><STX>M0001/01 Rauch Lager 2<ETX>", true},
+        {sim::TraceKind::Auto, "--interface vexo", "redbus", "<HB>", false},
+        {sim::TraceKind::Auto, "--interface espa", "espa", "TX > 1<ENQ>", true},
+        {sim::TraceKind::Gsm, "--interface espa", "espa", "TX > AT+CPIN?<CR>", false},
+        {sim::TraceKind::Esser, "--decoder esser", "esser", "RX <  \x1C\x1CM0001/01 Rauch Lager 2TT", true},
+        {sim::TraceKind::Flex, "--decoder flex --hex-only", "flex", "CSOK", true},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        bus.SetTraceKind(c.simKind);
+        const auto base = dir / ("run" + std::to_string(run++));
+        const CliResult r = Quelix(port + "trace record --seconds 1 -o " + base.string() + " " + c.args);
+        ASSERT_EQ(r.rc, 0) << r.out;
+        EXPECT_NE(r.out.find("Device ID    : QX0000000001"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("TraceVersion: trcVersion2"), std::string::npos);
+        EXPECT_NE(r.out.find("Trace ended  : "), std::string::npos);
+        EXPECT_NE(r.out.find(c.expected), std::string::npos) << r.out;
+
+        const TraceFileNames names = TraceFileNamesOf(base);
+        const std::string raw = ReadFile(names.raw);
+        ASSERT_TRUE(raw.starts_with("trcVersion2")) << raw.substr(0, 20);
+        ASSERT_GT(raw.size(), 200u);
+        const std::vector<std::string> live = DecodedLines(ReadFile(names.text));
+        ASSERT_GT(live.size(), 5u);
+        EXPECT_EQ(DecodedLines(ReadFile(names.hex)).size(), live.size());
+        if (!c.sameOffline) continue;
+
+        // At most the line that was pending at the stop comes on top offline.
+        FakeClock clock;
+        auto dec = MakeTraceDecoder(*TraceDecoderKindOfName(c.decoder), clock);
+        std::vector<std::string> offline;
+        dec->onTrEvent = [&](std::string_view a, std::string_view, std::string_view) {
+            if (!a.empty()) offline.push_back(WithoutTime(Cp1252ToUtf8(a)));
+        };
+        DecodeRecording(*dec, raw);
+        ASSERT_GE(offline.size(), live.size());
+        EXPECT_LE(offline.size(), live.size() + 2);
+        for (std::size_t i = 0; i < live.size(); ++i) ASSERT_EQ(offline[i], live[i]) << i;
+    }
+}
+
+TEST_F(LiveStreams, FirmwareBeforeSeptember2023IsRefusedWithoutStartingTheTrace) {
+    Start();  // the default devices carry a 2021 build
+    const auto base = dir / "old";
+    const CliResult r = Quelix(port + "trace record --seconds 1 -o " + base.string());
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_NE(r.out.find("TraceVersion: trcVersion1"), std::string::npos) << r.out;
+    EXPECT_EQ(bus.stream(), sim::StreamKind::None);
+    EXPECT_FALSE(std::filesystem::exists(TraceFileNamesOf(base).raw));
+}
+
+TEST_F(LiveStreams, DebugLinesAreStampedAndBusReportsReachTheStatus) {
+    Start();
+    const auto file = dir / "debug.txt";
+    const CliResult r = Quelix(port + "debug --options msg,vexo-data --seconds 2 -o " + file.string());
+    ASSERT_EQ(r.rc, 0) << r.out;
+    const auto lines = Lines(r.out);
+    bool stamped = false, badChannel = false, badData = false;
+    for (const auto& l : lines) {
+        stamped |= WithoutTime(l).starts_with("MSG  Alarm Gruppe ");
+        badChannel |= l.starts_with("ERR3000 Channel or address error >") && l.find(" VEXO CH3 ") != std::string::npos;
+        badData |= l.starts_with("ERR3001 Invalid data >");
+    }
+    EXPECT_TRUE(stamped) << r.out;
+    EXPECT_TRUE(badChannel) << r.out;
+    EXPECT_TRUE(badData) << r.out;
+    EXPECT_NE(r.out.find(" DEBUG End      >------------------------<"), std::string::npos);
+    // Four devices report each other on both channels: four rows, none dead.
+    const auto status = std::find(lines.begin(), lines.end(), "VEXOBus Status");
+    ASSERT_NE(status, lines.end()) << r.out;
+    ASSERT_EQ(lines.end() - status, 2 + 4) << r.out;
+    for (auto it = status + 2; it != lines.end(); ++it) EXPECT_EQ(it->find("tot"), std::string::npos) << *it;
+    EXPECT_EQ(Lines(ReadFile(file)).size() + 2 + 4, lines.size());
+    EXPECT_EQ(bus.stream(), sim::StreamKind::None);  // the stop command arrived
+}
+
+TEST_F(LiveStreams, OldFirmwareGetsTheOlderDebugStartAfterTheTimeout) {
+    bus.SetOldDebugFirmware(true);
+    Start();
+    const CliResult r = Quelix("--yes " + port + "debug --options msg --seconds 3");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    const std::size_t info = r.out.find("INF3000 RECEIVE INFO >Device does not recognize the start parameters<");
+    ASSERT_NE(info, std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("MSG  Alarm Gruppe ", info), std::string::npos) << r.out;
+}
+
+TEST_F(LiveStreams, PowerUpTextGivesTheDeviceIdAt115200ThenCommandsWork) {
+    bus.PowerUp();
+    Start();
+    LinkContext ctx;
+    PostQueue post;
+    ScriptedDialogs dialogs;
+    DeviceLink link([](const std::string& n) { return std::make_unique<PosixSerialPort>(n); }, ctx, post, dialogs);
+    link.SetPortName(pty.slavePath());
+    ASSERT_TRUE(link.ReadDeviceIdStart());
+    EXPECT_EQ(link.Port().BaudRate(), 115200);
+
+    DeviceIdCollector ids;
+    std::vector<std::string> seen;
+    ids.onLine = [&](const std::string& l) { seen.push_back(l); };
+    StreamPump pump;
+    pump.onBytes = [&](std::string_view b) { ids.Feed(b); };
+    pump.stop = [&] { return ids.IdFound(); };
+    pump.durationMs = 5000;
+    EXPECT_EQ(PumpStream(link.Port(), SystemClock::Instance(), pump), StreamEnd::Stopped);
+    EXPECT_EQ(ids.DeviceId(), "QX0000000001");
+    EXPECT_FALSE(seen.empty());
+    for (const auto& l : seen) EXPECT_FALSE(l.empty());
+    link.ReadDeviceIdStopp();
+
+    link.EvaluatePortState();
+    EXPECT_EQ(link.actPortState(), tPrtConnected);
+    TDevCfg cfg;
+    EXPECT_TRUE(link.ReadDeviceInfo(cfg, 0, nullptr));
+    EXPECT_EQ(cfg.deviceInfo.DeviceId, "QX0000000001");
+    link.CloseConnectionOk();
+    EXPECT_EQ(bus.stream(), sim::StreamKind::None);
+}
+
+}  // namespace
+}  // namespace qx::test
