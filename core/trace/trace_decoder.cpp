@@ -34,7 +34,7 @@ void TraceDecoder::WritePrefix(TraceLine& line, std::string_view tail) {
     assert(line.PrefixLen() == kTimeMsLen + tail.size());
     char* p = line.PrefixArea();
     std::memcpy(p, stamp_, kTimeMsLen);
-    std::memcpy(p + kTimeMsLen, tail.data(), tail.size());
+    for (std::size_t i = 0; i < tail.size(); ++i) p[kTimeMsLen + i] = tail[i];
 }
 
 void TraceDecoder::Raise(TraceLine& ascii, TraceLine& hex, std::string_view tail) {

@@ -28,6 +28,40 @@ struct TTraceDataRec {
 inline constexpr char kTagA = 'A';
 inline constexpr char kTagB = 'B';
 
+// Walks a channel-tagged chunk pair by pair: onTag(tag, pos) for each A or B tag, then
+// onData(tag, byte, pos) for the data byte behind it. A byte in tag position that is neither
+// is dropped and the next byte is read as a tag again. dataByte and channel carry the step
+// from one chunk to the next.
+template <class OnTag, class OnData>
+inline void WalkTagPairs(std::string_view chunk, bool& dataByte, char& channel, OnTag&& onTag, OnData&& onData) {
+    const std::size_t n = chunk.size();
+    const char* p = chunk.data();
+    std::size_t i = 0;
+    if (dataByte && n > 0) {
+        dataByte = false;
+        onData(channel, p[0], std::size_t{0});
+        i = 1;
+    }
+    char last = channel;  // kept in a register while the pairs are walked
+    while (i + 1 < n) {
+        const char tag = p[i];
+        last = tag;
+        if (tag != kTagA && tag != kTagB) {
+            ++i;
+            continue;
+        }
+        onTag(tag, i);
+        onData(tag, p[i + 1], i + 1);
+        i += 2;
+    }
+    channel = last;
+    if (i < n) {
+        channel = p[i];
+        dataByte = channel == kTagA || channel == kTagB;
+        if (dataByte) onTag(channel, i);
+    }
+}
+
 class TraceDecoder {
 public:
     static constexpr int kTickMs = 100;

@@ -22,58 +22,13 @@ struct HexTable {
 };
 constexpr HexTable kHex;
 
-// Names of the control characters; an empty name means the byte stands for itself.
-constexpr std::string_view NameOf(int b) {
-    switch (b) {
-        case 0x00: return "<0OH>";
-        case 0x01: return "<SOH>";
-        case 0x02: return "<STX>";
-        case 0x03: return "<ETX>";
-        case 0x04: return "<EOT>";
-        case 0x05: return "<ENQ>";
-        case 0x06: return "<ACK>";
-        case 0x0A: return "<LF>";
-        case 0x0D: return "<CR>";
-        case 0x10: return "<DLE>";
-        case 0x15: return "<NAK>";
-        case 0x18: return "<CAN>";
-        case 0x1A: return "<CTRLZ>";
-        case 0x1E: return "<RS>";
-        case 0x1F: return "<US>";
-        default: return {};
-    }
-}
-
 struct NameTable {
     std::array<std::string_view, 256> names{};
     constexpr NameTable() {
-        for (int i = 0; i < 256; ++i) names[i] = NameOf(i);
+        for (int i = 0; i < 256; ++i) names[i] = ControlCharName(i);
     }
 };
 constexpr NameTable kNames;
-
-// Fixed-size cells for the line writers: hex "XX " and the name or the byte itself.
-struct CellTable {
-    char hex[256][4]{};
-    char named[256][8]{};
-    std::uint8_t namedLen[256]{};
-    constexpr CellTable() {
-        for (int i = 0; i < 256; ++i) {
-            hex[i][0] = kDigits[i >> 4];
-            hex[i][1] = kDigits[i & 15];
-            hex[i][2] = ' ';
-            const std::string_view name = NameOf(i);
-            if (name.empty()) {
-                named[i][0] = static_cast<char>(i);
-                namedLen[i] = 1;
-            } else {
-                for (std::size_t k = 0; k < name.size(); ++k) named[i][k] = name[k];
-                namedLen[i] = static_cast<std::uint8_t>(name.size());
-            }
-        }
-    }
-};
-constexpr CellTable kCells;
 
 void Append2(std::string& out, int v) {
     out.push_back(static_cast<char>('0' + (v / 10) % 10));
@@ -101,21 +56,11 @@ void AppendHexBlank(std::string& out, std::uint8_t b) { out.append(&kHex.cells[b
 
 void TraceLine::Grow(std::size_t n) { buf_.resize(std::max(buf_.size() * 2, len_ + n)); }
 
-void TraceLine::PutHex(std::uint8_t b) {
-    std::memcpy(buf_.data() + len_, kCells.hex[b], 4);
-    len_ += 3;
-}
-
-void TraceLine::PutNamed(std::uint8_t b) {
-    std::memcpy(buf_.data() + len_, kCells.named[b], 8);
-    len_ += kCells.namedLen[b];
-}
-
 void TraceLine::AppendHex(std::string_view bytes) {
     Room(bytes.size() * 3);
     char* dst = buf_.data() + len_;
     for (unsigned char c : bytes) {
-        std::memcpy(dst, kCells.hex[c], 4);
+        std::memcpy(dst, kTraceCells.hex[c], 4);
         dst += 3;
     }
     len_ += bytes.size() * 3;
@@ -125,8 +70,9 @@ void TraceLine::AppendNamed(std::string_view bytes) {
     Room(bytes.size() * 7);
     char* dst = buf_.data() + len_;
     for (unsigned char c : bytes) {
-        std::memcpy(dst, kCells.named[c], 8);
-        dst += kCells.namedLen[c];
+        const TextCell& cell = kTraceCells.named[c];
+        std::memcpy(dst, cell.text, sizeof cell.text);
+        dst += cell.len;
     }
     len_ = static_cast<std::size_t>(dst - buf_.data());
 }

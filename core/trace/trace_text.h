@@ -24,6 +24,55 @@ void AppendHexBlank(std::string& out, std::uint8_t b);
 std::string ControlCharsToText(std::string_view line);
 void AppendControlCharsToText(std::string& out, std::string_view line, std::size_t maxLen = kTraceTextMax);
 
+// Names of the control characters; an empty name means the byte stands for itself.
+constexpr std::string_view ControlCharName(int b) {
+    switch (b) {
+        case 0x00: return "<0OH>";
+        case 0x01: return "<SOH>";
+        case 0x02: return "<STX>";
+        case 0x03: return "<ETX>";
+        case 0x04: return "<EOT>";
+        case 0x05: return "<ENQ>";
+        case 0x06: return "<ACK>";
+        case 0x0A: return "<LF>";
+        case 0x0D: return "<CR>";
+        case 0x10: return "<DLE>";
+        case 0x15: return "<NAK>";
+        case 0x18: return "<CAN>";
+        case 0x1A: return "<CTRLZ>";
+        case 0x1E: return "<RS>";
+        case 0x1F: return "<US>";
+        default: return {};
+    }
+}
+
+// A short text in a cell of fixed size, so that writers copy whole cells.
+struct TextCell {
+    char text[8] = {};
+    std::uint8_t len = 0;
+    constexpr TextCell() = default;
+    constexpr explicit TextCell(std::string_view s) : len(static_cast<std::uint8_t>(s.size())) {
+        for (std::size_t i = 0; i < s.size() && i < 8; ++i) text[i] = s[i];
+    }
+};
+
+struct TraceCells {
+    char hex[256][4]{};  // "XX "
+    TextCell named[256];  // the name or the byte itself
+    constexpr TraceCells() {
+        constexpr char kDigits[] = "0123456789ABCDEF";
+        for (int i = 0; i < 256; ++i) {
+            hex[i][0] = kDigits[i >> 4];
+            hex[i][1] = kDigits[i & 15];
+            hex[i][2] = ' ';
+            const std::string_view name = ControlCharName(i);
+            const char self[1] = {static_cast<char>(i)};
+            named[i] = TextCell(name.empty() ? std::string_view(self, 1) : name);
+        }
+    }
+};
+inline constexpr TraceCells kTraceCells;
+
 // A line being built behind a prefix area of fixed size that is filled in when the line is
 // handed on, so handing it on copies nothing. Writers make room for what a step can write at
 // most, then write without further checks.
@@ -42,14 +91,27 @@ public:
         std::memcpy(buf_.data() + len_, s.data(), s.size());
         len_ += s.size();
     }
+    // A whole cell is copied, its length counted.
+    void Put(const TextCell& cell) {
+        std::memcpy(buf_.data() + len_, cell.text, sizeof cell.text);
+        len_ += cell.len;
+    }
     // Two hexadecimal digits and a blank.
-    void PutHex(std::uint8_t b);
+    void PutHex(std::uint8_t b) {
+        std::memcpy(buf_.data() + len_, kTraceCells.hex[b], 4);
+        len_ += 3;
+    }
     // The byte's control character name, or the byte itself.
-    void PutNamed(std::uint8_t b);
+    void PutNamed(std::uint8_t b) { Put(kTraceCells.named[b]); }
     // Each byte as two digits and a blank; makes its own room.
     void AppendHex(std::string_view bytes);
     // Control characters named; makes its own room.
     void AppendNamed(std::string_view bytes);
+
+    // For tight loops that keep the write position in a local: Cursor() after Room(), write,
+    // then SetCursor() before anything else touches the line.
+    char* Cursor() { return buf_.data() + len_; }
+    void SetCursor(const char* p) { len_ = static_cast<std::size_t>(p - buf_.data()); }
 
     std::size_t size() const { return len_ - pre_; }
     bool empty() const { return len_ == pre_; }

@@ -13,43 +13,28 @@ TTrcDefault::TTrcDefault(const Clock& clock) : TraceDecoder(clock, kTailA.size()
 void TTrcDefault::Receive(std::string_view chunk) {
     TrcTimerCount = 0;
     BeginChunk(chunk);
-    const std::size_t n = chunk.size();
-    pos_ = 0;
-    while (pos_ < n) {
-        if (!DataByte) {
-            Tag(chunk[pos_]);
-            ++pos_;
-            continue;
-        }
-        DataByte = false;
-        const int index = Channel == kTagA ? 0 : Channel == kTagB ? 1 : -1;
-        if (index < 0) {
-            ++pos_;
-            continue;
-        }
-        // The run of pairs with this channel's tag, up to the buffer's flush point.
-        std::string& buf = chan_[index].ReceiveStr;
-        for (;;) {
-            buf.push_back(chunk[pos_]);
-            if (buf.size() > kChannelMax) {
-                FlushChannel(index);
-                break;
+    char last = LastChannel;
+    std::string* buf = &chan_[last == kTagB ? 1 : 0].ReceiveStr;
+    WalkTagPairs(
+        chunk, DataByte, Channel,
+        [&](char tag, std::size_t pos) {
+            if (tag == last) return;
+            if (last == kTagA || last == kTagB) {
+                pos_ = pos;
+                FlushChannel(last == kTagA ? 0 : 1);
             }
-            if (pos_ + 2 >= n || chunk[pos_ + 1] != Channel) break;
-            pos_ += 2;
-        }
-        ++pos_;
-    }
+            last = tag;
+            buf = &chan_[tag == kTagB ? 1 : 0].ReceiveStr;
+        },
+        [&](char, char c, std::size_t pos) {
+            buf->push_back(c);
+            if (buf->size() > kChannelMax) {
+                pos_ = pos;
+                FlushChannel(buf == &chan_[0].ReceiveStr ? 0 : 1);
+            }
+        });
+    LastChannel = last;
     EndChunk();
-}
-
-void TTrcDefault::Tag(char tag) {
-    Channel = tag;
-    if (tag != kTagA && tag != kTagB) return;  // out of step: the next byte is a tag again
-    const char other = tag == kTagA ? kTagB : kTagA;
-    if (LastChannel == other) FlushChannel(other == kTagA ? 0 : 1);
-    DataByte = true;
-    LastChannel = tag;
 }
 
 void TTrcDefault::OnTimer() {

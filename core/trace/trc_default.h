@@ -18,7 +18,6 @@ protected:
 
 private:
     void FlushChannel(int index);
-    void Tag(char tag);
 
     char Channel = 0;
     char LastChannel = 0;

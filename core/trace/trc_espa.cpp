@@ -1,7 +1,6 @@
 #include "trace/trc_espa.h"
 
 #include <algorithm>
-#include <array>
 
 namespace qx {
 
@@ -9,20 +8,31 @@ namespace {
 
 constexpr std::string_view kTailRx = " RX < ", kTailTx = " TX > ";
 
-// What the ESPA path does with a 7-bit value: the names it writes, and which values stand alone.
+// What the ESPA path writes for a 7-bit value, and which values stand on a line of their own.
+constexpr std::string_view EspaName(int v) {
+    switch (v) {
+        case 0x01: return "<SOH>";
+        case 0x02: return "<STX>";
+        case 0x03: return "<ETX>";
+        case 0x04: return "<EOT>";
+        case 0x05: return "<ENQ>";
+        case 0x06: return "<ACK>";
+        case 0x15: return "<NAK>";
+        case 0x1E: return "<RS>";
+        case 0x1F: return "<US>";
+        default: return {};
+    }
+}
+
 struct EspaCells {
-    std::array<std::string_view, 128> name{};
-    std::array<bool, 128> alone{};
+    TextCell text[128];
+    bool alone[128] = {};
     constexpr EspaCells() {
-        name[0x01] = "<SOH>";
-        name[0x02] = "<STX>";
-        name[0x03] = "<ETX>";
-        name[0x04] = "<EOT>";
-        name[0x05] = "<ENQ>";
-        name[0x06] = "<ACK>";
-        name[0x15] = "<NAK>";
-        name[0x1E] = "<RS>";
-        name[0x1F] = "<US>";
+        for (int v = 0; v < 128; ++v) {
+            const char self[1] = {static_cast<char>(v)};
+            const std::string_view name = EspaName(v);
+            text[v] = TextCell(name.empty() ? std::string_view(self, 1) : name);
+        }
         alone[0x04] = alone[0x06] = alone[0x15] = true;
     }
 };
@@ -32,7 +42,10 @@ constexpr unsigned char kLF = 0x0A, kCR = 0x0D, kACK = 0x06, kSUB = 0x1A;
 
 // "AT" at character position 1 to 4 of the line (only the part before a NUL counts).
 bool StartsModemCommand(std::string_view line) {
-    return BeforeNul(line.substr(0, std::min<std::size_t>(line.size(), 5))).find("AT") != std::string_view::npos;
+    const std::size_t n = std::min<std::size_t>(line.size(), 5);
+    for (std::size_t i = 0; i < n && line[i] != '\0'; ++i)
+        if (line[i] == 'T' && i > 0 && line[i - 1] == 'A') return true;
+    return false;
 }
 
 }  // namespace
@@ -58,21 +71,16 @@ void TTrcEspa::EspaByte(unsigned char b) {
     if (rx != rxActive) FlushLine();
     rxActive = rx;
     const unsigned char v = b & 0x7F;
-    const std::string_view name = kEspa.name[v];
     if (kEspa.alone[v]) {
         FlushLine();
-        DebugAscii.Put(name);
+        DebugAscii.Put(kEspa.text[v]);
         DebugHex.PutHex(v);
         FlushLine();
         return;
     }
     DebugHex.PutHex(v);
     const std::size_t old = DebugAscii.size();
-    if (name.empty()) {
-        DebugAscii.Put(static_cast<char>(v));
-    } else {
-        DebugAscii.Put(name);
-    }
+    DebugAscii.Put(kEspa.text[v]);
     // Only the first five characters can hold "AT" at position 1 to 4, and they never change.
     if (GSMTrace_) {
         crWatch_.Appended(DebugAscii.Text(), old);  // the modem path reads it from the next chunk on

@@ -1,5 +1,7 @@
 #include "trace/trc_esser.h"
 
+#include <cstring>
+
 namespace qx {
 
 namespace {
@@ -8,51 +10,53 @@ constexpr std::string_view kTailA = "  TX >  ", kTailB = "  RX <  ";
 
 TTrcEsser::TTrcEsser(const Clock& clock) : TraceDecoder(clock, kTailA.size()) {}
 
+// The line state lives in locals while the loop runs, so that writing the line bytes does not
+// make the compiler reload it at every byte.
 void TTrcEsser::Receive(std::string_view chunk) {
     BeginChunk(chunk);
     // A line holds at most 41 bytes before it ends, so no step outgrows this room.
     DebugAscii.Room(kMarkedLineMax + 1);
     DebugHex.Room((kMarkedLineMax + 1) * 3);
-    for (std::size_t i = 0; i < chunk.size(); ++i) {
-        const char c = chunk[i];
-        if (DataByte) {
-            DataByte = false;
-            ChannelByte(c, i);
-        } else {
-            Channel = c;
-            DataByte = c == kTagA || c == kTagB;
-        }
-    }
+    char* a = DebugAscii.Cursor();
+    char* h = DebugHex.Cursor();
+    std::size_t len = DebugAscii.size();
+    Seen seen = seen_;
+    WalkTagPairs(
+        chunk, DataByte, Channel, [](char, std::size_t) {},
+        [&](char tag, char c, std::size_t pos) {
+            *a++ = c;
+            std::memcpy(h, kTraceCells.hex[static_cast<unsigned char>(c)], 4);
+            h += 3;
+            ++len;
+            if (!seen.nul) {
+                seen.nul = c == '\0';
+                seen.t |= c == 'T';
+                seen.tt |= c == 'T' && seen.prev == 'T';
+                seen.fs |= c == '\x1C' && seen.prev == '\x1C';
+                seen.prev = c;
+            }
+            if (!LineEnds(len, seen)) return;
+            DebugAscii.SetCursor(a);
+            DebugHex.SetCursor(h);
+            RawThrough(pos);
+            Raise(DebugAscii, DebugHex, tag == kTagB ? kTailB : kTailA);
+            DebugAscii.Clear();
+            DebugHex.Clear();
+            a = DebugAscii.Cursor();
+            h = DebugHex.Cursor();
+            len = 0;
+            seen = {};
+        });
+    DebugAscii.SetCursor(a);
+    DebugHex.SetCursor(h);
+    seen_ = seen;
     EndChunk();
 }
 
-void TTrcEsser::ChannelByte(char c, std::size_t pos) {
-    DebugAscii.Put(c);
-    DebugHex.PutHex(static_cast<std::uint8_t>(c));
-    if (!seen_.nul) {
-        seen_.nul = c == '\0';
-        seen_.t |= c == 'T';
-        seen_.tt |= c == 'T' && seen_.prev == 'T';
-        seen_.fs |= c == '\x1C' && seen_.prev == '\x1C';
-        seen_.prev = c;
-    }
-    if (!LineEnds()) return;
-    RawThrough(pos);
-    Raise(DebugAscii, DebugHex, Channel == kTagB ? kTailB : kTailA);
-    Reset();
-}
-
-bool TTrcEsser::LineEnds() const {
-    const std::size_t len = DebugAscii.size();
+bool TTrcEsser::LineEnds(std::size_t len, const Seen& seen) {
     if (len <= 2) return false;
-    if (seen_.fs) return seen_.tt || len > kMarkedLineMax;
-    return seen_.t || len > kShortLineMax;
-}
-
-void TTrcEsser::Reset() {
-    DebugAscii.Clear();
-    DebugHex.Clear();
-    seen_ = {};
+    if (seen.fs) return seen.tt || len > kMarkedLineMax;
+    return seen.t || len > kShortLineMax;
 }
 
 }  // namespace qx

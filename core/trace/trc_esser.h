@@ -16,17 +16,16 @@ protected:
     void Receive(std::string_view chunk) override;
 
 private:
-    void ChannelByte(char c, std::size_t pos);
-    bool LineEnds() const;
-    void Reset();
-
-    bool DataByte = false;
-    char Channel = 0;
     // What the line holds before its first NUL: the 0x1C 0x1C marker, "T", "TT".
     struct Seen {
         bool nul = false, fs = false, t = false, tt = false;
         char prev = 0;
-    } seen_;
+    };
+    static bool LineEnds(std::size_t len, const Seen& seen);
+
+    bool DataByte = false;
+    char Channel = 0;
+    Seen seen_;
 };
 
 }  // namespace qx

@@ -115,17 +115,9 @@ void TTrcEsserFlex::ResetFrames() {
 
 void TTrcEsserFlex::Receive(std::string_view chunk) {
     BeginChunk(chunk);
-    for (std::size_t i = 0; i < chunk.size(); ++i) {
-        const char c = chunk[i];
-        if (!DataByte) {
-            Channel = c;
-            DataByte = c == kTagA || c == kTagB;
-            if (DataByte) LastChannel = c;
-            continue;
-        }
-        DataByte = false;
-        FrameByte(Channel == kTagB ? 1 : 0, c, i);
-    }
+    WalkTagPairs(
+        chunk, DataByte, Channel, [this](char tag, std::size_t) { LastChannel = tag; },
+        [this](char tag, char c, std::size_t pos) { FrameByte(tag == kTagB ? 1 : 0, c, pos); });
     EndChunk();
 }
 
