@@ -2,8 +2,10 @@
 
 #include <iostream>
 
+#include "link/interface_settings.h"
 #include "link/posix_serial_port.h"
 #include "link/transfer_log.h"
+#include "model/app_settings.h"
 
 namespace qx::cli {
 
@@ -34,7 +36,18 @@ DeviceSession::~DeviceSession() {
     Drain();
 }
 
+namespace {
+// The port the configuration program was last set to, when its settings file names one.
+std::string PortOfSettings() {
+    const std::string path = SettingsFileInUse();
+    SettingsFile file;
+    if (path.empty() || !file.Load(path) || !file.HasKey(kInterfaceSection, "ComPort")) return {};
+    return LoadInterfaceSettings(file).ComPort;
+}
+}  // namespace
+
 bool DeviceSession::NeedPort(CliContext& ctx) {
+    if (ctx.port.empty()) ctx.port = PortOfSettings();
     if (!ctx.port.empty()) return true;
     Fail(ctx, kErrNoPort.in(ctx.lang()), 2);
     return false;

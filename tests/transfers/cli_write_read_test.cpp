@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -18,8 +19,7 @@
 namespace qx::test {
 namespace {
 
-std::string RunQuelix(const std::string& args, int& rc) {
-    const std::string cmd = std::string(QX_BINARY_DIR) + "/cli/quelix --lang en " + args + " 2>&1";
+std::string RunCommand(const std::string& cmd, int& rc) {
     std::string out;
     FILE* p = ::popen(cmd.c_str(), "r");
     if (!p) return (rc = -1), out;
@@ -28,6 +28,10 @@ std::string RunQuelix(const std::string& args, int& rc) {
     const int status = ::pclose(p);
     rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return out;
+}
+
+std::string RunQuelix(const std::string& args, int& rc) {
+    return RunCommand(std::string(QX_BINARY_DIR) + "/cli/quelix --lang en " + args + " 2>&1", rc);
 }
 
 void Populate(ProjectState& st) {
@@ -136,6 +140,37 @@ TEST(CliWriteRead, EveryBlockRoundTripsThroughTheSimulator) {
         ASSERT_FALSE(json.is_discarded()) << c.block << ": " << r;
         EXPECT_EQ(c.actual(json), c.expected(loaded)) << c.block;
     }
+    runner.Stop();
+    std::filesystem::remove_all(dir);
+}
+
+// Without --port the configuration program's port setting is used: a portable copy of the program reads
+// the settings file beside it.
+TEST(CliWriteRead, PortComesFromTheSettingsFileWhenNotGiven) {
+    sim::SimBus bus;
+    sim::AddDefaultDevices(bus, 1);
+    sim::PtyLink pty;
+    sim::SimRunner runner(bus, pty);
+    runner.Start();
+    const auto dir = std::filesystem::temp_directory_path() / "qx_cli_port_setting";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto program = dir / "quelix";
+    std::filesystem::copy_file(std::string(QX_BINARY_DIR) + "/cli/quelix", program);
+    const std::string run = program.string() + " --lang en info --address 1 2>&1";
+
+    int rc = 0;
+    std::string out = RunCommand(run, rc);
+    EXPECT_EQ(rc, 2) << out;
+    EXPECT_NE(out.find("ERR9144"), std::string::npos) << out;
+
+    {
+        std::ofstream ini(dir / "QuelixPro.ini");
+        ini << "[Interface]\nComPort=" << pty.slavePath() << "\n";
+    }
+    out = RunCommand(run, rc);
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_NE(out.find("BOSC"), std::string::npos) << out;
     runner.Stop();
     std::filesystem::remove_all(dir);
 }
