@@ -31,10 +31,18 @@ void TraceDecoder::WritePrefix(TraceLine& line, std::string_view tail) {
         WriteTimeMs(stamp_, clock_.Local());
         stampValid_ = true;
     }
-    assert(line.PrefixLen() == kTimeMsLen + tail.size());
+    assert(line.PrefixLen() == kTimeMsLen + tail.size() && tail.size() <= 8);
     char* p = line.PrefixArea();
     std::memcpy(p, stamp_, kTimeMsLen);
-    for (std::size_t i = 0; i < tail.size(); ++i) p[kTimeMsLen + i] = tail[i];
+    // Tails are 3 to 8 characters: two overlapping fixed-size copies instead of a loop.
+    char* t = p + kTimeMsLen;
+    const std::size_t n = tail.size();
+    if (n >= 4) {
+        std::memcpy(t, tail.data(), 4);
+        std::memcpy(t + n - 4, tail.data() + n - 4, 4);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) t[i] = tail[i];
+    }
 }
 
 void TraceDecoder::Raise(TraceLine& ascii, TraceLine& hex, std::string_view tail) {

@@ -1,6 +1,7 @@
 #include "trace/trc_espa.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace qx {
 
@@ -61,35 +62,65 @@ void TTrcEspa::Receive(std::string_view chunk) {
     if (GSMTrace_) {
         for (char c : chunk) GsmByte(static_cast<unsigned char>(c));
     } else {
-        for (char c : chunk) EspaByte(static_cast<unsigned char>(c));
+        EspaChunk(chunk);
     }
     TrcRawData.append(chunk);
 }
 
-void TTrcEspa::EspaByte(unsigned char b) {
-    const bool rx = (b & 0x80) != 0;
-    if (rx != rxActive) FlushLine();
-    rxActive = rx;
-    const unsigned char v = b & 0x7F;
-    if (kEspa.alone[v]) {
+// The write positions live in locals while the loop runs, so that writing the line bytes
+// does not make the compiler reload them at every byte; they go back to the lines before
+// anything else looks at them.
+void TTrcEspa::EspaChunk(std::string_view chunk) {
+    char* a = DebugAscii.Cursor();
+    char* h = DebugHex.Cursor();
+    const char* text = DebugAscii.Text().data();
+    const char* hex = DebugHex.Text().data();
+    bool active = rxActive;
+    const auto flush = [&] {
+        DebugAscii.SetCursor(a);
+        DebugHex.SetCursor(h);
+        rxActive = active;
         FlushLine();
-        DebugAscii.Put(kEspa.text[v]);
-        DebugHex.PutHex(v);
-        FlushLine();
-        return;
+        a = DebugAscii.Cursor();
+        h = DebugHex.Cursor();
+    };
+    for (char c : chunk) {
+        const auto b = static_cast<unsigned char>(c);
+        const bool rx = (b & 0x80) != 0;
+        if (rx != active) {
+            flush();
+            active = rx;
+        }
+        const unsigned char v = b & 0x7F;
+        const TextCell& cell = kEspa.text[v];
+        if (kEspa.alone[v]) {
+            flush();
+            std::memcpy(a, cell.text, sizeof cell.text);
+            a += cell.len;
+            std::memcpy(h, kTraceCells.hex[v], 4);
+            h += 3;
+            flush();
+            continue;
+        }
+        std::memcpy(h, kTraceCells.hex[v], 4);
+        h += 3;
+        const auto old = static_cast<std::size_t>(a - text);
+        std::memcpy(a, cell.text, sizeof cell.text);
+        a += cell.len;
+        const std::string_view line(text, static_cast<std::size_t>(a - text));
+        // Only the first five characters can hold "AT" at position 1 to 4, and they never change.
+        if (GSMTrace_) {
+            crWatch_.Appended(line, old);  // the modem path reads it from the next chunk on
+        } else if (old < 5 && StartsModemCommand(line)) {
+            GSMTrace_ = true;
+            crWatch_.Reset();
+            crWatch_.Appended(line, 0);
+        }
+        if (static_cast<std::size_t>(h - hex) >= kLineMaxBytes * 3) flush();
     }
-    DebugHex.PutHex(v);
-    const std::size_t old = DebugAscii.size();
-    DebugAscii.Put(kEspa.text[v]);
-    // Only the first five characters can hold "AT" at position 1 to 4, and they never change.
-    if (GSMTrace_) {
-        crWatch_.Appended(DebugAscii.Text(), old);  // the modem path reads it from the next chunk on
-    } else if (old < 5 && StartsModemCommand(DebugAscii.Text())) {
-        GSMTrace_ = true;
-        crWatch_.Reset();
-        crWatch_.Appended(DebugAscii.Text(), 0);
-    }
-    CutLongLine();
+    rxActive = active;
+    DebugAscii.SetCursor(a);
+    DebugHex.SetCursor(h);
 }
 
 void TTrcEspa::GsmByte(unsigned char b) {

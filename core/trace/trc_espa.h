@@ -20,7 +20,7 @@ protected:
     void Receive(std::string_view chunk) override;
 
 private:
-    void EspaByte(unsigned char b);
+    void EspaChunk(std::string_view chunk);
     void GsmByte(unsigned char b);
     void AppendText(std::string_view text);
     void FlushLine();
