@@ -1,6 +1,13 @@
 // Loading and saving a large project (32 devices, 15 550 message texts each, full ESPA tables),
-// against pugixml's own parse and save of the same file.
+// against pugixml's own parse and save of the same file: LoadProjectFile against parsing the file,
+// SaveProjectFile against saving the parsed document to a file in the same folder.
 #include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
 
 #include <pugixml.hpp>
 
@@ -45,10 +52,22 @@ ProjectState LargeProject() {
     return s;
 }
 
+// The project, its file and a folder for the files the benchmarks write.
 struct Fixture {
+    std::filesystem::path dir;
+    std::string file;
     ProjectState state = LargeProject();
-    std::string bytes;
-    Fixture() { bytes = ProjectFileBytes(state, ProjectWriterInfo{}); }
+    Fixture() {
+        dir = std::filesystem::temp_directory_path() / ("qx_project_bench_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        file = (dir / "large.qpf").string();
+        SaveProjectFile(state, file, ProjectWriterInfo{});
+    }
+    ~Fixture() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    std::string Out(const char* name) const { return (dir / name).string(); }
 };
 
 Fixture& Data() {
@@ -56,49 +75,44 @@ Fixture& Data() {
     return f;
 }
 
+void SetBytes(benchmark::State& st) {
+    st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations()) *
+                         static_cast<std::int64_t>(std::filesystem::file_size(Data().file)));
+}
+
 void BM_ProjectLoad(benchmark::State& st) {
-    const std::string& bytes = Data().bytes;
     for (auto _ : st) {
         ProjectState s;
-        LoadProjectBytes(s, bytes, "bench.qpf", {});
+        if (LoadProjectFile(s, Data().file, {}).status != LoadStatus::Ok) st.SkipWithError("load failed");
         benchmark::DoNotOptimize(s.devices.size());
     }
-    st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations() * bytes.size()));
+    SetBytes(st);
 }
 
 void BM_PugixmlParse(benchmark::State& st) {
-    const std::string& bytes = Data().bytes;
     for (auto _ : st) {
         pugi::xml_document doc;
-        doc.load_buffer(bytes.data(), bytes.size());
+        if (!doc.load_file(Data().file.c_str())) st.SkipWithError("parse failed");
         benchmark::DoNotOptimize(doc.first_child());
     }
-    st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations() * bytes.size()));
+    SetBytes(st);
 }
 
 void BM_ProjectSave(benchmark::State& st) {
-    ProjectState& s = Data().state;
-    for (auto _ : st) {
-        std::string out = ProjectFileBytes(s, ProjectWriterInfo{});
-        benchmark::DoNotOptimize(out.data());
-    }
-    st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations() * Data().bytes.size()));
+    const std::string out = Data().Out("ours.qpf");
+    for (auto _ : st)
+        if (!SaveProjectFile(Data().state, out, ProjectWriterInfo{})) st.SkipWithError("save failed");
+    SetBytes(st);
 }
-
-struct StringWriter : pugi::xml_writer {
-    std::string out;
-    void write(const void* data, std::size_t size) override { out.append(static_cast<const char*>(data), size); }
-};
 
 void BM_PugixmlSave(benchmark::State& st) {
     pugi::xml_document doc;
-    doc.load_buffer(Data().bytes.data(), Data().bytes.size());
-    for (auto _ : st) {
-        StringWriter w;
-        doc.save(w, "  ", pugi::format_indent, pugi::encoding_latin1);
-        benchmark::DoNotOptimize(w.out.data());
-    }
-    st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations() * Data().bytes.size()));
+    doc.load_file(Data().file.c_str());
+    const std::string out = Data().Out("pugixml.qpf");
+    for (auto _ : st)
+        if (!doc.save_file(out.c_str(), "  ", pugi::format_indent, pugi::encoding_latin1))
+            st.SkipWithError("save failed");
+    SetBytes(st);
 }
 
 BENCHMARK(BM_ProjectLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -106,6 +120,42 @@ BENCHMARK(BM_PugixmlParse)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ProjectSave)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PugixmlSave)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// Prints the table and then each of ours against pugixml alone.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.error_occurred || r.iterations == 0) continue;
+            const std::string name = r.benchmark_name();
+            times_[name.substr(0, name.find('/'))] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        Ratio("load", "BM_ProjectLoad", "BM_PugixmlParse");
+        Ratio("save", "BM_ProjectSave", "BM_PugixmlSave");
+    }
+
+private:
+    void Ratio(const char* what, const std::string& ours, const std::string& theirs) {
+        if (!times_.count(ours) || !times_.count(theirs)) return;
+        const auto [oReal, oCpu] = times_[ours];
+        const auto [tReal, tCpu] = times_[theirs];
+        std::printf("%s: ours %.0f ms (CPU %.0f ms), pugixml alone %.0f ms (CPU %.0f ms): %.2fx (CPU %.2fx), goal 2x\n",
+                    what, oReal, oCpu, tReal, tCpu, oReal / tReal, oCpu / tCpu);
+    }
+    std::map<std::string, std::pair<double, double>> times_;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    Data();  // built before any timing starts
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -10,6 +10,7 @@
 
 #include "model/codepage.h"
 #include "model/program_messages.h"
+#include "model/project_file_memory.h"
 #include "model/project_file_names.h"
 #include "model/project_section_reader.h"
 #include "model/xml_latin1.h"
@@ -23,23 +24,40 @@ constexpr std::size_t kCreateVersionMax = 40;
 std::string ReadWholeFile(const std::string& path) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) throw qpf::LoadError("FileReadError", path + ": is a folder");
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) throw qpf::LoadError("FileReadError", path + ": " + std::strerror(errno));
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::streamoff size = in.tellg();
+    in.seekg(0);
+    std::string bytes;
+    if (size > 0) {
+        bytes.reserve(static_cast<std::size_t>(size));
+        qpf::AdviseLargePages(bytes.data(), bytes.capacity());
+        bytes.resize(static_cast<std::size_t>(size));
+        in.read(bytes.data(), size);
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    // A file that grows while it is read (or reports no size) still comes in whole.
+    char more[4096];
+    while (in.read(more, sizeof more) || in.gcount() > 0) bytes.append(more, static_cast<std::size_t>(in.gcount()));
     if (in.bad()) throw qpf::LoadError("FileReadError", path + ": " + std::strerror(errno));
     return bytes;
+}
+
+bool HasNodeType(pugi::xml_node n) {
+    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+        const char* name = a.name();
+        if (name[0] == 'N' && std::strcmp(name, "NODE_TYPE") == 0) return true;
+    }
+    return false;
 }
 
 // Depth first in document order below the root element, without recursion.
 void Walk(pugi::xml_node root, qpf::SectionReader& reader) {
     pugi::xml_node n = root.first_child();
     while (n && n != root) {
-        if (n.type() == pugi::node_element) {
-            if (const pugi::xml_attribute nodeType = n.attribute("NODE_TYPE")) {
-                (void)nodeType;
-                const auto index = qpf::ParseInt(n.attribute("typeIndex").value());
-                reader.Dispatch(n, index ? static_cast<int>(*index) : -1);
-            }
+        if (n.type() == pugi::node_element && HasNodeType(n)) {
+            const auto index = qpf::ParseInt(n.attribute("typeIndex").value());
+            reader.Dispatch(n, index ? static_cast<int>(*index) : -1);
         }
         if (n.first_child()) {
             n = n.first_child();
@@ -72,9 +90,18 @@ std::string FileNotFoundMessage(const std::string& path, Lang lang) {
 LoadResult LoadProjectBytes(ProjectState& state, std::string bytes, const std::string& path,
                             const ProjectReadContext& ctx) {
     try {
+        // The parser would convert an iso-8859-1 document into a buffer of its own; doing it here
+        // lets the large buffer use large pages.
+        std::string utf8;
+        pugi::xml_encoding encoding = pugi::encoding_auto;
+        if (Latin1DocumentToUtf8(bytes, utf8)) {
+            bytes = std::string();
+            encoding = pugi::encoding_utf8;
+        }
+        std::string& text = encoding == pugi::encoding_utf8 ? utf8 : bytes;
         pugi::xml_document doc;
         const pugi::xml_parse_result parsed =
-            doc.load_buffer_inplace(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
+            doc.load_buffer_inplace(text.data(), text.size(), pugi::parse_default, encoding);
         if (parsed.status == pugi::status_no_document_element)
             return Report(LoadStatus::NoXmlNode, Fmt(kErr1052NotXml, ctx.lang, path), ctx);
         if (!parsed)

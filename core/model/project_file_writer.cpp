@@ -11,7 +11,9 @@
 
 #include "build_info.h"
 #include "model/atomic_file.h"
+#include "model/codepage.h"
 #include "model/project_file_layout.h"
+#include "model/project_file_memory.h"
 #include "model/program_messages.h"
 #include "model/xml_latin1.h"
 #include "seams/clock.h"
@@ -29,164 +31,175 @@ struct Overloaded : F... {
 template <class... F>
 Overloaded(F...) -> Overloaded<F...>;
 
-class DomWriter {
+// The file's elements straight into its bytes; the layout tables name them.
+class FileWriter {
 public:
-    explicit DomWriter(const ProjectWriterInfo& info) : info_(info) {}
+    FileWriter(std::string& out, const ProjectWriterInfo& info) : x_(out, 1), info_(info) {}
 
-    static void SetText(pugi::xml_node n, std::string_view cp1252) {
-        if (cp1252.empty()) return;  // written as <name/>
-        const std::string t = RecordTextToXml(cp1252);
-        n.text().set(t.c_str(), t.size());
+    void Section(const SectionDef& s, std::string_view captionCp1252) {
+        x_.Begin(s.element);
+        x_.Attr("NODE_TYPE", s.nodeType);
+        x_.Attr("typeIndex", static_cast<unsigned>(s.typeIndex));
+        x_.Attr("text", captionCp1252);
+        x_.Open();
     }
-    void Value(pugi::xml_node parent, const char* name, std::string_view cp1252) {
-        SetText(parent.append_child(name), cp1252);
-    }
-    void Number(pugi::xml_node parent, const char* name, unsigned v) {
-        parent.append_child(name).text().set(v);
-    }
-    static void Attr(pugi::xml_node n, const char* name, std::string_view cp1252) {
-        pugi::xml_attribute a = n.append_attribute(name);
-        if (IsAsciiText(cp1252)) {
-            a.set_value(cp1252.data(), cp1252.size());
-        } else {
-            const std::string t = RecordTextToXml(cp1252);
-            a.set_value(t.c_str(), t.size());
-        }
-    }
-    static void AttrUtf8(pugi::xml_node n, const char* name, const char* utf8) { n.append_attribute(name) = utf8; }
-
-    static pugi::xml_node Section(pugi::xml_node parent, const SectionDef& s, const std::string& captionUtf8) {
-        pugi::xml_node n = parent.append_child(s.element);
-        n.append_attribute("NODE_TYPE") = s.nodeType;
-        n.append_attribute("typeIndex") = static_cast<unsigned>(s.typeIndex);
-        n.append_attribute("text") = captionUtf8.c_str();
-        return n;
-    }
-    static pugi::xml_node Section(pugi::xml_node parent, const SectionDef& s) { return Section(parent, s, s.caption); }
+    void Section(const SectionDef& s) { Section(s, FixedCaption(s)); }
 
     template <class Rec, std::size_t N>
-    void Fields(pugi::xml_node parent, const Rec& rec, const std::array<Field<Rec>, N>& fields) {
+    void Fields(const Rec& rec, const std::array<Field<Rec>, N>& fields) {
         for (const auto& f : fields) {
             std::visit(Overloaded{
-                           [&](str40 Rec::*m) { Value(parent, f.element, (rec.*m).view()); },
-                           [&](str80 Rec::*m) { Value(parent, f.element, (rec.*m).view()); },
-                           [&](str255 Rec::*m) { Value(parent, f.element, (rec.*m).view()); },
-                           [&](auto m) { Number(parent, f.element, static_cast<unsigned>(rec.*m)); },
+                           [&](str40 Rec::*m) { x_.Value(f.element, (rec.*m).view()); },
+                           [&](str80 Rec::*m) { x_.Value(f.element, (rec.*m).view()); },
+                           [&](str255 Rec::*m) { x_.Value(f.element, (rec.*m).view()); },
+                           [&](auto m) { x_.Value(f.element, static_cast<unsigned>(rec.*m)); },
                        },
                        f.member);
         }
     }
+    template <class Rec, std::size_t N>
+    void FieldSection(const SectionDef& s, const Rec& rec, const std::array<Field<Rec>, N>& fields) {
+        Section(s);
+        Fields(rec, fields);
+        x_.Close(s.element);
+    }
 
-    void Project(pugi::xml_node root, const TProjectRec& p) {
-        pugi::xml_node s = Section(root, kProjektInfo, kProjectCaptionPrefix + RecordTextToXml(p.Prj_Name.view()));
+    void Project(const TProjectRec& p) {
+        Section(kProjektInfo, kProjectCaptionPrefix + p.Prj_Name.str());
         for (const auto& f : kProjectFields) {
             const auto m = std::get<str255 TProjectRec::*>(f.member);
-            Value(s, f.element, m == &TProjectRec::changeDate ? std::string_view(info_.today) : (p.*m).view());
+            x_.Value(f.element, m == &TProjectRec::changeDate ? std::string_view(info_.today) : (p.*m).view());
         }
-        Value(s, kPrjInfoElement, p.PrjInfo.view());
+        x_.Value(kPrjInfoElement, p.PrjInfo.view());
+        x_.Close(kProjektInfo.element);
     }
 
-    void DeviceData(pugi::xml_node dev, const TDevInfoRec& i) {
-        pugi::xml_node s = Section(dev, kDeviceData);
-        for (const auto& [name, m] : kDevInfoFields) Value(s, name, (i.*m).view());
-        Number(s, kDeviceTypeElement, i.DeviceType);
+    void DeviceData(const TDevInfoRec& i) {
+        Section(kDeviceData);
+        for (const auto& [name, m] : kDevInfoFields) x_.Value(name, (i.*m).view());
+        x_.Value(kDeviceTypeElement, static_cast<unsigned>(i.DeviceType));
+        x_.Close(kDeviceData.element);
     }
 
-    void Bluetooth(pugi::xml_node dev, const TBlueUsrArray& users) {
+    void Bluetooth(const TBlueUsrArray& users) {
         if (users[0].szUser.empty()) return;
-        pugi::xml_node s = Section(dev, kBluetooth);
+        Section(kBluetooth);
         for (int i = 0; i < kBlueUserCount; ++i) {
             const TBlueUser& u = users[i];
             if (u.szUser.empty()) continue;
             const std::string name = kBlueUserPrefix + std::to_string(i);
-            const std::string cred = EncryptBlueUser(u.szUser.view(), u.szPw.view(), info_.blueUserKey, info_.log);
-            s.append_child(name.c_str()).text().set(cred.c_str());
+            x_.Value(name, EncryptBlueUser(u.szUser.view(), u.szPw.view(), info_.blueUserKey, info_.log));
         }
+        x_.Close(kBluetooth.element);
     }
 
-    void Lz(pugi::xml_node dev, const TDeviceData& d) {
+    void Lz(const TDeviceData& d) {
         if (d.cfg.deviceInfo.ShortH.view() != kBoschShort) return;
-        pugi::xml_node s = Section(dev, kLz);
+        Section(kLz);
         for (int n = 0; n < kLzCount; ++n) {
             if (d.LzArr[n] == tLzNo) continue;
             const std::string name = kLzPrefix + std::to_string(n);
-            s.append_child(name.c_str()).text().set(LzDefText(d.LzArr[n]));
+            x_.Value(name, LzNameCp1252(d.LzArr[n]));
         }
+        x_.Close(kLz.element);
     }
 
-    void Bereiche(pugi::xml_node dev, const TDeviceData& d) {
+    void Bereiche(const TDeviceData& d) {
         if ((d.cfg.msgConf.cAppSys2 & 0x02) == 0) return;
-        pugi::xml_node s = Section(dev, kBereiche);
+        Section(kBereiche);
         for (int i = 0; i < kBereichCount; ++i) {
             const TBereichRec& b = d.BereichArr[i];
-            const std::string name = kBereichPrefix + std::to_string(i + 1);
-            pugi::xml_node e = s.append_child(name.c_str());
-            AttrUtf8(e, "Attrib1", fmt::format("{:02X}", b.Attrib1).c_str());
-            Attr(e, "AdrStart", b.AdrStart.view());
-            Attr(e, "AdrEnd", b.AdrEnd.view());
+            x_.Begin(kBereichPrefix + std::to_string(i + 1));
+            x_.Attr("Attrib1", fmt::format("{:02X}", b.Attrib1));
+            x_.Attr("AdrStart", b.AdrStart.view());
+            x_.Attr("AdrEnd", b.AdrEnd.view());
+            x_.EndEmpty();
         }
+        x_.Close(kBereiche.element);
     }
 
-    void ZelvarQ(pugi::xml_node dev, const TCfgZelvarQ& z) {
-        pugi::xml_node s = Section(dev, kZelvarQ);
+    void ZelvarQ(const TCfgZelvarQ& z) {
         TCfgZelvarQ copy = z;
         copy.zelvarQVer = kZelvarQVersionText;
-        Fields(s, copy, kZelvarQFields);
+        FieldSection(kZelvarQ, copy, kZelvarQFields);
     }
 
-    void Espa(pugi::xml_node dev, const TCfgEspa& e) {
-        pugi::xml_node s = Section(dev, kEspa);
-        Number(s, "ProtDef", e.ProtDef);
-        pugi::xml_node port = s.append_child("Schnittstelle");
+    void Espa(const TCfgEspa& e) {
+        Section(kEspa);
+        x_.Value("ProtDef", e.ProtDef);
+        x_.Begin("Schnittstelle");
+        x_.Open();
         for (const EspaEnumDef& def : EspaPortEnums()) {
             const std::uint8_t v = def.get(e.cfgPort);
-            pugi::xml_node n = port.append_child(def.element);
-            n.append_attribute("Index") = static_cast<unsigned>(v);
-            if (v < def.count) n.text().set(def.names[v]);
+            x_.Begin(def.element);
+            x_.Attr("Index", v);
+            x_.EndText(def.element, v < def.count ? std::string_view(def.names[v]) : std::string_view());
         }
-        Value(port, kEspaGsmPin, e.cfgPort.szGsmPin.view());
-        pugi::xml_node headers = s.append_child("Msg_Header");
-        for (int i = 0; i < kEspaHeaderCount; ++i) Value(headers, kEspaHeaders[i], e.E_Header[i].view());
+        x_.Value(kEspaGsmPin, e.cfgPort.szGsmPin.view());
+        x_.Close("Schnittstelle");
+        x_.Begin("Msg_Header");
+        x_.Open();
+        for (int i = 0; i < kEspaHeaderCount; ++i) x_.Value(kEspaHeaders[i], e.E_Header[i].view());
+        x_.Close("Msg_Header");
 
-        pugi::xml_node rules = s.append_child("Regeln");
-        for (int i = 0; i < std::clamp(e.RegelAnz, 0, kEspaRuleCount); ++i) {
+        List("Regeln", 'R', e.RegelAnz, kEspaRuleCount, [&](int i) {
             const TEspaRule& r = e.RegelArr[i];
-            pugi::xml_node n = rules.append_child(fmt::format("R{:03d}", i + 1).c_str());
-            Attr(n, "Name", RuleNameForFile(r.Name.view()));
-            n.append_attribute("AlTyp") = static_cast<unsigned>(r.AlTyp);
-            n.append_attribute("AlSysTyp") = static_cast<unsigned>(r.AlSysTyp);
-            Attr(n, "GrpStart", r.GrpStart.view());
-            Attr(n, "GrpEnde", r.GrpEnde.view());
-            Attr(n, "NewText", r.NewText.view());
-            n.append_attribute("BeepCode") = static_cast<unsigned>(r.BeepCode);
-            References(n, r.Target);
+            x_.Attr("Name", RuleNameForFile(r.Name.view()));
+            x_.Attr("AlTyp", r.AlTyp);
+            x_.Attr("AlSysTyp", r.AlSysTyp);
+            x_.Attr("GrpStart", r.GrpStart.view());
+            x_.Attr("GrpEnde", r.GrpEnde.view());
+            x_.Attr("NewText", r.NewText.view());
+            x_.Attr("BeepCode", r.BeepCode);
+            References(r.Target);
+        });
+        List("Gruppen", 'G', e.GruppeAnz, kEspaGroupCount, [&](int i) {
+            x_.Attr("Name", e.GruppeArr[i].Name.view());
+            References(e.GruppeArr[i].Member);
+        });
+        List("Pager", 'P', e.PagerAnz, kEspaPagerCount, [&](int i) {
+            x_.Attr("Name", e.PagerArr[i].Name.view());
+            x_.Attr("Nummer", e.PagerArr[i].Number.view());
+            x_.Open();
+        });
+        x_.Close(kEspa.element);
+    }
+
+    // A list element with one child per entry, named by letter and three-digit number; `entry`
+    // writes its attributes and any children.
+    template <class Entry>
+    void List(const char* element, char letter, int count, int limit, Entry entry) {
+        x_.Begin(element);
+        x_.Open();
+        for (int i = 0; i < std::clamp(count, 0, limit); ++i) {
+            const std::string name = fmt::format("{}{:03d}", letter, i + 1);
+            x_.Begin(name);
+            entry(i);
+            x_.Close(name);
         }
-        pugi::xml_node groups = s.append_child("Gruppen");
-        for (int i = 0; i < std::clamp(e.GruppeAnz, 0, kEspaGroupCount); ++i) {
-            pugi::xml_node n = groups.append_child(fmt::format("G{:03d}", i + 1).c_str());
-            Attr(n, "Name", e.GruppeArr[i].Name.view());
-            References(n, e.GruppeArr[i].Member);
-        }
-        pugi::xml_node pagers = s.append_child("Pager");
-        for (int i = 0; i < std::clamp(e.PagerAnz, 0, kEspaPagerCount); ++i) {
-            pugi::xml_node n = pagers.append_child(fmt::format("P{:03d}", i + 1).c_str());
-            Attr(n, "Name", e.PagerArr[i].Name.view());
-            Attr(n, "Nummer", e.PagerArr[i].Number.view());
+        x_.Close(element);
+    }
+
+    // GRP children of the entry begun last.
+    void References(const std::array<str40, kEspaTargetCount>& refs) {
+        x_.Open();
+        for (const str40& ref : refs) {
+            if (ref.empty()) continue;
+            x_.Begin("GRP");
+            x_.Attr("Name", ref.view());
+            x_.EndEmpty();
         }
     }
 
-    static void References(pugi::xml_node n, const std::array<str40, kEspaTargetCount>& refs) {
-        for (const str40& ref : refs)
-            if (!ref.empty()) Attr(n.append_child("GRP"), "Name", ref.view());
-    }
-
-    static void Meldungen(pugi::xml_node dev, std::vector<TFatDataType>& texts) {
-        pugi::xml_node s = Section(dev, kMeldungen);
+    void Meldungen(std::vector<TFatDataType>& texts) {
+        Section(kMeldungen);
         for (TFatDataType& row : texts) {
             ClearDefaults(row);
-            pugi::xml_node n = s.append_child(kMeldung);
-            for (const auto& [name, m] : kMeldungAttrs) Attr(n, name, (row.*m).view());
+            x_.Begin(kMeldung);
+            for (const auto& [name, m] : kMeldungAttrs) x_.Attr(name, (row.*m).view());
+            x_.EndEmpty();
         }
+        x_.Close(kMeldungen.element);
     }
 
     // Empty fault and disablement texts stand for their defaults.
@@ -199,32 +212,76 @@ public:
         if (r.AbText3 == r.AlText3) r.AbText3 = "";
     }
 
-    void Device(pugi::xml_node devices, TDeviceData& d) {
-        pugi::xml_node dev = Section(devices, kDevice, RecordTextToXml(d.cfg.deviceInfo.DeviceName.view()));
-        DeviceData(dev, d.cfg.deviceInfo);
-        Bluetooth(dev, d.cfg.deviceInfo.BlueUserArr);
-        Fields(Section(dev, kDevConfig), d.cfg.deviceConf, kDevConfFields);
-        Fields(Section(dev, kMsgConfig), d.cfg.msgConf, kMsgConfFields);
-        Lz(dev, d);
-        Fields(Section(dev, kRuheText), d.cfg.deviceConf.recRuheText, kRuheTextFields);
-        Bereiche(dev, d);
-        ZelvarQ(dev, d.cfgZelvarQ);
-        if (d.cfg.deviceConf.cExtDevice == 1 || d.cfg.deviceConf.cExtDevice == 2) Espa(dev, d.cfgEspa);
-        Meldungen(dev, d.FatTexte);
+    void Device(TDeviceData& d) {
+        Section(kDevice, d.cfg.deviceInfo.DeviceName.view());
+        DeviceData(d.cfg.deviceInfo);
+        Bluetooth(d.cfg.deviceInfo.BlueUserArr);
+        FieldSection(kDevConfig, d.cfg.deviceConf, kDevConfFields);
+        FieldSection(kMsgConfig, d.cfg.msgConf, kMsgConfFields);
+        Lz(d);
+        FieldSection(kRuheText, d.cfg.deviceConf.recRuheText, kRuheTextFields);
+        Bereiche(d);
+        ZelvarQ(d.cfgZelvarQ);
+        if (d.cfg.deviceConf.cExtDevice == 1 || d.cfg.deviceConf.cExtDevice == 2) Espa(d.cfgEspa);
+        Meldungen(d.FatTexte);
+        x_.Close(kDevice.element);
+    }
+
+    void Devices(DeviceList& devices) {
+        Section(kDevices);
+        for (auto& d : devices) Device(*d);
+        x_.Close(kDevices.element);
     }
 
 private:
+    // The LZ kind names are UTF-8 in their table.
+    static const std::string& LzNameCp1252(tLzDef kind) {
+        static const std::array<std::string, kLzDefCount> names = [] {
+            std::array<std::string, kLzDefCount> t;
+            for (int k = 0; k < kLzDefCount; ++k) t[static_cast<std::size_t>(k)] = Utf8ToCp1252(LzDefText(static_cast<tLzDef>(k)));
+            return t;
+        }();
+        return names[kind < kLzDefCount ? kind : 0];
+    }
+    // The fixed captions are UTF-8 in the layout table.
+    static std::string FixedCaption(const SectionDef& s) { return Utf8ToCp1252(s.caption); }
+
+    Latin1XmlOut x_;
     const ProjectWriterInfo& info_;
 };
 
-class StringWriter : public pugi::xml_writer {
-public:
-    explicit StringWriter(std::string& out) : out_(out) {}
-    void write(const void* data, std::size_t size) override { out_.append(static_cast<const char*>(data), size); }
+// Declaration and root start tag through the DOM, so the program path comes out as the DOM
+// writes any text; the rest follows from FileWriter.
+std::string Head(const ProjectState& state, const ProjectWriterInfo& info, std::string_view& tail) {
+    pugi::xml_document doc;
+    pugi::xml_node decl = doc.append_child(pugi::node_declaration);
+    decl.append_attribute("version") = "1.0";
+    decl.append_attribute("encoding") = "iso-8859-1";
+    pugi::xml_node root = doc.append_child(kRoot);
+    root.append_attribute("app") = info.appPath.c_str();
+    auto attr = [&](const char* name, std::string_view cp1252) {
+        const std::string t = RecordTextToXml(cp1252);
+        root.append_attribute(name).set_value(t.c_str(), t.size());
+    };
+    attr("Version", info.version);
+    attr("Version_Date", info.versionDate);
+    attr("Create_Version", state.createVersion.empty() ? info.version : state.createVersion);
+    root.append_child("X");
+    std::string out;
+    Latin1XmlWriter latin1(out);
+    doc.save(latin1, "  ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
+    static constexpr std::string_view kPlaceholder = "\r\n  <X/>";
+    const std::size_t at = out.rfind(kPlaceholder);
+    tail = "\r\n</FAT2xml>\r\n";
+    out.resize(at);
+    return out;
+}
 
-private:
-    std::string& out_;
-};
+std::size_t ExpectedSize(const ProjectState& state) {
+    std::size_t rows = 0;
+    for (const auto& d : state.devices) rows += d->FatTexte.size();
+    return 200 * rows + 64 * 1024 * (state.devices.size() + 1);
+}
 
 std::string ProgramPath() {
     std::error_code ec;
@@ -250,23 +307,14 @@ ProjectWriterInfo CurrentWriterInfo() {
 }
 
 std::string ProjectFileBytes(ProjectState& state, const ProjectWriterInfo& info) {
-    pugi::xml_document doc;
-    pugi::xml_node decl = doc.append_child(pugi::node_declaration);
-    decl.append_attribute("version") = "1.0";
-    decl.append_attribute("encoding") = "iso-8859-1";
-    pugi::xml_node root = doc.append_child(kRoot);
-    DomWriter w(info);
-    DomWriter::AttrUtf8(root, "app", info.appPath.c_str());
-    w.Attr(root, "Version", info.version);
-    w.Attr(root, "Version_Date", info.versionDate);
-    w.Attr(root, "Create_Version", state.createVersion.empty() ? info.version : state.createVersion);
-    w.Project(root, state.project);
-    pugi::xml_node devices = DomWriter::Section(root, kDevices);
-    for (auto& d : state.devices) w.Device(devices, *d);
-
-    std::string out;
-    Latin1XmlWriter latin1(out);
-    doc.save(latin1, "  ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
+    std::string_view tail;
+    std::string out = Head(state, info, tail);
+    out.reserve(ExpectedSize(state));
+    AdviseLargePages(out.data(), out.capacity());
+    FileWriter w(out, info);
+    w.Project(state.project);
+    w.Devices(state.devices);
+    out += tail;
     return out;
 }
 

@@ -8,6 +8,7 @@
 
 #include "model/espa_config.h"
 #include "model/project_file_layout.h"
+#include "model/project_file_memory.h"
 #include "model/program_messages.h"
 #include "model/xml_latin1.h"
 
@@ -25,8 +26,8 @@ Overloaded(F...) -> Overloaded<F...>;
 // The record's bytes of a DOM text; the short string keeps what fits.
 template <std::size_t N>
 void AssignText(ShortStr<N>& dst, std::string_view utf8) {
-    if (IsAsciiText(utf8)) dst.assign(utf8);
-    else dst.assign(XmlTextToRecord(utf8));
+    char bytes[N];
+    dst.assign({bytes, XmlTextToRecord(utf8, bytes, N)});
 }
 
 std::string_view Name(pugi::xml_node n) { return n.name(); }
@@ -347,6 +348,7 @@ void SectionReader::Meldungen(pugi::xml_node s, std::vector<TFatDataType>& texts
     std::size_t rows = 0;
     for (pugi::xml_node c = s.child(kMeldung); c; c = c.next_sibling(kMeldung)) ++rows;
     list.reserve(rows);
+    AdviseLargePages(list.data(), rows * sizeof(TFatDataType));
     for (pugi::xml_node c = s.child(kMeldung); c; c = c.next_sibling(kMeldung)) {
         TFatDataType& row = list.emplace_back();
         std::size_t expected = 0;  // attributes normally come in written order
