@@ -148,22 +148,4 @@ std::size_t FindBeforeNul(std::string_view line, std::string_view marker) {
     return BeforeNul(line).find(marker);
 }
 
-void MarkerWatch::Appended(std::string_view line, std::size_t oldLen) {
-    if (found_ || nul_ || marker_.empty()) return;
-    const std::size_t m = marker_.size();
-    const char last = marker_.back();
-    // Each appended byte may end a match that began in the older part.
-    for (std::size_t i = oldLen; i < line.size(); ++i) {
-        const char c = line[i];
-        if (c == '\0') {
-            nul_ = true;
-            return;
-        }
-        if (c == last && i + 1 >= m && line.compare(i + 1 - m, m, marker_) == 0) {
-            found_ = true;
-            return;
-        }
-    }
-}
-
 }  // namespace qx

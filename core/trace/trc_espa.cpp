@@ -41,6 +41,22 @@ constexpr EspaCells kEspa;
 
 constexpr unsigned char kLF = 0x0A, kCR = 0x0D, kACK = 0x06, kSUB = 0x1A;
 
+// What the modem path writes for a byte: three names, else the byte itself (bit 7 kept).
+struct GsmCells {
+    TextCell text[256];
+    TextCell lf{"<LF>"};
+    constexpr GsmCells() {
+        for (int b = 0; b < 256; ++b) {
+            const char self[1] = {static_cast<char>(b)};
+            text[b] = TextCell(std::string_view(self, 1));
+        }
+        text[kACK] = TextCell("<ACK>");
+        text[kSUB] = TextCell("<CtrlZ>");
+        text[kCR] = TextCell("<CR>");
+    }
+};
+constexpr GsmCells kGsm;
+
 // "AT" at character position 1 to 4 of the line (only the part before a NUL counts).
 bool StartsModemCommand(std::string_view line) {
     const std::size_t n = std::min<std::size_t>(line.size(), 5);
@@ -60,7 +76,7 @@ void TTrcEspa::Receive(std::string_view chunk) {
     DebugAscii.Room(chunk.size() * 7);
     DebugHex.Room(chunk.size() * 3);
     if (GSMTrace_) {
-        for (char c : chunk) GsmByte(static_cast<unsigned char>(c));
+        GsmChunk(chunk);
     } else {
         EspaChunk(chunk);
     }
@@ -123,33 +139,45 @@ void TTrcEspa::EspaChunk(std::string_view chunk) {
     DebugHex.SetCursor(h);
 }
 
-void TTrcEspa::GsmByte(unsigned char b) {
-    if (b == kLF) {
-        AppendText("<LF>");
-        DebugHex.Put(ByteToHex(b));  // two digits, no blank
+void TTrcEspa::GsmChunk(std::string_view chunk) {
+    char* a = DebugAscii.Cursor();
+    char* h = DebugHex.Cursor();
+    const char* text = DebugAscii.Text().data();
+    const char* hex = DebugHex.Text().data();
+    MarkerWatch watch = crWatch_;
+    const auto flush = [&] {
+        DebugAscii.SetCursor(a);
+        DebugHex.SetCursor(h);
+        crWatch_ = watch;
         FlushLine();
-        return;
+        a = DebugAscii.Cursor();
+        h = DebugHex.Cursor();
+        watch = crWatch_;
+    };
+    const auto put = [&](const TextCell& cell) {
+        const auto old = static_cast<std::size_t>(a - text);
+        std::memcpy(a, cell.text, sizeof cell.text);
+        a += cell.len;
+        watch.Appended(std::string_view(text, static_cast<std::size_t>(a - text)), old);
+    };
+    for (char c : chunk) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b == kLF) {
+            put(kGsm.lf);
+            std::memcpy(h, kTraceCells.hex[b], 4);
+            h += 2;  // two digits, no blank
+            flush();
+            continue;
+        }
+        if (watch.Found()) flush();  // a CR ends the line at the next byte that is not LF
+        put(kGsm.text[b]);
+        std::memcpy(h, kTraceCells.hex[b], 4);
+        h += 3;
+        if (b == kSUB || static_cast<std::size_t>(h - hex) >= kLineMaxBytes * 3) flush();
     }
-    if (crWatch_.Found()) FlushLine();  // a CR ends the line at the next byte that is not LF
-    switch (b) {
-        case kACK: AppendText("<ACK>"); break;
-        case kSUB: AppendText("<CtrlZ>"); break;
-        case kCR: AppendText("<CR>"); break;
-        default: AppendText(std::string_view(reinterpret_cast<const char*>(&b), 1)); break;
-    }
-    DebugHex.PutHex(b);
-    if (b == kSUB) FlushLine();
-    CutLongLine();
-}
-
-void TTrcEspa::AppendText(std::string_view text) {
-    const std::size_t old = DebugAscii.size();
-    DebugAscii.Put(text);
-    crWatch_.Appended(DebugAscii.Text(), old);
-}
-
-void TTrcEspa::CutLongLine() {
-    if (DebugHex.size() >= kLineMaxBytes * 3) FlushLine();
+    DebugAscii.SetCursor(a);
+    DebugHex.SetCursor(h);
+    crWatch_ = watch;
 }
 
 void TTrcEspa::FlushLine() {

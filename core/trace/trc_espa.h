@@ -21,10 +21,8 @@ protected:
 
 private:
     void EspaChunk(std::string_view chunk);
-    void GsmByte(unsigned char b);
-    void AppendText(std::string_view text);
+    void GsmChunk(std::string_view chunk);
     void FlushLine();
-    void CutLongLine();
 
     bool GSMTrace_ = false;
     bool rxActive = false;

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <cstring>
+
 namespace qx {
 
 namespace {
@@ -89,18 +91,26 @@ std::string FlexUnescape(std::string_view frame) {
     return s;
 }
 
-std::string FlexLabel(std::string_view f) {
+namespace {
+
+// The label of every type but the command, which is built from its fields.
+std::string_view FixedLabel(std::string_view f) {
     if (f.size() < 2) return "????";
     switch (At(f, 1)) {
         case 0x01: return "ACK1 ";
         case 0x03: return "ACK2 ";
         case 0x04: return "POLLOK ";
         case 0x06: return "POLL ";
-        case 0x12: return CommandLabel(f);
         case 0x99: return {};
         default: return "????";
     }
 }
+
+bool IsCommand(std::string_view f) { return f.size() >= 2 && At(f, 1) == 0x12; }
+
+}  // namespace
+
+std::string FlexLabel(std::string_view f) { return IsCommand(f) ? CommandLabel(f) : std::string(FixedLabel(f)); }
 
 TTrcEsserFlex::TTrcEsserFlex(const Clock& clock) : TraceDecoder(clock, kTailA.size()) {
     for (auto& f : frames_) f.ReceiveStr.reserve(kFrameMax);
@@ -144,15 +154,22 @@ void TTrcEsserFlex::FrameByte(int index, char c, std::size_t pos) {
 }
 
 void TTrcEsserFlex::DecodeFlexFrame(int index, std::string_view frame) {
-    FlexUnescapeInto(plain_, frame);
-    const std::string_view plain = plain_;
+    std::string_view plain = frame;
+    if (frame.find('\x1B') != std::string_view::npos) {
+        FlexUnescapeInto(plain_, frame);
+        plain = plain_;
+    }
     const std::uint8_t cs = FlexChecksum(plain);
 
     TraceLine& analysis = DebugHex;
     analysis.Clear();
     analysis.AppendHex(plain);
     analysis.Room(kAnalysisWidth + 64);
-    while (analysis.Line().size() < kAnalysisWidth) analysis.Put(' ');
+    if (analysis.Line().size() < kAnalysisWidth) {
+        const std::size_t pad = kAnalysisWidth - analysis.Line().size();
+        std::memset(analysis.Cursor(), ' ', pad);
+        analysis.SetCursor(analysis.Cursor() + pad);
+    }
     if (plain.size() >= 2 && At(plain, plain.size() - 2) == cs) {
         analysis.Put("  CSOK ");
         analysis.Put(ByteToHex(cs));
@@ -163,9 +180,13 @@ void TTrcEsserFlex::DecodeFlexFrame(int index, std::string_view frame) {
         if (frame.size() >= 2) analysis.Put(ByteToHex(static_cast<std::uint8_t>(frame[frame.size() - 2])));
     }
     analysis.Put("   ");
-    const std::string label = FlexLabel(plain);
-    analysis.Room(label.size());
-    analysis.Put(label);
+    if (IsCommand(plain)) {
+        const std::string label = CommandLabel(plain);
+        analysis.Room(label.size());
+        analysis.Put(label);
+    } else {
+        analysis.Put(FixedLabel(plain));
+    }
 
     TraceLine& readable = DebugAscii;
     readable.Clear();
