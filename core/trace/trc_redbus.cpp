@@ -1,5 +1,7 @@
 #include "trace/trc_redbus.h"
 
+#include <cstring>
+
 namespace qx {
 
 namespace {
@@ -9,23 +11,44 @@ constexpr std::string_view kTail = " > ";
 
 TTrcRedbus::TTrcRedbus(const Clock& clock) : TraceDecoder(clock, kTail.size()), readable_(PrefixLen()) {}
 
+// The frame state and write positions live in locals while the loop runs, so that writing
+// the line bytes does not make the compiler reload them at every byte.
 void TTrcRedbus::Receive(std::string_view chunk) {
     // The line grows by at most this chunk before the flush behind it.
     DebugAscii.Room(chunk.size());
     DebugHex.Room(chunk.size() * 3);
+    char* a = DebugAscii.Cursor();
+    char* h = DebugHex.Cursor();
+    const char* line = DebugAscii.Text().data();
+    std::size_t stxPos = static_cast<std::size_t>(StxPos);
+    std::size_t len = static_cast<std::size_t>(strLen);
+    bool nul = nulSeen_;
     for (char c : chunk) {
-        DebugAscii.Put(c);
-        const std::string_view line = DebugAscii.Text();
-        DebugHex.PutHex(static_cast<std::uint8_t>(c));
+        *a++ = c;
+        std::memcpy(h, kTraceCells.hex[static_cast<unsigned char>(c)], 4);
+        h += 3;
+        const auto size = static_cast<std::size_t>(a - line);
         // The first STX before any NUL; once found its place never changes.
-        if (StxPos == 0 && !nulSeen_) {
-            if (c == kSTX) StxPos = static_cast<int>(line.size());
-            if (c == '\0') nulSeen_ = true;
+        if (stxPos == 0 && !nul) {
+            if (c == kSTX) stxPos = size;
+            if (c == '\0') nul = true;
         }
-        if (StxPos > 0 && line.size() >= static_cast<std::size_t>(StxPos) + 2)
-            strLen = static_cast<unsigned char>(line[StxPos]);
-        if (strLen > 0 && line.size() == static_cast<std::size_t>(strLen) + 2) FlushLine();
+        if (stxPos > 0 && size >= stxPos + 2) len = static_cast<unsigned char>(line[stxPos]);
+        if (len > 0 && size == len + 2) {
+            DebugAscii.SetCursor(a);
+            DebugHex.SetCursor(h);
+            FlushLine();
+            a = DebugAscii.Cursor();
+            h = DebugHex.Cursor();
+            stxPos = len = 0;
+            nul = false;
+        }
     }
+    DebugAscii.SetCursor(a);
+    DebugHex.SetCursor(h);
+    StxPos = static_cast<int>(stxPos);
+    strLen = static_cast<int>(len);
+    nulSeen_ = nul;
     TrcRawData.append(chunk);
     if (TrcRawData.size() > kRawFlushAbove) FlushLine();
 }
@@ -34,33 +57,36 @@ void TTrcRedbus::BuildReadable(TraceLine& out) const {
     out.Clear();
     const std::string_view s = DebugAscii.Text();
     if (s.empty() || s[0] != kSTX) return;
-    out.Room(s.size() * 3 + 16);
+    out.Room(s.size() + 32);
     out.Put("<STX>");
     const std::size_t n = s.size();
-    for (std::size_t i = 1; i < n; ++i) {
-        const auto b = static_cast<std::uint8_t>(s[i]);
-        if (i == 1 || i == 2) {
-            out.Put(' ');
-            out.Put(ByteToHex(b));
-        } else if (i == 3) {
-            if (b == 'I') {
-                out.Put(" <HB> ");
-            } else if (b == 'E') {
-                out.Put(" <DATA> ");
-            } else {
-                out.Put(' ');
-                out.Put(ByteToHex(b));
-                out.Put(' ');
-            }
-        } else if (i == n - 2 && b == kETX) {
-            out.Put(" <ETX>");
-        } else if (i == n - 1) {
-            out.Put(' ');
-            out.Put(ByteToHex(b));
+    const auto hexAt = [&](std::size_t i) {
+        out.Put(' ');
+        out.Put(ByteToHex(static_cast<std::uint8_t>(s[i])));
+    };
+    if (n > 1) hexAt(1);  // length
+    if (n > 2) hexAt(2);  // address
+    if (n > 3) {
+        if (s[3] == 'I') {
+            out.Put(" <HB> ");
+        } else if (s[3] == 'E') {
+            out.Put(" <DATA> ");
         } else {
-            out.Put(static_cast<char>(b));
+            hexAt(3);
+            out.Put(' ');
         }
     }
+    if (n <= 4) return;
+    // The payload as it stands, then ETX and the checksum.
+    if (n > 6) out.Put(s.substr(4, n - 6));
+    if (n - 2 >= 4) {
+        if (s[n - 2] == kETX) {
+            out.Put(" <ETX>");
+        } else {
+            out.Put(s[n - 2]);
+        }
+    }
+    hexAt(n - 1);
 }
 
 void TTrcRedbus::FlushLine() {
