@@ -31,7 +31,7 @@ std::string ReadWholeFile(const std::string& path) {
     std::string bytes;
     if (size > 0) {
         bytes.reserve(static_cast<std::size_t>(size));
-        qpf::AdviseLargePages(bytes.data(), bytes.capacity());
+        qpf::PrepareLargeBuffer(bytes.data(), bytes.capacity());
         bytes.resize(static_cast<std::size_t>(size));
         in.read(bytes.data(), size);
         bytes.resize(static_cast<std::size_t>(in.gcount()));

@@ -310,7 +310,7 @@ std::string ProjectFileBytes(ProjectState& state, const ProjectWriterInfo& info)
     std::string_view tail;
     std::string out = Head(state, info, tail);
     out.reserve(ExpectedSize(state));
-    AdviseLargePages(out.data(), out.capacity());
+    PrepareLargeBuffer(out.data(), out.capacity());
     FileWriter w(out, info);
     w.Project(state.project);
     w.Devices(state.devices);

@@ -348,7 +348,7 @@ void SectionReader::Meldungen(pugi::xml_node s, std::vector<TFatDataType>& texts
     std::size_t rows = 0;
     for (pugi::xml_node c = s.child(kMeldung); c; c = c.next_sibling(kMeldung)) ++rows;
     list.reserve(rows);
-    AdviseLargePages(list.data(), rows * sizeof(TFatDataType));
+    PrepareLargeBuffer(list.data(), rows * sizeof(TFatDataType));
     for (pugi::xml_node c = s.child(kMeldung); c; c = c.next_sibling(kMeldung)) {
         TFatDataType& row = list.emplace_back();
         std::size_t expected = 0;  // attributes normally come in written order

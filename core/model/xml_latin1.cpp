@@ -106,7 +106,7 @@ bool Latin1DocumentToUtf8(std::string_view doc, std::string& utf8) {
     if (high == 0) return false;
     utf8.clear();
     utf8.reserve(doc.size() + high);
-    qpf::AdviseLargePages(utf8.data(), utf8.capacity());
+    qpf::PrepareLargeBuffer(utf8.data(), utf8.capacity());
     utf8.resize(doc.size() + high);
     char* o = utf8.data();
     for (char c : doc) {
