@@ -45,13 +45,28 @@ void TraceDecoder::WritePrefix(TraceLine& line, std::string_view tail) {
     }
 }
 
-void TraceDecoder::Raise(TraceLine& ascii, TraceLine& hex, std::string_view tail) {
+void TraceDecoder::RaiseWithRaw(TraceLine& ascii, TraceLine& hex, std::string_view tail, std::string_view raw) {
     if (onTrEvent) {
         WritePrefix(ascii, tail);
         WritePrefix(hex, tail);
-        onTrEvent(ascii.Line(), hex.Line(), TrcRawData);
+        onTrEvent(ascii.Line(), hex.Line(), raw);
     }
     TrcRawData.clear();
+}
+
+void TraceDecoder::RaiseThrough(TraceLine& ascii, TraceLine& hex, std::string_view tail, std::size_t i) {
+    std::string_view raw = TrcRawData;
+    if (i >= rawDone_ && i < rawChunk_.size()) {
+        const std::string_view part = rawChunk_.substr(rawDone_, i + 1 - rawDone_);
+        rawDone_ = i + 1;
+        if (TrcRawData.empty()) {
+            raw = part;
+        } else {
+            TrcRawData.append(part);
+            raw = TrcRawData;
+        }
+    }
+    RaiseWithRaw(ascii, hex, tail, raw);
 }
 
 void TraceDecoder::HandOnExcessRaw() {
@@ -63,12 +78,6 @@ void TraceDecoder::HandOnExcessRaw() {
 void TraceDecoder::BeginChunk(std::string_view chunk) {
     rawChunk_ = chunk;
     rawDone_ = 0;
-}
-
-void TraceDecoder::RawThrough(std::size_t i) {
-    if (i < rawDone_ || i >= rawChunk_.size()) return;
-    TrcRawData.append(rawChunk_.substr(rawDone_, i + 1 - rawDone_));
-    rawDone_ = i + 1;
 }
 
 void TraceDecoder::EndChunk() {

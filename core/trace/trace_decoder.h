@@ -96,14 +96,15 @@ protected:
     void NewPass() { stampValid_ = false; }
     // Puts time and tail into the prefix areas of both lines, raises onTrEvent with them
     // and the raw bytes and empties the raw bytes.
-    void Raise(TraceLine& ascii, TraceLine& hex, std::string_view tail);
+    void Raise(TraceLine& ascii, TraceLine& hex, std::string_view tail) { RaiseWithRaw(ascii, hex, tail, TrcRawData); }
+    // The same for a line raised at byte i of the current chunk: the raw bytes up to and
+    // including byte i go with it, straight from the chunk when nothing older is pending.
+    void RaiseThrough(TraceLine& ascii, TraceLine& hex, std::string_view tail, std::size_t i);
     void WritePrefix(TraceLine& line, std::string_view tail);
     void HandOnExcessRaw();
 
-    // Per-byte raw accounting for decoders that keep the raw bytes byte by byte: a line
-    // raised at byte i of a chunk hands on the raw bytes up to and including byte i.
+    // Raw accounting for decoders that raise lines inside a chunk (see RaiseThrough).
     void BeginChunk(std::string_view chunk);
-    void RawThrough(std::size_t i);
     void EndChunk();
 
     TraceLine DebugAscii;
@@ -112,6 +113,8 @@ protected:
     const Clock& clock_;
 
 private:
+    void RaiseWithRaw(TraceLine& ascii, TraceLine& hex, std::string_view tail, std::string_view raw);
+
     std::size_t tailLen_;
     std::string_view rawChunk_;
     std::size_t rawDone_ = 0;

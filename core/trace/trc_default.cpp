@@ -54,8 +54,7 @@ void TTrcDefault::FlushChannel(int index) {
     DebugAscii.CutLine(DebugAscii.PrefixLen() + kTraceTextMax);
     DebugHex.AppendHex(buf);
     buf.clear();
-    RawThrough(pos_);
-    Raise(DebugAscii, DebugHex, index == 1 ? kTailB : kTailA);
+    RaiseThrough(DebugAscii, DebugHex, index == 1 ? kTailB : kTailA, pos_);
     DebugAscii.Clear();
     DebugHex.Clear();
 }

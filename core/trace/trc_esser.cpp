@@ -21,6 +21,9 @@ void TTrcEsser::Receive(std::string_view chunk) {
     char* h = DebugHex.Cursor();
     std::size_t len = DebugAscii.size();
     Seen seen = seen_;
+    // The line ends once longer than 2 and either past the limit or holding its end marker.
+    bool ends = seen.fs ? seen.tt : seen.t;
+    std::size_t limit = seen.fs ? kMarkedLineMax : kShortLineMax;
     WalkTagPairs(
         chunk, DataByte, Channel, [](char, std::size_t) {},
         [&](char tag, char c, std::size_t pos) {
@@ -29,34 +32,34 @@ void TTrcEsser::Receive(std::string_view chunk) {
             h += 3;
             ++len;
             if (!seen.nul) {
-                seen.nul = c == '\0';
-                seen.t |= c == 'T';
-                seen.tt |= c == 'T' && seen.prev == 'T';
-                seen.fs |= c == '\x1C' && seen.prev == '\x1C';
+                // Only T, 0x1C and NUL change what the line is known to hold.
+                if (c == 'T' || c == '\x1C' || c == '\0') {
+                    seen.nul = c == '\0';
+                    seen.t |= c == 'T';
+                    seen.tt |= c == 'T' && seen.prev == 'T';
+                    seen.fs |= c == '\x1C' && seen.prev == '\x1C';
+                    ends = seen.fs ? seen.tt : seen.t;
+                    limit = seen.fs ? kMarkedLineMax : kShortLineMax;
+                }
                 seen.prev = c;
             }
-            if (!LineEnds(len, seen)) return;
+            if (len <= 2 || !(ends || len > limit)) return;
             DebugAscii.SetCursor(a);
             DebugHex.SetCursor(h);
-            RawThrough(pos);
-            Raise(DebugAscii, DebugHex, tag == kTagB ? kTailB : kTailA);
+            RaiseThrough(DebugAscii, DebugHex, tag == kTagB ? kTailB : kTailA, pos);
             DebugAscii.Clear();
             DebugHex.Clear();
             a = DebugAscii.Cursor();
             h = DebugHex.Cursor();
             len = 0;
             seen = {};
+            ends = false;
+            limit = kShortLineMax;
         });
     DebugAscii.SetCursor(a);
     DebugHex.SetCursor(h);
     seen_ = seen;
     EndChunk();
-}
-
-bool TTrcEsser::LineEnds(std::size_t len, const Seen& seen) {
-    if (len <= 2) return false;
-    if (seen.fs) return seen.tt || len > kMarkedLineMax;
-    return seen.t || len > kShortLineMax;
 }
 
 }  // namespace qx

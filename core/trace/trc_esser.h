@@ -21,7 +21,6 @@ private:
         bool nul = false, fs = false, t = false, tt = false;
         char prev = 0;
     };
-    static bool LineEnds(std::size_t len, const Seen& seen);
 
     bool DataByte = false;
     char Channel = 0;

@@ -147,13 +147,12 @@ void TTrcEsserFlex::FrameByte(int index, char c, std::size_t pos) {
     }
     f.ReceiveStr.push_back(c);
     if (c != kETX && f.ReceiveStr.size() < kFrameMax) return;
-    RawThrough(pos);
-    DecodeFlexFrame(index, f.ReceiveStr);
+    DecodeFlexFrame(index, f.ReceiveStr, pos);
     f.ReceiveStr.clear();
     f.AufNahme = false;
 }
 
-void TTrcEsserFlex::DecodeFlexFrame(int index, std::string_view frame) {
+void TTrcEsserFlex::DecodeFlexFrame(int index, std::string_view frame, std::size_t pos) {
     std::string_view plain = frame;
     if (frame.find('\x1B') != std::string_view::npos) {
         FlexUnescapeInto(plain_, frame);
@@ -192,7 +191,7 @@ void TTrcEsserFlex::DecodeFlexFrame(int index, std::string_view frame) {
     readable.Clear();
     readable.AppendNamed(frame);
     readable.CutLine(kTraceTextMax);
-    Raise(readable, analysis, index == 1 ? kTailB : kTailA);
+    RaiseThrough(readable, analysis, index == 1 ? kTailB : kTailA, pos);
     readable.Clear();
     analysis.Clear();
 }

@@ -33,7 +33,8 @@ protected:
 
 private:
     void FrameByte(int index, char c, std::size_t pos);
-    void DecodeFlexFrame(int index, std::string_view frame);
+    // pos: the frame's last byte in the current chunk.
+    void DecodeFlexFrame(int index, std::string_view frame, std::size_t pos);
 
     char Channel = 0;
     char LastChannel = 0;
