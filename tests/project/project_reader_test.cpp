@@ -1,10 +1,13 @@
 // Reading project files as the original program writes them, their edge cases and damaged files.
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
 #include <fmt/format.h>
 
 #include "model/espa_config.h"
 #include "model/record_json.h"
+#include "model/xml_latin1.h"
 #include "project_test_support.h"
 
 namespace qx::test {
@@ -262,6 +265,30 @@ TEST(ProjectReader, CodePageBytesSurviveAndRawBytesOfOtherWritersAreKept) {
     ProjectState u;
     ASSERT_EQ(LoadProjectBytes(u, undeclared, "x.qpf", {}).status, LoadStatus::Ok);
     EXPECT_EQ(u.project.Prj_Name, "B\xFCro \xE4");
+}
+
+// The reader converts iso-8859-1 documents itself; whatever the declaration looks like, a text must
+// come out as the parser's own encoding detection and conversion give it.
+TEST(ProjectReader, OwnLatin1ConversionMatchesTheParsersDetection) {
+    const std::string body = "<FAT2xml><ProjektInfo NODE_TYPE=\"PRJ_Info\" typeIndex=\"2\"><Prj_Name>"
+                             "\xC3\xA4\x80&#8364;\xFF</Prj_Name></ProjektInfo></FAT2xml>";
+    const std::string declarations[] = {
+        "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>",  "<?xml version='1.0' encoding='ISO-8859-1'?>",
+        "<?xml version=\"1.0\" encoding = \"LATIN1\"?>",   "<?xml version=\"1.0\" encoding=\"latin1\"?>",
+        "<?xml version=\"1.0\" encoding=\"iso-8859-15\"?>", "<?xml version=\"1.0\" encoding=\"utf-8\"?>",
+        "<?xml version=\"1.0\"?>",                          "",
+        "<?xml\tversion=\"1.0\" encoding=\"iso-8859-1\"?>", "<?xml version=\"1.0\" encoding=\"iso-8859-1'?>",
+        "<?xmlversion=\"1.0\" encoding=\"iso-8859-1\"?>",
+    };
+    for (const std::string& decl : declarations) {
+        const std::string doc = decl + body;
+        pugi::xml_document ref;
+        ASSERT_TRUE(ref.load_buffer(doc.data(), doc.size())) << decl;
+        const std::string want = XmlTextToRecord(ref.child("FAT2xml").child("ProjektInfo").child_value("Prj_Name"));
+        ProjectState s;
+        ASSERT_EQ(LoadProjectBytes(s, doc, "x.qpf", {}).status, LoadStatus::Ok) << decl;
+        EXPECT_EQ(s.project.Prj_Name.view(), want) << decl;
+    }
 }
 
 }  // namespace

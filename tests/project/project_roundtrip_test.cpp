@@ -1,6 +1,8 @@
 // Saving and loading a project: what is stored comes back, what is not comes back as the loader sets it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "model/espa_config.h"
 #include "model/project_file_names.h"
 #include "model/record_json.h"
@@ -191,6 +193,20 @@ TEST(ProjectRoundTrip, WrittenFileHasTheExpectedLayoutByteForByte) {
     const std::string want = ReadBytes(std::string(QX_TEST_DATA_DIR) + "/project/written_small.qpf");
     ASSERT_FALSE(want.empty());
     EXPECT_EQ(ProjectFileBytes(s, FixedWriterInfo()), want);
+}
+
+// Every byte value, line breaks, quotes and markup in texts and attributes, a zero byte, empty
+// sections and lists: the file matches the one the earlier DOM-based writer produced.
+TEST(ProjectRoundTrip, EscapesAndEmptyElementsAreWrittenByteForByte) {
+    ProjectState s = EdgeBytesProject();
+    const std::string want = ReadBytes(std::string(QX_TEST_DATA_DIR) + "/project/written_edge_bytes.qpf");
+    ASSERT_FALSE(want.empty());
+    const std::string got = ProjectFileBytes(s, FixedWriterInfo());
+    EXPECT_EQ(got, want);
+    const auto diff = std::mismatch(got.begin(), got.end(), want.begin(), want.end());
+    if (diff.first != got.end())
+        ADD_FAILURE() << "first difference at byte " << (diff.first - got.begin()) << ": "
+                      << got.substr(static_cast<std::size_t>(diff.first - got.begin()), 60);
 }
 
 TEST(ProjectRoundTrip, FailedSaveReportsAndDestroysNothing) {

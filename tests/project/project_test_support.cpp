@@ -105,6 +105,29 @@ void FillDevice(TDeviceData& d, int n, bool bosch) {
 
 }  // namespace
 
+ProjectState EdgeBytesProject() {
+    ProjectState s = FullProject();
+    for (auto& d : s.devices)
+        for (auto& u : d->cfg.deviceInfo.BlueUserArr) u = {};
+    s.project.PrjInfo = "a\nb\r\nc\rd\n\n\t\"'<>&]]>";
+    s.project.Kde_Name = std::string("\0hidden", 7);
+    s.project.Kde_Ort = std::string("shown\0hidden", 12);
+    TDeviceData& d = *s.devices.back();
+    d.FatTexte.clear();
+    d.cfg.deviceInfo.ShortH = "BOSC";
+    d.LzArr.fill(tLzNo);
+    d.cfg.deviceConf.cExtDevice = 2;
+    d.cfg.msgConf.cAppSys2 = 0x02;
+    d.BereichArr[0] = {"\r\n\t x", "\"'<>&", 0xAB, 0};
+    d.cfgEspa.RegelAnz = 1;
+    d.cfgEspa.RegelArr[0] = {};
+    d.cfgEspa.RegelArr[0].Name = "R001 \x80\x81\x9F\xA0\xFF";
+    d.cfgEspa.GruppeAnz = 0;
+    d.cfgEspa.PagerAnz = 1;
+    d.cfgEspa.PagerArr[0] = {"line\nbreak", std::string("\x01\x1F\x7F", 3)};
+    return s;
+}
+
 std::vector<std::string> AllBytePieces() {
     std::string all;
     for (int b = 1; b < 256; ++b) all += static_cast<char>(b);

@@ -17,6 +17,11 @@ ProjectState FullProject();
 
 ProjectWriterInfo FixedWriterInfo();
 
+// FullProject without Bluetooth users (their IV is random) and with what the file must escape or
+// leave out: line breaks in texts and attributes, a text that starts with a zero byte, an empty
+// text list, a rule without targets, no groups, an LZ section without entries.
+ProjectState EdgeBytesProject();
+
 // Every byte value 1..255 once, cut into 40-character pieces.
 std::vector<std::string> AllBytePieces();
 
