@@ -261,6 +261,7 @@ void EspaPeer::OnReceive(std::string_view bytes) {
         const int notRun = static_cast<int>(steps_.size() - index_) + (phase_ == Phase::Next ? 0 : 1);
         Note(Fmt(kErrStopped, lang_, line, notRun));
         ++failures_;
+        Note(Fmt(kInfFinished, lang_, delivered_, failures_));
         phase_ = Phase::Done;
         deadline_ = -1;
         return;

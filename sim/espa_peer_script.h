@@ -2,7 +2,7 @@
 // The script of the simulated ESPA output: what the device sends to the paging system (or to a
 // modem) and in which order. One command per line; "#" starts a comment; blank lines are skipped.
 //
-//   timeout MS            answer timeout of the following steps (default 1000)
+//   timeout MS            answer timeout of the following steps (default 2000)
 //   retries N             repetitions after NAK or no answer (default 3)
 //   poll                  EOT "2" ENQ; the paging system answers EOT when it has nothing to send
 //   call 1=123 2=Fire detector 12 3=1

@@ -157,6 +157,18 @@ TEST(EspaPrograms, SmsIsCollectedByTheModemMonitorAndThePinStaysHidden) {
         EXPECT_FALSE(Has(text, "4711") || Has(text, "34 37 31 31")) << text;
 }
 
+TEST(EspaPrograms, ModemTrafficOnAnEspaMonitorEndsBothSides) {
+    if (!ProgramsBuilt()) GTEST_SKIP() << "programs not built";
+    Session s;
+    s.Run("modem AT\ncall 1=1\n", {});
+    EXPECT_EQ(s.monExit, 1) << s.monOut;
+    EXPECT_TRUE(Has(s.monOut, "ERR1044 A GSM protocol was received")) << s.monOut;
+    EXPECT_TRUE(Has(s.monOut, "ERR1044 Wrong protocol")) << s.monOut;
+    EXPECT_TRUE(Has(s.monOut, "TX: <CAN>")) << s.monOut;
+    EXPECT_EQ(s.peerExit, 1) << s.peerOut;
+    EXPECT_TRUE(Has(s.peerOut, "ERR9195 Line 1: the partner ended the line (CAN); 2 steps not run")) << s.peerOut;
+}
+
 std::string RunCapture(const std::string& cmd, int& exitCode) {
     std::string out;
     FILE* f = ::popen((cmd + " 2>&1").c_str(), "r");
