@@ -8,7 +8,9 @@
 #include <sstream>
 #include <vector>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -205,6 +207,43 @@ TEST_F(LiveStreams, OldFirmwareGetsTheOlderDebugStartAfterTheTimeout) {
     const std::size_t info = r.out.find("INF3000 RECEIVE INFO >Device does not recognize the start parameters<");
     ASSERT_NE(info, std::string::npos) << r.out;
     EXPECT_NE(r.out.find("MSG  Alarm Gruppe ", info), std::string::npos) << r.out;
+}
+
+TEST_F(LiveStreams, CtrlCSendsTheStopCommandAndKeepsWhatWasRecorded) {
+    NewFirmware();
+    Start();
+    const std::string base = (dir / "interrupted").string(), debugFile = (dir / "interrupted.log").string();
+    const std::vector<std::vector<std::string>> commands = {{"trace", "record", "-o", base},
+                                                            {"debug", "--options", "bmz-info", "-o", debugFile}};
+    for (const auto& args : commands) {
+        SCOPED_TRACE(args[0]);
+        std::vector<std::string> argv = {kQuelix, "--lang", "en", "--port", pty.slavePath()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const std::string out = (dir / "out.txt").string();
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(fd, 1);
+            ::dup2(fd, 2);
+            std::vector<char*> cargv;
+            for (auto& a : argv) cargv.push_back(a.data());
+            cargv.push_back(nullptr);
+            ::execv(cargv[0], cargv.data());
+            ::_exit(127);
+        }
+        for (int i = 0; i < 500 && bus.stream() == sim::StreamKind::None; ++i) ::usleep(10'000);
+        EXPECT_NE(bus.stream(), sim::StreamKind::None);
+        ::usleep(300'000);
+        ::kill(pid, SIGINT);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(out);
+        EXPECT_EQ(bus.stream(), sim::StreamKind::None);
+    }
+    EXPECT_GT(ReadFile(TraceFileNamesOf(base).raw).size(), 100u);
+    EXPECT_NE(ReadFile(TraceFileNamesOf(base).text).find("Trace ended  : "), std::string::npos);
+    EXPECT_NE(ReadFile(debugFile).find("BMZ  I Poll ok "), std::string::npos);
 }
 
 TEST_F(LiveStreams, PowerUpTextGivesTheDeviceIdAt115200ThenCommandsWork) {
