@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <string_view>
@@ -53,22 +54,30 @@ private:
 };
 
 // Panel telegrams STX text ETX checksum, answered by ACK or by a telegram of the other side.
+// Pieces in order (a braced list is evaluated left to right).
+std::string Join(std::initializer_list<std::string_view> parts) {
+    std::string s;
+    for (auto p : parts) s += p;
+    return s;
+}
+
 void DefaultTraffic(Gen& g, std::string& s) {
     const bool rx = g.OneIn(2);
-    AppendTagged(s, rx ? 'B' : 'A', "\x02" + g.Text(8 + g.Below(48)) + "\x03" + g.Bytes(1));
-    AppendTagged(s, rx ? 'A' : 'B', g.OneIn(3) ? "\x02" + g.Text(4 + g.Below(12)) + "\x03" + g.Bytes(1) : "\x06");
+    AppendTagged(s, rx ? 'B' : 'A', Join({"\x02", g.Text(8 + g.Below(48)), "\x03", g.Bytes(1)}));
+    AppendTagged(s, rx ? 'A' : 'B', g.OneIn(3) ? Join({"\x02", g.Text(4 + g.Below(12)), "\x03", g.Bytes(1)}) : "\x06");
 }
 
 // Telegrams ending in T, marked ones (0x1C 0x1C) in TT, and the short answer of the other side.
 void EsserTraffic(Gen& g, std::string& s) {
     const bool marked = g.OneIn(3);
     const char tag = g.OneIn(2) ? 'A' : 'B';
-    AppendTagged(s, tag, marked ? "\x1C\x1C" + g.Text(10 + g.Below(26), "T") + "TT" : g.Text(4 + g.Below(16), "T") + "T");
-    AppendTagged(s, tag == 'A' ? 'B' : 'A', "0" + g.Text(1, "T") + "T");
+    AppendTagged(s, tag,
+                 marked ? Join({"\x1C\x1C", g.Text(10 + g.Below(26), "T"), "TT"}) : Join({g.Text(4 + g.Below(16), "T"), "T"}));
+    AppendTagged(s, tag == 'A' ? 'B' : 'A', Join({"0", g.Text(1, "T"), "T"}));
 }
 
-std::string FlexWire(std::string body) {
-    std::string f = "\x02" + body + "?\x03";
+std::string FlexWire(std::string_view body) {
+    std::string f = Join({"\x02", body, "?\x03"});
     f[f.size() - 2] = static_cast<char>(qx::FlexChecksum(f));
     std::string wire = "\x02";
     for (std::size_t i = 1; i + 1 < f.size(); ++i) {
@@ -79,15 +88,18 @@ std::string FlexWire(std::string body) {
             default: wire += f[i];
         }
     }
-    return wire + "\x03";
+    wire += "\x03";
+    return wire;
 }
 
 // Poll and answer, now and then a new message or a text update with binary fields.
 void FlexTraffic(Gen& g, std::string& s) {
     AppendTagged(s, 'A', FlexWire("\x06"));
     switch (g.Below(4)) {
-        case 0: AppendTagged(s, 'B', FlexWire(std::string("\x12\x10", 2) + g.Bytes(20))); break;
-        case 1: AppendTagged(s, 'B', FlexWire(std::string("\x12\x13\0\x02", 4) + g.Bytes(8) + g.Text(40) + g.Bytes(4))); break;
+        case 0: AppendTagged(s, 'B', FlexWire(Join({"\x12\x10", g.Bytes(20)}))); break;
+        case 1:
+            AppendTagged(s, 'B', FlexWire(Join({std::string_view("\x12\x13\0\x02", 4), g.Bytes(8), g.Text(40), g.Bytes(4)})));
+            break;
         default: AppendTagged(s, 'B', FlexWire("\x04")); break;
     }
     AppendTagged(s, 'A', FlexWire("\x01"));
@@ -102,7 +114,7 @@ std::string High(std::string t) {
 void EspaTraffic(Gen& g, std::string& s) {
     s += "\x05";
     s += High("\x06");
-    s += "\x01" "1\x02" "1\x1F" + g.Text(4, "T") + "\x1E" "2\x1F" + g.Text(8 + g.Below(40), "T") + "\x1E" "3\x1F" "2\x03";
+    s += Join({"\x01" "1\x02" "1\x1F", g.Text(4, "T"), "\x1E" "2\x1F", g.Text(8 + g.Below(40), "T"), "\x1E" "3\x1F" "2\x03"});
     s.push_back(static_cast<char>(0x20 + g.Below(0x5F)));
     s += High("\x06");
     s += "\x04";
@@ -110,9 +122,8 @@ void EspaTraffic(Gen& g, std::string& s) {
 
 // Modem lines of a GSM interface: commands, echoes, answers, message texts ended by Ctrl-Z.
 void GsmTraffic(Gen& g, std::string& s) {
-    s += "AT+CMGS=\"+49171" + g.Text(7, "T") + "\"\r\r\n> ";
-    s += g.Text(20 + g.Below(100)) + "\x1A";
-    s += "\r\n+CMGS: " + std::to_string(g.Below(256)) + "\r\n\r\nOK\r\n";
+    s += Join({"AT+CMGS=\"+49171", g.Text(7, "T"), "\"\r\r\n> ", g.Text(20 + g.Below(100)), "\x1A"});
+    s += Join({"\r\n+CMGS: ", std::to_string(g.Below(256)), "\r\n\r\nOK\r\n"});
     if (g.OneIn(4)) s += "AT+CSQ\r\r\n+CSQ: 17,0\r\n\r\nOK\r\n";
 }
 

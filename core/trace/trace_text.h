@@ -88,6 +88,7 @@ public:
     }
     void Put(char c) { buf_[len_++] = c; }
     void Put(std::string_view s) {
+        if (s.empty()) return;  // an empty view may carry no pointer at all
         std::memcpy(buf_.data() + len_, s.data(), s.size());
         len_ += s.size();
     }

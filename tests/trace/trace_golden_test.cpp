@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <random>
 #include <sstream>
 #include <string>
@@ -50,6 +51,14 @@ private:
     std::mt19937 rng_;
 };
 
+// Pieces in order: a braced list is evaluated left to right, the operands of + are not, and
+// the streams must come out the same with every compiler.
+std::string Join(std::initializer_list<std::string_view> parts) {
+    std::string s;
+    for (auto p : parts) s += p;
+    return s;
+}
+
 // Both channels' data merged byte pair by byte pair in a random order, with now and then a
 // stray byte in tag position.
 std::string Interleave(Gen& g, std::string_view a, std::string_view b) {
@@ -87,7 +96,7 @@ std::string EsserLine(Gen& g) {
     switch (g.Below(4)) {
         case 0: d += "TT"; break;
         case 1: d += "T"; break;
-        case 2: d += g.Text(g.Below(4)) + "T" + g.Text(g.Below(4)) + "TT"; break;
+        case 2: d += Join({g.Text(g.Below(4)), "T", g.Text(g.Below(4)), "TT"}); break;
         default: break;
     }
     return d;
@@ -97,9 +106,11 @@ std::string EsserStream(Gen& g) {
     std::string s;
     while (s.size() < 12000) {
         if (g.OneIn(6)) {
-            s += Interleave(g, EsserLine(g), EsserLine(g));
+            const std::string a = EsserLine(g);
+            s += Interleave(g, a, EsserLine(g));
         } else {
-            s += test::Tagged(g.OneIn(2) ? 'A' : 'B', EsserLine(g));
+            const char tag = g.OneIn(2) ? 'A' : 'B';
+            s += test::Tagged(tag, EsserLine(g));
         }
     }
     return s;
@@ -127,7 +138,7 @@ std::string FlexBody(Gen& g) {
     b += static_cast<char>(cmd);
     // rest[i] lands at frame offset i + 3.
     std::string rest = g.Bytes(g.OneIn(5) ? g.Below(12) : 12 + g.Below(20));
-    if (rest.size() > 1) rest[1] = static_cast<char>(g.Below(3));     // text request kind
+    if (rest.size() > 1) rest[1] = static_cast<char>(g.OneIn(4) ? 1 : g.Below(2) * 2);  // text request kind
     if (rest.size() > 3) rest[3] = g.OneIn(2) ? '\x01' : '\x11';      // message kind
     if (cmd == 0x13 && rest.size() > 15) rest.replace(9, 6, g.Text(6));
     return b + rest;
@@ -151,9 +162,11 @@ std::string FlexStream(Gen& g) {
     std::string s;
     while (s.size() < 12000) {
         if (g.OneIn(4)) {
-            s += Interleave(g, FlexFrame(g), FlexFrame(g));
+            const std::string a = FlexFrame(g);
+            s += Interleave(g, a, FlexFrame(g));
         } else {
-            s += test::Tagged(g.OneIn(2) ? 'A' : 'B', FlexFrame(g));
+            const char tag = g.OneIn(2) ? 'A' : 'B';
+            s += test::Tagged(tag, FlexFrame(g));
         }
     }
     return s;
@@ -163,7 +176,7 @@ std::string EspaLine(Gen& g) {
     static constexpr std::string_view kControls = "\x01\x02\x03\x04\x05\x06\x15\x1E\x1F";
     std::string d;
     switch (g.Below(6)) {
-        case 0: d = "\x01" + g.Text(1, "T") + "\x02" + g.Text(g.Below(40), "T") + "\x03" + g.Text(1, "T"); break;
+        case 0: d = Join({"\x01", g.Text(1, "T"), "\x02", g.Text(g.Below(40), "T"), "\x03", g.Text(1, "T")}); break;
         case 1: d = kControls.substr(g.Below(static_cast<std::uint32_t>(kControls.size())), 1); break;
         case 2: d = g.Text(g.Below(4), "T") + std::string("\0AT", 3); break;  // behind a NUL: no modem line
         case 3: d = "xxxxxAT" + g.Text(3, "T"); break;                        // too far in: no modem line
@@ -185,7 +198,7 @@ std::string ModemLine(Gen& g) {
         case 2: return g.Text(g.Below(30)) + "\x1A";
         case 3: return "\r" + g.Text(1 + g.Below(10));  // CR without LF
         case 4: return g.Text(300);                      // no end: cut at 256
-        case 5: return g.Text(3) + "<CR>" + g.Text(3);   // the name typed as text
+        case 5: return Join({g.Text(3), "<CR>", g.Text(3)});  // the name typed as text
         case 6: return std::string("ab\0\r", 4) + "cd\n";
         default: return g.Bytes(g.Below(20));
     }
