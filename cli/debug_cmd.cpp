@@ -20,10 +20,6 @@ namespace qx::cli {
 
 namespace {
 
-constexpr Text kErrLineGone{"ERR3063 Die Verbindung über %s ist abgerissen. Kabel und Adapter prüfen, dann neu starten.",
-                            "ERR3063 The line on %s is gone. Check the cable and the adapter, then start again."};
-constexpr Text kOverwrite{"Datei %s überschreiben", "Overwrite file %s"};
-constexpr Text kNotSaved{"INF3064 Nicht gespeichert: %s besteht schon.", "INF3064 Not saved: %s exists already."};
 constexpr Text kLineCount{"Zeilenanzahl %d", "Number of Lines %d"};
 constexpr Text kStatusTitle{"VEXOBus Status", "VEXOBus Status"};
 constexpr Text kStatusColumns{"Gerät  1  2  Beschreibung", "Device 1  2  Description"};
@@ -92,9 +88,9 @@ void PrintStatus(const BusStatusModel& status, Lang lang) {
 
 void SaveLines(CliContext& ctx, const std::vector<std::string>& lines, const std::string& path) {
     CliDialogs dialogs(ctx);
-    if (std::filesystem::exists(path) &&
-        dialogs.Show(DialogKind::YesNo, Fmt(kOverwrite, ctx.lang(), path)) != DialogAnswer::Yes) {
-        std::cerr << Fmt(kNotSaved, ctx.lang(), path) << '\n';
+    std::string refusal;
+    if (!MayOverwrite(dialogs, ctx.lang(), {path}, &refusal)) {
+        std::cerr << refusal << '\n';
         ctx.exitCode = 1;
         return;
     }
@@ -156,7 +152,7 @@ void Run(CliContext& ctx, DebugOptions o) {
     s.Drain();
     std::cerr << Fmt(kLineCount, lang, ds.MsgCount()) << '\n';
     if (ds.boxes.Vexo_Data) PrintStatus(status, lang);
-    if (end == StreamEnd::LineGone) Fail(ctx, Fmt(kErrLineGone, lang, ctx.port), 1);
+    if (end == StreamEnd::LineGone) Fail(ctx, LineGoneText(lang, ctx.port), 1);
     if (!o.file.empty()) SaveLines(ctx, lines, o.file);
 }
 

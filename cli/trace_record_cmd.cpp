@@ -22,10 +22,6 @@ constexpr Text kErrOldFirmware{"ERR3050 Warnung\r\n\r\nQuelixPro TRACE unterstü
                                "vor dem 18.09.2023.\r\nBitte installieren sie eine aktuelle Firmware. ",
                                "ERR3050 Warning\r\n\r\nQuelixPro TRACE does not support firmware \r\n"
                                "earlier than 18.09.2023.\r\nPlease install the latest firmware."};
-constexpr Text kErrLineGone{"ERR3063 Die Verbindung über %s ist abgerissen. Kabel und Adapter prüfen, dann neu starten.",
-                            "ERR3063 The line on %s is gone. Check the cable and the adapter, then start again."};
-constexpr Text kOverwrite{"Datei %s überschreiben", "Overwrite file %s"};
-constexpr Text kNotSaved{"INF3064 Nicht gespeichert: %s besteht schon.", "INF3064 Not saved: %s exists already."};
 constexpr Text kSaved{"Gespeichert: %s, %s, %s", "Saved: %s, %s, %s"};
 
 struct RecordOptions {
@@ -78,13 +74,11 @@ TDevInfoRec ReadIdentity(CliContext& ctx, DeviceSession& s, int address) {
 void Save(CliContext& ctx, const TraceRecording& rec, const std::filesystem::path& base) {
     const TraceFileNames names = TraceFileNamesOf(base);
     CliDialogs dialogs(ctx);
-    for (const auto* p : {&names.raw, &names.text, &names.hex}) {
-        if (std::filesystem::exists(*p) &&
-            dialogs.Show(DialogKind::YesNo, Fmt(kOverwrite, ctx.lang(), p->string())) != DialogAnswer::Yes) {
-            std::cerr << Fmt(kNotSaved, ctx.lang(), p->string()) << '\n';
-            ctx.exitCode = 1;
-            return;
-        }
+    std::string refusal;
+    if (!MayOverwrite(dialogs, ctx.lang(), {names.raw, names.text, names.hex}, &refusal)) {
+        std::cerr << refusal << '\n';
+        ctx.exitCode = 1;
+        return;
     }
     std::string failed, error;
     if (!SaveTraceRecording(rec, names, &failed, &error)) {
@@ -146,7 +140,7 @@ void Run(CliContext& ctx, const RecordOptions& o) {
     decoder.reset();
     for (const auto& l : TraceEndLines(clock.Local(), lang)) panes.Header(l);
     s.Drain();
-    if (end == StreamEnd::LineGone) Fail(ctx, Fmt(kErrLineGone, lang, ctx.port), 1);
+    if (end == StreamEnd::LineGone) Fail(ctx, LineGoneText(lang, ctx.port), 1);
     Save(ctx, rec, base);
 }
 

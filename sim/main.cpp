@@ -46,9 +46,11 @@ int main(int argc, char** argv) {
     app.add_option("--log", logFile, "Write every frame to this file");
     std::string traceKind = "auto", build;
     bool powerUp = false, oldDebug = false;
-    app.add_option("--trace-kind", traceKind, "What a trace carries: auto (by the interface traced), default, espa, gsm, esser, flex or redbus")
+    app.add_option("--trace-kind", traceKind,
+                   "What a trace carries: auto (by the interface traced), default, espa, gsm, esser, flex or redbus")
         ->check(CLI::IsMember({"auto", "default", "espa", "gsm", "esser", "flex", "redbus"}));
-    app.add_flag("--power-up", powerUp, "The device at the port prints its start-up text with its ID at 115200 baud until the first command");
+    app.add_flag("--power-up", powerUp,
+                 "The device at the port prints its start-up text with its ID at 115200 baud until the first command");
     app.add_flag("--old-debug-firmware", oldDebug, "Debug output only for the older one-byte debug start");
     app.add_option("--build", build, "Firmware build stamp of every device, e.g. 240115.1200");
     app.add_option("--device-log", deviceLog,

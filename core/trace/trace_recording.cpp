@@ -27,6 +27,11 @@ constexpr Text kOption{"Option      : ", "Option       : "};
 constexpr Text kFatTrace{"FAT-Trace : ", "FAT Trace    : "};
 constexpr Text kCannotWrite{"ERR3062 Datei %s kann nicht geschrieben werden (%s). Bitte Ordner und Schreibrechte prüfen.",
                             "ERR3062 Cannot write the file %s (%s). Check the folder and the write permission."};
+constexpr Text kLineGone{"ERR3063 Die Verbindung über %s ist abgerissen. Kabel und Adapter prüfen, dann neu starten.",
+                         "ERR3063 The line on %s is gone. Check the cable and the adapter, then start again."};
+constexpr Text kOverwrite{"Datei %s überschreiben", "Overwrite file %s"};
+constexpr Text kNotSaved{"INF3064 Nicht gespeichert: %s besteht schon und bleibt.",
+                         "INF3064 Not saved: %s exists already and stays."};
 
 constexpr std::size_t kHyphens = 46;
 
@@ -164,6 +169,20 @@ bool SaveTraceRecording(const TraceRecording& rec, const TraceFileNames& names, 
 
 std::string CannotWriteText(Lang lang, const std::string& path, const std::string& reason) {
     return Fmt(kCannotWrite, lang, path, reason);
+}
+
+std::string LineGoneText(Lang lang, const std::string& port) { return Fmt(kLineGone, lang, port); }
+
+bool MayOverwrite(UserDialogs& dialogs, Lang lang, const std::vector<std::filesystem::path>& files,
+                  std::string* refusal) {
+    for (const auto& f : files) {
+        std::error_code ec;
+        if (!std::filesystem::exists(f, ec)) continue;
+        if (dialogs.Show(DialogKind::YesNo, Fmt(kOverwrite, lang, f.string())) == DialogAnswer::Yes) continue;
+        if (refusal) *refusal = Fmt(kNotSaved, lang, f.string());
+        return false;
+    }
+    return true;
 }
 
 StreamEnd PumpStream(SerialPort& port, const Clock& clock, const StreamPump& pump) {

@@ -13,6 +13,7 @@
 #include "link/serial_port.h"
 #include "model/language.h"
 #include "model/records.h"
+#include "seams/user_dialogs.h"
 #include "seams/clock.h"
 #include "trace/trace_decoders.h"
 
@@ -74,6 +75,12 @@ bool SaveTraceRecording(const TraceRecording& rec, const TraceFileNames& names, 
 
 // "ERR3062 ..." for a file that could not be written, with the system's reason.
 std::string CannotWriteText(Lang lang, const std::string& path, const std::string& reason);
+// "ERR3063 ..." for a stream whose line went away (adapter pulled, device gone).
+std::string LineGoneText(Lang lang, const std::string& port);
+// Asks "Datei %s überschreiben" for each existing file; false (with the "INF3064 ..." text) at
+// the first one the user keeps.
+bool MayOverwrite(UserDialogs& dialogs, Lang lang, const std::vector<std::filesystem::path>& files,
+                  std::string* refusal);
 
 // Reads a running stream from the port until `stop` says so, the time is up or the line is gone.
 enum class StreamEnd { Stopped, TimeUp, LineGone };

@@ -109,6 +109,21 @@ TEST(TraceRecording, SavesRawExactlyAndTheTextPanesAsUtf8) {
     EXPECT_EQ(failed, bad.raw.string());
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(CannotWriteText(Lang::En, failed, error).starts_with("ERR3062 "));
+
+    // Existing files are overwritten only with the user's Yes; a missing file is not asked about.
+    const struct {
+        DialogAnswer answer;
+        bool may;
+    } answers[] = {{DialogAnswer::Yes, true}, {DialogAnswer::No, false}};
+    for (const auto& a : answers) {
+        ScriptedDialogs dialogs({a.answer});
+        std::string refusal;
+        EXPECT_EQ(MayOverwrite(dialogs, Lang::En, {dir / "new.TRC", names.raw}, &refusal), a.may);
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0].text, "Overwrite file " + names.raw.string());
+        EXPECT_EQ(refusal.empty(), a.may);
+        EXPECT_EQ(refusal.starts_with("INF3064 "), !a.may) << refusal;
+    }
     std::filesystem::remove_all(dir);
 }
 
