@@ -69,3 +69,44 @@ TEST(TraceText, TimeStamps) {
 
 }  // namespace
 }  // namespace qx
+
+namespace qx {
+namespace {
+
+// The line writers must give exactly what the string helpers give, behind an untouched
+// prefix area, whatever the bytes and however often the buffer has to grow.
+TEST(TraceLine, WritersMatchTheStringHelpers) {
+    std::string all;
+    for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+    const std::string inputs[] = {"", "ab", std::string(51, '\x02'), "ab" + std::string(60, '\x02'), all, all + all + all};
+    for (const auto& in : inputs) {
+        TraceLine named(18), hex(18);
+        named.AppendNamed(in);
+        named.CutLine(18 + kTraceTextMax);
+        hex.AppendHex(in);
+        EXPECT_EQ(named.Text(), ControlCharsToText(in));
+        std::string wantHex;
+        AppendHexBlank(wantHex, in);
+        EXPECT_EQ(hex.Text(), wantHex);
+        EXPECT_EQ(hex.Line().size(), 18 + wantHex.size());
+    }
+}
+
+TEST(TraceLine, CellsAndCursorKeepTheLineWhole) {
+    TraceLine line(12);
+    line.Room(4096 * 7);
+    char* p = line.Cursor();
+    for (int i = 0; i < 4096; ++i) *p++ = 'x';
+    line.SetCursor(p);
+    line.PutNamed(0x1A);
+    line.PutHex(0xA5);
+    line.Put(std::string_view{});
+    EXPECT_EQ(line.size(), 4096u + 7 + 3);
+    EXPECT_EQ(line.Text().substr(4096), "<CTRLZ>A5 ");
+    line.Clear();
+    EXPECT_TRUE(line.empty());
+    EXPECT_EQ(line.Line().size(), 12u);
+}
+
+}  // namespace
+}  // namespace qx
