@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <stdexcept>
 
 #include <fmt/format.h>
 #include <pugixml.hpp>
@@ -251,8 +252,8 @@ private:
 };
 
 // Declaration and root start tag through the DOM, so the program path comes out as the DOM
-// writes any text; the rest follows from FileWriter.
-std::string Head(const ProjectState& state, const ProjectWriterInfo& info, std::string_view& tail) {
+// writes any text; FileWriter writes the rest up to the end tag of the root.
+std::string Head(const ProjectState& state, const ProjectWriterInfo& info) {
     pugi::xml_document doc;
     pugi::xml_node decl = doc.append_child(pugi::node_declaration);
     decl.append_attribute("version") = "1.0";
@@ -272,7 +273,7 @@ std::string Head(const ProjectState& state, const ProjectWriterInfo& info, std::
     doc.save(latin1, "  ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
     static constexpr std::string_view kPlaceholder = "\r\n  <X/>";
     const std::size_t at = out.rfind(kPlaceholder);
-    tail = "\r\n</FAT2xml>\r\n";
+    if (at == std::string::npos) throw std::runtime_error("project file head not written");
     out.resize(at);
     return out;
 }
@@ -307,14 +308,15 @@ ProjectWriterInfo CurrentWriterInfo() {
 }
 
 std::string ProjectFileBytes(ProjectState& state, const ProjectWriterInfo& info) {
-    std::string_view tail;
-    std::string out = Head(state, info, tail);
+    std::string out = Head(state, info);
     out.reserve(ExpectedSize(state));
     PrepareLargeBuffer(out.data(), out.capacity());
     FileWriter w(out, info);
     w.Project(state.project);
     w.Devices(state.devices);
-    out += tail;
+    out += "\r\n</";
+    out += kRoot;
+    out += ">\r\n";
     return out;
 }
 
