@@ -125,9 +125,27 @@ void TTrcEsserFlex::ResetFrames() {
 
 void TTrcEsserFlex::Receive(std::string_view chunk) {
     BeginChunk(chunk);
+    // The recording flags live in locals while the pairs are walked.
+    bool recording[2] = {frames_[0].AufNahme, frames_[1].AufNahme};
     WalkTagPairs(
         chunk, DataByte, Channel, [this](char tag, std::size_t) { LastChannel = tag; },
-        [this](char tag, char c, std::size_t pos) { FrameByte(tag == kTagB ? 1 : 0, c, pos); });
+        [&](char tag, char c, std::size_t pos) {
+            const int index = tag == kTagB ? 1 : 0;
+            std::string& f = frames_[index].ReceiveStr;
+            if (!recording[index]) {
+                if (c != kSTX) return;  // outside a frame: kept in the raw data only
+                recording[index] = true;
+                f.assign(1, c);
+                return;
+            }
+            f.push_back(c);
+            if (c != kETX && f.size() < kFrameMax) return;
+            DecodeFlexFrame(index, f, pos);
+            f.clear();
+            recording[index] = false;
+        });
+    frames_[0].AufNahme = recording[0];
+    frames_[1].AufNahme = recording[1];
     EndChunk();
 }
 
@@ -135,21 +153,6 @@ void TTrcEsserFlex::ReplayRawTrace(std::string_view fileBytes) {
     TrcRawData.clear();
     if (fileBytes.size() <= kVersionTagLen) return;
     OnRxChar(fileBytes.substr(kVersionTagLen));
-}
-
-void TTrcEsserFlex::FrameByte(int index, char c, std::size_t pos) {
-    TTraceDataRec& f = frames_[index];
-    if (!f.AufNahme) {
-        if (c != kSTX) return;  // outside a frame: kept in the raw data only
-        f.AufNahme = true;
-        f.ReceiveStr.assign(1, c);
-        return;
-    }
-    f.ReceiveStr.push_back(c);
-    if (c != kETX && f.ReceiveStr.size() < kFrameMax) return;
-    DecodeFlexFrame(index, f.ReceiveStr, pos);
-    f.ReceiveStr.clear();
-    f.AufNahme = false;
 }
 
 void TTrcEsserFlex::DecodeFlexFrame(int index, std::string_view frame, std::size_t pos) {

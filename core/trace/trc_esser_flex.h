@@ -32,7 +32,6 @@ protected:
     void Receive(std::string_view chunk) override;
 
 private:
-    void FrameByte(int index, char c, std::size_t pos);
     // pos: the frame's last byte in the current chunk.
     void DecodeFlexFrame(int index, std::string_view frame, std::size_t pos);
 
