@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 
+#include <fmt/format.h>
 #include <pugixml.hpp>
 
 #include "model/project_file_reader.h"
@@ -34,12 +35,12 @@ ProjectState LargeProject() {
         TCfgEspa& e = d.cfgEspa;
         e.RegelAnz = 200, e.GruppeAnz = 50, e.PagerAnz = 150;
         for (int r = 0; r < e.RegelAnz; ++r) {
-            e.RegelArr[r].Name = "R" + std::to_string(1000 + r).substr(1) + " Regel";
+            e.RegelArr[r].Name = fmt::format("R{:03d} Regel", r);
             e.RegelArr[r].AlTyp = 0x11, e.RegelArr[r].GrpStart = "1", e.RegelArr[r].GrpEnde = "999";
             for (auto& t : e.RegelArr[r].Target) t = "P001 Pager";
         }
         for (int g = 0; g < e.GruppeAnz; ++g) {
-            e.GruppeArr[g].Name = "G" + std::to_string(100 + g).substr(1) + " Gruppe";
+            e.GruppeArr[g].Name = fmt::format("G{:02d} Gruppe", g);
             for (auto& m : e.GruppeArr[g].Member) m = "P002 Pager";
         }
         for (int p = 0; p < e.PagerAnz; ++p) e.PagerArr[p] = {"Pager " + std::to_string(p), std::to_string(1000 + p)};

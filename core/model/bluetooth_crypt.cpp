@@ -3,6 +3,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include <fmt/format.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
@@ -98,7 +99,7 @@ std::string EncryptBlueUser(std::string_view user, std::string_view password, st
         const std::string iv = RandomIv();
         return Base64(iv + Cbc(true, key, iv, plain));
     } catch (const std::exception& e) {
-        Emit(log, std::string(kErr7051EncryptError) + e.what());
+        Emit(log, fmt::format("{}{}", kErr7051EncryptError, e.what()));
         return Base64(std::string(1, '\0'));
     }
 }
@@ -116,9 +117,9 @@ BlueCredential DecryptBlueUser(std::string_view text, std::string_view key, cons
             Emit(log, kErr7050DecryptPadding);
             return {};
         }
-        plain.resize(plain.size() - pad);
+        plain.erase(plain.size() - pad);
     } catch (const std::exception& e) {
-        Emit(log, std::string(kErr7051DecryptError) + e.what());
+        Emit(log, fmt::format("{}{}", kErr7051DecryptError, e.what()));
         return {};
     }
     if (plain.size() < kMinPlainText) return {};
