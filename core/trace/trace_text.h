@@ -171,6 +171,16 @@ public:
             }
         }
     }
+    // The same for a single byte c just appended to `line`, taken from a register rather than
+    // read back from the line.
+    void AppendedByte(std::string_view line, char c) {
+        if (found_ || nul_ || marker_.empty()) return;
+        if (c == '\0') {
+            nul_ = true;
+        } else if (c == marker_.back() && line.size() >= marker_.size()) {
+            found_ = line.compare(line.size() - marker_.size(), marker_.size(), marker_) == 0;
+        }
+    }
     bool Found() const { return found_; }
 
 private:

@@ -154,23 +154,28 @@ void TTrcEspa::GsmChunk(std::string_view chunk) {
         h = DebugHex.Cursor();
         watch = crWatch_;
     };
-    const auto put = [&](const TextCell& cell) {
+    const auto put = [&](const TextCell& cell, char c) {
         const auto old = static_cast<std::size_t>(a - text);
         std::memcpy(a, cell.text, sizeof cell.text);
         a += cell.len;
-        watch.Appended(std::string_view(text, static_cast<std::size_t>(a - text)), old);
+        const std::string_view line(text, static_cast<std::size_t>(a - text));
+        if (cell.len == 1) {
+            watch.AppendedByte(line, c);
+        } else {
+            watch.Appended(line, old);
+        }
     };
     for (char c : chunk) {
         const auto b = static_cast<unsigned char>(c);
         if (b == kLF) {
-            put(kGsm.lf);
+            put(kGsm.lf, c);
             std::memcpy(h, kTraceCells.hex[b], 4);
             h += 2;  // two digits, no blank
             flush();
             continue;
         }
         if (watch.Found()) flush();  // a CR ends the line at the next byte that is not LF
-        put(kGsm.text[b]);
+        put(kGsm.text[b], c);
         std::memcpy(h, kTraceCells.hex[b], 4);
         h += 3;
         if (b == kSUB || static_cast<std::size_t>(h - hex) >= kLineMaxBytes * 3) flush();

@@ -58,6 +58,16 @@ TEST(TraceText, MarkerWatchFindsMarkersAcrossAppendsButNotBehindNul) {
             w.Appended(line, old);
         }
         EXPECT_EQ(w.Found(), c.found) << line;
+        // The same bytes one at a time through the single-byte path.
+        MarkerWatch b("<CR>");
+        std::string bytes;
+        for (const auto& p : c.parts) {
+            for (char ch : p) {
+                bytes += ch;
+                b.AppendedByte(bytes, ch);
+            }
+        }
+        EXPECT_EQ(b.Found(), c.found) << bytes;
     }
 }
 
