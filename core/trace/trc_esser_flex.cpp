@@ -1,7 +1,5 @@
 #include "trace/trc_esser_flex.h"
 
-#include <fmt/format.h>
-
 #include <cstring>
 
 namespace qx {
@@ -13,41 +11,61 @@ constexpr std::string_view kTailA = " TX > ", kTailB = " RX < ";
 
 unsigned At(std::string_view f, std::size_t i) { return static_cast<unsigned char>(f[i]); }
 
-// "Gruppe <n>/<m>" from offsets 15, 16 (high byte first) and 17.
-std::string GroupText(std::string_view f) {
-    return fmt::format("Gruppe {}/{}", At(f, 15) * 256 + At(f, 16), At(f, 17));
+// Decimal digits of v.
+void PutNumber(TraceLine& out, unsigned v) {
+    char d[10];
+    int n = 0;
+    do {
+        d[n++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    while (n > 0) out.Put(d[--n]);
 }
 
-std::string CommandLabel(std::string_view f) {
-    std::string label = "CMD ";
-    if (f.size() < 3) return label;
+// "Gruppe <n>/<m>" from offsets 15, 16 (high byte first) and 17.
+void PutGroup(TraceLine& out, std::string_view f) {
+    out.Put("Gruppe ");
+    PutNumber(out, At(f, 15) * 256 + At(f, 16));
+    out.Put('/');
+    PutNumber(out, At(f, 17));
+}
+
+// Written straight into the analysis line; makes its own room.
+void PutCommandLabel(TraceLine& out, std::string_view f) {
+    out.Room(f.size() + 64);
+    out.Put("CMD ");
+    if (f.size() < 3) return;
     const unsigned cmd = At(f, 2);
     switch (cmd) {
-        case 0x01: label += " "; break;
-        case 0x10: label += "MSG_NEW "; break;
-        case 0x13: label += "TXT_UpDate"; break;
-        case 0x14: label += "FBF "; break;
+        case 0x01: out.Put(' '); break;
+        case 0x10: out.Put("MSG_NEW "); break;
+        case 0x13: out.Put("TXT_UpDate"); break;
+        case 0x14: out.Put("FBF "); break;
         default: break;
     }
     if (cmd == 0x13 && f.size() > 4) {
         const unsigned kind = At(f, 4);
         if (kind == 0 && f.size() > 17) {
-            label += fmt::format("_Request refNr {} {}", At(f, 9), GroupText(f));
+            out.Put("_Request refNr ");
+            PutNumber(out, At(f, 9));
+            out.Put(' ');
+            PutGroup(out, f);
         } else if (kind == 2 && f.size() > 9) {
             const std::size_t n = f.size() > 16 ? f.size() - 16 : 0;
-            label += fmt::format("_Text refNr {} Text >", At(f, 9));
-            if (n > 0) label += f.substr(12, n);
-            label += "<";
+            out.Put("_Text refNr ");
+            PutNumber(out, At(f, 9));
+            out.Put(" Text >");
+            if (n > 0) out.Put(f.substr(12, n));
+            out.Put('<');
         }
     } else if (cmd == 0x10 && f.size() > 6) {
         const unsigned kind = At(f, 6);
         if (kind == 0x01) {
-            label += "01H ????";
+            out.Put("01H ????");
         } else if (kind == 0x11 && f.size() > 17) {
-            label += GroupText(f);
+            PutGroup(out, f);
         }
     }
-    return label;
 }
 
 }  // namespace
@@ -61,26 +79,25 @@ std::uint8_t FlexChecksum(std::string_view frame) {
 
 namespace {
 
-// One unescaping pass over `s` in place.
-void ReplacePairInPlace(std::string& s, char second, char to) {
-    std::size_t w = 0;
-    for (std::size_t r = 0; r < s.size();) {
-        if (s[r] == '\x1B' && r + 1 < s.size() && s[r + 1] == second) {
-            s[w++] = to;
-            r += 2;
-        } else {
-            s[w++] = s[r++];
-        }
-    }
-    s.resize(w);
-}
-
+// 1B F1 -> STX, 1B F2 -> ETX, 1B F3 -> ESC in one pass: a replacement never yields an ESC
+// that a later pass could pair, so one pass gives what the three passes in turn give.
 void FlexUnescapeInto(std::string& out, std::string_view frame) {
-    out.assign(frame);
-    if (frame.find('\x1B') == std::string_view::npos) return;
-    ReplacePairInPlace(out, '\xF1', kSTX);
-    ReplacePairInPlace(out, '\xF2', kETX);
-    ReplacePairInPlace(out, '\xF3', '\x1B');
+    out.resize(frame.size());
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < frame.size();) {
+        const char c = frame[r];
+        if (c == '\x1B' && r + 1 < frame.size()) {
+            const char next = frame[r + 1];
+            if (next == '\xF1' || next == '\xF2' || next == '\xF3') {
+                out[w++] = next == '\xF1' ? kSTX : next == '\xF2' ? kETX : '\x1B';
+                r += 2;
+                continue;
+            }
+        }
+        out[w++] = c;
+        ++r;
+    }
+    out.resize(w);
 }
 
 }  // namespace
@@ -110,42 +127,52 @@ bool IsCommand(std::string_view f) { return f.size() >= 2 && At(f, 1) == 0x12; }
 
 }  // namespace
 
-std::string FlexLabel(std::string_view f) { return IsCommand(f) ? CommandLabel(f) : std::string(FixedLabel(f)); }
+std::string FlexLabel(std::string_view f) {
+    if (!IsCommand(f)) return std::string(FixedLabel(f));
+    TraceLine line;
+    PutCommandLabel(line, f);
+    return std::string(line.Text());
+}
 
 TTrcEsserFlex::TTrcEsserFlex(const Clock& clock) : TraceDecoder(clock, kTailA.size()) {
-    for (auto& f : frames_) f.ReceiveStr.reserve(kFrameMax);
+    // Fixed-size frame buffers: Len counts what they hold.
+    for (auto& f : frames_) f.ReceiveStr.resize(kFrameMax);
 }
 
 void TTrcEsserFlex::ResetFrames() {
     for (auto& f : frames_) {
         f.AufNahme = false;
-        f.ReceiveStr.clear();
+        f.Len = 0;
     }
 }
 
 void TTrcEsserFlex::Receive(std::string_view chunk) {
     BeginChunk(chunk);
-    // The recording flags live in locals while the pairs are walked.
+    // The frame states live in locals while the pairs are walked.
     bool recording[2] = {frames_[0].AufNahme, frames_[1].AufNahme};
+    std::size_t len[2] = {static_cast<std::size_t>(frames_[0].Len), static_cast<std::size_t>(frames_[1].Len)};
+    char* const buf[2] = {frames_[0].ReceiveStr.data(), frames_[1].ReceiveStr.data()};
     WalkTagPairs(
-        chunk, DataByte, Channel, [this](char tag, std::size_t) { LastChannel = tag; },
+        chunk, DataByte, Channel, [](char, std::size_t) {},
         [&](char tag, char c, std::size_t pos) {
             const int index = tag == kTagB ? 1 : 0;
-            std::string& f = frames_[index].ReceiveStr;
             if (!recording[index]) {
                 if (c != kSTX) return;  // outside a frame: kept in the raw data only
                 recording[index] = true;
-                f.assign(1, c);
+                buf[index][0] = c;
+                len[index] = 1;
                 return;
             }
-            f.push_back(c);
-            if (c != kETX && f.size() < kFrameMax) return;
-            DecodeFlexFrame(index, f, pos);
-            f.clear();
+            buf[index][len[index]++] = c;
+            if (c != kETX && len[index] < kFrameMax) return;
+            DecodeFlexFrame(index, std::string_view(buf[index], len[index]), pos);
+            len[index] = 0;
             recording[index] = false;
         });
-    frames_[0].AufNahme = recording[0];
-    frames_[1].AufNahme = recording[1];
+    for (int i = 0; i < 2; ++i) {
+        frames_[i].AufNahme = recording[i];
+        frames_[i].Len = static_cast<int>(len[i]);
+    }
     EndChunk();
 }
 
@@ -183,9 +210,7 @@ void TTrcEsserFlex::DecodeFlexFrame(int index, std::string_view frame, std::size
     }
     analysis.Put("   ");
     if (IsCommand(plain)) {
-        const std::string label = CommandLabel(plain);
-        analysis.Room(label.size());
-        analysis.Put(label);
+        PutCommandLabel(analysis, plain);
     } else {
         analysis.Put(FixedLabel(plain));
     }

@@ -36,7 +36,6 @@ private:
     void DecodeFlexFrame(int index, std::string_view frame, std::size_t pos);
 
     char Channel = 0;
-    char LastChannel = 0;
     bool DataByte = false;
     TTraceDataRec frames_[2];
     std::string plain_;

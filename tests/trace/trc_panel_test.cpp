@@ -99,6 +99,30 @@ TEST(TrcEsserFlex, Labels) {
 TEST(TrcEsserFlex, UnescapeRunsThreePassesInOrder) {
     EXPECT_EQ(FlexUnescape("\x1B\xF1\x1B\xF2\x1B\xF3"), "\x02\x03\x1B");
     EXPECT_EQ(FlexUnescape("\x1B\xF3\xF1"), "\x1B\xF1");  // the ESC pass runs last
+    // Every short mix of escape bytes gives what three passes in turn give.
+    const auto pass = [](const std::string& s, char second, char to) {
+        std::string out;
+        for (std::size_t r = 0; r < s.size(); ++r) {
+            if (s[r] == '\x1B' && r + 1 < s.size() && s[r + 1] == second) {
+                out += to;
+                ++r;
+            } else {
+                out += s[r];
+            }
+        }
+        return out;
+    };
+    constexpr char kBytes[] = {'\x1B', '\xF1', '\xF2', '\xF3', 'A'};
+    for (int len = 0; len <= 5; ++len) {
+        int total = 1;
+        for (int i = 0; i < len; ++i) total *= 5;
+        for (int code = 0; code < total; ++code) {
+            std::string s;
+            for (int i = 0, c = code; i < len; ++i, c /= 5) s += kBytes[c % 5];
+            const std::string want = pass(pass(pass(s, '\xF1', '\x02'), '\xF2', '\x03'), '\xF3', '\x1B');
+            EXPECT_EQ(FlexUnescape(s), want);
+        }
+    }
 }
 
 TEST(TrcEsserFlex, GoodFrameIsVerifiedAndNamed) {
