@@ -1,10 +1,14 @@
 #pragma once
 // What every trace decoder shares: the line event, the lines being built, the raw bytes
 // since the last event, the receive entry and the 100 ms flush timer.
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "seams/clock.h"
 #include "trace/tick_timer.h"
@@ -28,12 +32,41 @@ struct TTraceDataRec {
 inline constexpr char kTagA = 'A';
 inline constexpr char kTagB = 'B';
 
+// True when the four pairs at p all carry `tag`; their data bytes are then packed into
+// `data`, the first one lowest.
+inline bool SameTagFour(const char* p, char tag, std::uint32_t& data) {
+    static_assert(std::endian::native == std::endian::little, "pairs are unpacked little-endian");
+    constexpr std::uint64_t kEven = 0x00FF00FF00FF00FFull;
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    if (((w ^ (0x0001000100010001ull * static_cast<unsigned char>(tag))) & kEven) != 0) return false;
+    std::uint64_t d = (w >> 8) & kEven;
+    d = (d | (d >> 8)) & 0x0000FFFF0000FFFFull;
+    d = (d | (d >> 16)) & 0xFFFFFFFFull;
+    data = static_cast<std::uint32_t>(d);
+    return true;
+}
+
+// True when one of the four bytes packed in x is b.
+constexpr bool HasByte(std::uint32_t x, unsigned char b) {
+    const std::uint32_t y = x ^ (0x01010101u * b);
+    return ((y - 0x01010101u) & ~y & 0x80808080u) != 0;
+}
+
+// Owners that take no four pairs at once.
+struct NoFourPairs {
+    bool operator()(char, std::uint32_t, std::size_t) const { return false; }
+};
+
 // Walks a channel-tagged chunk pair by pair: onTag(tag, pos) for each A or B tag, then
 // onData(tag, byte, pos) for the data byte behind it. A byte in tag position that is neither
 // is dropped and the next byte is read as a tag again. dataByte and channel carry the step
-// from one chunk to the next.
-template <class OnTag, class OnData>
-inline void WalkTagPairs(std::string_view chunk, bool& dataByte, char& channel, OnTag&& onTag, OnData&& onData) {
+// from one chunk to the next. Behind a pair, onFour(tag, packed, pos of the last byte) is
+// offered the next four pairs when they carry the same tag (no onTag for them); it either does
+// what four onData calls would do and answers true, or changes nothing and answers false.
+template <class OnTag, class OnData, class OnFour = NoFourPairs>
+inline void WalkTagPairs(std::string_view chunk, bool& dataByte, char& channel, OnTag&& onTag, OnData&& onData,
+                         OnFour&& onFour = {}) {
     const std::size_t n = chunk.size();
     const char* p = chunk.data();
     std::size_t i = 0;
@@ -53,6 +86,10 @@ inline void WalkTagPairs(std::string_view chunk, bool& dataByte, char& channel, 
         onTag(tag, i);
         onData(tag, p[i + 1], i + 1);
         i += 2;
+        if constexpr (!std::is_same_v<std::decay_t<OnFour>, NoFourPairs>) {
+            std::uint32_t data;
+            while (i + 8 <= n && SameTagFour(p + i, tag, data) && onFour(tag, data, i + 7)) i += 8;
+        }
     }
     channel = last;
     if (i < n) {
