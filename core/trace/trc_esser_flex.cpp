@@ -168,6 +168,15 @@ void TTrcEsserFlex::Receive(std::string_view chunk) {
             DecodeFlexFrame(index, std::string_view(buf[index], len[index]), pos);
             len[index] = 0;
             recording[index] = false;
+        },
+        [&](char tag, std::uint32_t data, std::size_t) {
+            const int index = tag == kTagB ? 1 : 0;
+            if (!recording[index]) return !HasByte(data, kSTX);  // nothing to keep outside a frame
+            // Four bytes inside a frame that neither end it nor fill it up.
+            if (HasByte(data, kETX) || len[index] + 4 >= kFrameMax) return false;
+            std::memcpy(buf[index] + len[index], &data, 4);
+            len[index] += 4;
+            return true;
         });
     for (int i = 0; i < 2; ++i) {
         frames_[i].AufNahme = recording[i];
