@@ -46,8 +46,8 @@ std::string PortOfSettings() {
 }
 }  // namespace
 
-bool DeviceSession::NeedPort(CliContext& ctx) {
-    if (ctx.port.empty()) ctx.port = PortOfSettings();
+bool DeviceSession::NeedPort(CliContext& ctx, bool fromSettings) {
+    if (ctx.port.empty() && fromSettings) ctx.port = PortOfSettings();
     if (!ctx.port.empty()) return true;
     Fail(ctx, kErrNoPort.in(ctx.lang()), 2);
     return false;

@@ -27,8 +27,9 @@ public:
     explicit DeviceSession(CliContext& ctx);
     ~DeviceSession();
 
-    // False (with ERR9144 and exit code 2) when no port was given.
-    static bool NeedPort(CliContext& ctx);
+    // False (with ERR9144 and exit code 2) when no port was given. Without --port the configuration
+    // program's port setting is taken, unless the command has a line of its own (`fromSettings` false).
+    static bool NeedPort(CliContext& ctx, bool fromSettings = true);
 
     DeviceLink& link() { return link_; }
     LinkContext& context() { return lctx_; }

@@ -11,7 +11,7 @@
 #include "cli_dialogs.h"
 #include "device_session.h"
 #include "interrupt.h"
-#include "link/link_messages.h"
+#include "link/port_open_text.h"
 #include "link/posix_serial_port.h"
 #include "model/data_folder.h"
 #include "monitor/espa_line.h"
@@ -33,11 +33,11 @@ constexpr Text kErrRate{"ERR9201 Die Baudrate %s ist nicht erlaubt. Eine von 600
                         "57600 wählen.",
                         "ERR9201 The baud rate %s is not allowed. Choose one of 600, 1200, 2400, 4800, 9600, 19200, "
                         "38400, 57600."};
-constexpr Text kWrnFraming{
-    "WRN9202 Die Schnittstelle läuft mit 8 Datenbits, ohne Parität, 1 Stoppbit; %s %s %s aus den Einstellungen wird "
-    "nicht angewandt. Gegenstelle auf 8N1 stellen.",
-    "WRN9202 The port runs 8 data bits, no parity, 1 stop bit; %s %s %s of the settings is not applied. Set the "
-    "partner to 8N1."};
+constexpr Text kErrFraming{
+    "ERR9202 Die Schnittstellenparameter %s %s %s der Einstellungen sind ungültig. Datenbits 7 oder 8, Parität None, "
+    "Even oder Odd und Stoppbits 1 oder 2 einstellen.",
+    "ERR9202 The port parameters %s %s %s of the settings are not valid. Set data bits 7 or 8, parity None, Even or "
+    "Odd, and stop bits 1 or 2."};
 constexpr Text kInfListening{"INF9203 Monitor %s auf %s, %d Baud; Ende mit Strg-C",
                              "INF9203 Monitor %s on %s, %d baud; Ctrl-C ends"};
 
@@ -49,20 +49,6 @@ struct MonitorOptions {
     std::string baud;
     std::string settingsFile;
 };
-
-std::string OpenErrorText(const PortOpenResult& r, const std::string& port, Lang l) {
-    using namespace linktext;
-    switch (r.error) {
-        case PortOpenError::PermissionDenied: {
-            const std::string g = r.group.empty() ? "dialout" : r.group;
-            return Fmt(kErr9140, l, port, g, g);
-        }
-        case PortOpenError::Busy: return Fmt(kErr9141, l, port);
-        case PortOpenError::NotFound:
-        case PortOpenError::Vanished: return Fmt(kErr9142, l, port);
-        default: return Fmt(kErr9143, l, port, r.detail);
-    }
-}
 
 void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -86,9 +72,10 @@ std::optional<std::string> DataFolder(CliContext& ctx) {
 // closed and left alone for a moment.
 bool SendStartFrame(PosixSerialPort& port, CliContext& ctx) {
     port.SetBaudRate(kStartFrameRate);
+    port.SetFraming(LineFraming{});
     const PortOpenResult r = port.Open();
     if (!r.ok()) {
-        Fail(ctx, OpenErrorText(r, port.Name(), ctx.lang()), 2);
+        Fail(ctx, PortOpenErrorText(r, port.Name(), ctx.lang()), 2);
         return false;
     }
     port.Write(reinterpret_cast<const std::uint8_t*>(kStartFrame.data()), kStartFrame.size());
@@ -185,20 +172,21 @@ void RunMonitor(CliContext& ctx, const MonitorOptions& o) {
     const EspaMonitorSettings settings = EspaMonitorSettings::Load(ini);
 
     if (ctx.port.empty() && settings.comPort.find('/') != std::string::npos) ctx.port = settings.comPort;
-    if (!DeviceSession::NeedPort(ctx)) return;
+    if (!DeviceSession::NeedPort(ctx, false)) return;  // the device's port is not the ESPA line
     const std::string rateText = o.baud.empty() ? settings.baudrate : o.baud;
     const std::optional<int> rate = RateOf(rateText);
     if (!rate) return Fail(ctx, Fmt(kErrRate, lang, rateText), 2);
-    if (settings.databits != "8" || settings.parity != "None" || settings.stopbits != "1")
-        std::cerr << Fmt(kWrnFraming, lang, settings.databits, settings.parity, settings.stopbits) << '\n';
+    const std::optional<LineFraming> framing = settings.Framing();
+    if (!framing) return Fail(ctx, Fmt(kErrFraming, lang, settings.databits, settings.parity, settings.stopbits), 2);
     const int mode = o.gsm ? 2 : settings.geraet;
 
     WatchInterrupt();
     PosixSerialPort port(ctx.port);
     if (!SendStartFrame(port, ctx)) return;
     port.SetBaudRate(*rate);
+    port.SetFraming(*framing);  // a closed port takes any valid framing; Open() applies it
     const PortOpenResult r = port.Open();
-    if (!r.ok()) return Fail(ctx, OpenErrorText(r, ctx.port, lang), 2);
+    if (!r.ok()) return Fail(ctx, PortOpenErrorText(r, ctx.port, lang), 2);
     port.SetDtr(true);
     port.SetRts(true);
     std::cerr << Fmt(kInfListening, lang, mode == 1 ? "ESPA" : "GSM", ctx.port, *rate) << '\n';

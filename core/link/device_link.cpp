@@ -5,6 +5,7 @@
 
 #include "build_info.h"
 #include "link/link_messages.h"
+#include "link/port_open_text.h"
 
 namespace qx {
 
@@ -56,20 +57,6 @@ bool DeviceLink::NextByte(std::uint8_t& b, std::int64_t deadline, int* emptyPoll
 
 // ---------------------------------------------------------------- port handling
 
-std::string DeviceLink::OpenErrorText(const PortOpenResult& r) const {
-    const Lang l = ctx_.lang;
-    switch (r.error) {
-        case PortOpenError::PermissionDenied: {
-            const std::string g = r.group.empty() ? "dialout" : r.group;
-            return Fmt(kErr9140, l, actPortName_, g, g);
-        }
-        case PortOpenError::Busy: return Fmt(kErr9141, l, actPortName_);
-        case PortOpenError::NotFound:
-        case PortOpenError::Vanished: return Fmt(kErr9142, l, actPortName_);
-        default: return Fmt(kErr9143, l, actPortName_, r.detail);
-    }
-}
-
 bool DeviceLink::ComOpenQuelix() {
     ResetRing();
     if (port_->IsOpen()) {
@@ -80,7 +67,7 @@ bool DeviceLink::ComOpenQuelix() {
     const std::int64_t t0 = clock_.NowMs();
     const PortOpenResult r = port_->Open();
     if (!r.ok()) {
-        const std::string text = OpenErrorText(r);
+        const std::string text = PortOpenErrorText(r, actPortName_, ctx_.lang);
         MyLog("==> ERR7045 ComOpenQuelix Exception " + text);
         PostLine("E ERR7045 COM ERROR " + text);
         if (comShowOpenError_) {
@@ -105,7 +92,7 @@ bool DeviceLink::ComOpenSuccessful() {
     }
     const PortOpenResult r = port_->Open();
     if (!r.ok()) {
-        MyLog("==> ERR7045 ComOpenSuccessful " + OpenErrorText(r));
+        MyLog("==> ERR7045 ComOpenSuccessful " + PortOpenErrorText(r, actPortName_, ctx_.lang));
         return false;
     }
     MyLog("==> COM1001 Com Port Open " + actPortName_);

@@ -133,7 +133,6 @@ private:
     int CheckedAddress(int adr);
     void PostLine(const std::string& kindAndText) { post_.PostLogLine(kindAndText); }
     void CloseAndResetSpeed();
-    std::string OpenErrorText(const PortOpenResult& r) const;
     bool AskSpeedFallback();
 
     PortFactory factory_;

@@ -33,6 +33,19 @@ speed_t StandardBits(int rate) {
     return 0;
 }
 
+bool ValidFraming(const LineFraming& f) {
+    return (f.dataBits == 7 || f.dataBits == 8) && (f.parity == 'N' || f.parity == 'E' || f.parity == 'O') &&
+           (f.stopBits == 1 || f.stopBits == 2);
+}
+
+tcflag_t FramingBits(const LineFraming& f) {
+    tcflag_t bits = f.dataBits == 7 ? CS7 : CS8;
+    if (f.parity != 'N') bits |= PARENB;
+    if (f.parity == 'O') bits |= PARODD;
+    if (f.stopBits == 2) bits |= CSTOPB;
+    return bits;
+}
+
 PortOpenError ErrorOfErrno(int e) {
     switch (e) {
         case EACCES: case EPERM: return PortOpenError::PermissionDenied;
@@ -101,7 +114,7 @@ bool PosixSerialPort::ApplyLineSettings(int rate) {
     tio.c_iflag = IGNBRK;  // no parity check, no translation, no software flow control
     tio.c_oflag = 0;
     tio.c_lflag = 0;
-    tio.c_cflag = CS8 | CREAD | CLOCAL;  // 8N1, no hardware flow control
+    tio.c_cflag = FramingBits(framing_) | CREAD | CLOCAL;  // no hardware flow control
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
     const speed_t bits = StandardBits(rate);
@@ -122,6 +135,16 @@ bool PosixSerialPort::ApplyLineSettings(int rate) {
         return false;
     }
     return true;
+}
+
+bool PosixSerialPort::SetFraming(const LineFraming& f) {
+    if (!ValidFraming(f)) return false;
+    const LineFraming old = framing_;
+    framing_ = f;
+    if (fd_ < 0 || ApplyLineSettings(rate_)) return true;
+    framing_ = old;
+    ApplyLineSettings(rate_);
+    return false;
 }
 
 bool PosixSerialPort::SetBaudRate(int rate) {

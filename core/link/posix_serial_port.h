@@ -17,6 +17,7 @@ public:
     const std::string& Name() const override { return path_; }
     bool SetBaudRate(int rate) override;
     int BaudRate() const override { return rate_; }
+    bool SetFraming(const LineFraming& f) override;
     void PurgeInput() override;
     bool Write(const std::uint8_t* data, std::size_t size) override;
     int Read(std::uint8_t* buffer, std::size_t capacity, int timeoutMs) override;
@@ -33,6 +34,7 @@ private:
     std::string path_;
     int fd_ = -1;
     int rate_ = 19200;
+    LineFraming framing_;
     std::vector<std::string> notes_;
 };
 

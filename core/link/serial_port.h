@@ -18,6 +18,14 @@ struct PortOpenResult {
     bool ok() const { return error == PortOpenError::None; }
 };
 
+// Character framing; the device link always runs 8N1, other lines (an ESPA line) may not.
+struct LineFraming {
+    int dataBits = 8;   // 7 or 8
+    char parity = 'N';  // 'N', 'E' or 'O'
+    int stopBits = 1;   // 1 or 2
+    bool operator==(const LineFraming&) const = default;
+};
+
 // Modem-line calls a port cannot do (a pseudo-terminal has no DTR) say so instead of failing.
 enum class ModemLineResult { Ok, NotSupported, Failed };
 
@@ -25,7 +33,7 @@ class SerialPort {
 public:
     virtual ~SerialPort() = default;
 
-    // Opens with 8N1, no flow control, DTR and RTS inactive, at the rate set before (19200 by default).
+    // Opens with 8N1 (or the framing set before), no flow control, DTR and RTS inactive, at the rate set before (19200 by default).
     virtual PortOpenResult Open() = 0;
     virtual void Close() = 0;
     virtual bool IsOpen() const = 0;
@@ -34,6 +42,9 @@ public:
     // False when the line cannot run at that rate; the old rate stays.
     virtual bool SetBaudRate(int rate) = 0;
     virtual int BaudRate() const = 0;
+    // False when the port cannot frame characters so; the old framing stays. Taken on the next
+    // Open() when the port is closed.
+    virtual bool SetFraming(const LineFraming&) { return false; }
 
     // Discards what the driver holds unread.
     virtual void PurgeInput() = 0;

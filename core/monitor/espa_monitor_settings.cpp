@@ -44,6 +44,22 @@ void EspaMonitorSettings::Save(SettingsFile& ini) const {
     ini.SetString(kInterface, kStopbits, stopbits);
 }
 
+std::optional<LineFraming> EspaMonitorSettings::Framing() const {
+    struct Parity {
+        const char* name;
+        char code;
+    };
+    static constexpr Parity kParities[] = {{"None", 'N'}, {"Even", 'E'}, {"Odd", 'O'}};
+    LineFraming f;
+    f.dataBits = databits == "7" ? 7 : databits == "8" ? 8 : 0;
+    f.stopBits = stopbits == "1" ? 1 : stopbits == "2" ? 2 : 0;
+    f.parity = 0;
+    for (const Parity& p : kParities)
+        if (parity == p.name) f.parity = p.code;
+    if (f.dataBits == 0 || f.stopBits == 0 || f.parity == 0) return std::nullopt;
+    return f;
+}
+
 void EspaMonitorSettings::FitDesktop(int desktopWidth, int desktopHeight) {
     if (left > desktopWidth) left = 0;
     if (top > desktopHeight) top = 0;

@@ -1,7 +1,9 @@
 #pragma once
 // The line monitor's own settings file: window geometry, mode and port parameters.
+#include <optional>
 #include <string>
 
+#include "link/serial_port.h"
 #include "model/settings_file.h"
 
 namespace qx {
@@ -17,6 +19,8 @@ struct EspaMonitorSettings {
     std::string stopbits = "1";
 
     static EspaMonitorSettings Load(const SettingsFile& ini);
+    // Data bits "7"/"8", parity "None"/"Even"/"Odd", stop bits "1"/"2"; nothing for other values.
+    std::optional<LineFraming> Framing() const;
     void Save(SettingsFile& ini) const;
     // A window position beyond the desktop starts at 0.
     void FitDesktop(int desktopWidth, int desktopHeight);

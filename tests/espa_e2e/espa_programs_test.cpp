@@ -185,6 +185,7 @@ TEST(EspaPrograms, WhatCannotStartSaysWhyAndWhatToDo) {
     const fs::path dir = fs::temp_directory_path() / ("qx-espa-e2e-errors-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     WriteFile(dir / "bad.txt", "poll\nfly 1\nwait soon\n");
+    WriteFile(dir / "framing.ini", "[Interface]\nDatabits=9\nParity=Even\n");
     const std::string monitor = kCli + " --lang en --log-dir " + (dir / "logs").string() + " ";
     const std::string monitorArgs = " espa-monitor --seconds 1 --settings " + (dir / "none.ini").string();
     const std::string peer = kSim + " espa-peer --lang en --script ";
@@ -195,6 +196,8 @@ TEST(EspaPrograms, WhatCannotStartSaysWhyAndWhatToDo) {
         {monitor + monitorArgs, {"ERR9144 No port given"}},
         {monitor + "--port /dev/null" + monitorArgs + " --baud 1234", {"ERR9201 The baud rate 1234 is not allowed"}},
         {monitor + "--port " + (dir / "absent").string() + monitorArgs, {"ERR9142 The port", "does not exist"}},
+        {monitor + "--port /dev/null espa-monitor --seconds 1 --settings " + (dir / "framing.ini").string(),
+         {"ERR9202 The port parameters 9 Even 1 of the settings are not valid"}},
         {peer + (dir / "bad.txt").string(),
          {"ERR9199 The script", "ERR9181 Line 2: unknown command \"fly\"", "ERR9182 Line 3: \"wait\" takes a number"}},
         {peer + (dir / "absent.txt").string(), {"ERR9198 The script file", "cannot be read"}},
