@@ -1,5 +1,6 @@
 #include "trace/trc_redbus.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace qx {
@@ -23,18 +24,34 @@ void TTrcRedbus::Receive(std::string_view chunk) {
     std::size_t stxPos = static_cast<std::size_t>(StxPos);
     std::size_t len = static_cast<std::size_t>(strLen);
     bool nul = nulSeen_;
-    for (char c : chunk) {
+    const char* p = chunk.data();
+    const std::size_t n = chunk.size();
+    for (std::size_t i = 0; i < n;) {
+        const auto size = static_cast<std::size_t>(a - line);
+        // Once the STX search is over and the length byte read, nothing but the end at
+        // len + 2 can change: the bytes before it go in one step.
+        const bool settled = stxPos == 0 ? nul : size >= stxPos + 2;
+        if (settled && size + 1 != len + 2) {
+            const std::size_t end = len > 0 && size < len + 2 ? len + 1 - size : n - i;
+            const std::size_t k = std::min(end, n - i);
+            std::memcpy(a, p + i, k);
+            for (std::size_t j = 0; j < k; ++j, h += 3) std::memcpy(h, kTraceCells.hex[static_cast<unsigned char>(p[i + j])], 4);
+            a += k;
+            i += k;
+            continue;
+        }
+        const char c = p[i++];
         *a++ = c;
         std::memcpy(h, kTraceCells.hex[static_cast<unsigned char>(c)], 4);
         h += 3;
-        const auto size = static_cast<std::size_t>(a - line);
+        const std::size_t now = size + 1;
         // The first STX before any NUL; once found its place never changes.
         if (stxPos == 0 && !nul) {
-            if (c == kSTX) stxPos = size;
+            if (c == kSTX) stxPos = now;
             if (c == '\0') nul = true;
         }
-        if (stxPos > 0 && size >= stxPos + 2) len = static_cast<unsigned char>(line[stxPos]);
-        if (len > 0 && size == len + 2) {
+        if (stxPos > 0 && now >= stxPos + 2) len = static_cast<unsigned char>(line[stxPos]);
+        if (len > 0 && now == len + 2) {
             DebugAscii.SetCursor(a);
             DebugHex.SetCursor(h);
             FlushLine();
