@@ -18,7 +18,7 @@ namespace {
 using blocks::ByteSpan;
 
 // Where a multi-answer read or a multi-frame write stands. A run of the same command to the same
-// device continues it; anything else starts a new one.
+// device continues it; anything else, and the end command, starts a new one.
 struct Cursor {
     std::uint8_t cmd = 0;
     int adr = -1;
@@ -120,6 +120,7 @@ std::size_t EspaStreamEnd(const Bytes& s) {
 
 void InstallBlockHandlers(SimBus& bus, std::shared_ptr<BlockStore> store) {
     auto cur = std::make_shared<Cursor>();
+    bus.OnEndCommand([cur] { cur->Restart(); });
 
     // Single-answer reads.
     bus.SetHandler('B', [cur](SimBus::Request& r) {

@@ -82,6 +82,7 @@ void InstallLinkHandlers(SimBus& bus) {
     });
     bus.SetHandler('J', [](SimBus::Request& r) {
         r.Ack();
+        for (const auto& f : r.bus.endListeners_) f();
         r.bus.stream_ = StreamKind::None;
         r.bus.pendingRate_ = kBaudCommand;
     });

@@ -52,6 +52,8 @@ public:
     void SetConnected(int address) { connected_ = address; }
     int connected() const { return connected_; }
     void SetHandler(std::uint8_t cmd, Handler h) { handlers_[cmd] = std::move(h); }
+    // Called when the PC ends a command sequence ('J'), so that a cut-off multi-answer read starts over.
+    void OnEndCommand(std::function<void()> f) { endListeners_.push_back(std::move(f)); }
 
     Bytes Feed(const std::uint8_t* data, std::size_t size);
     Bytes Feed(const Bytes& b) { return Feed(b.data(), b.size()); }
@@ -77,6 +79,7 @@ private:
 
     std::vector<SimDevice> devices_;
     std::map<std::uint8_t, Handler> handlers_;
+    std::vector<std::function<void()>> endListeners_;
     FrameAssembler assembler_;
     Bytes lastAnswer_;
     int connected_ = 1;

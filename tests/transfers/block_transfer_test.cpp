@@ -254,6 +254,12 @@ TEST_F(BlockTransferTest, CancelDuringMultiAnswerReadSendsEndAndKeepsRecord) {
     EXPECT_TRUE(std::search(wire.end() - 12, wire.end(), end.begin(), end.end()) != wire.end())
         << "the end command comes last";
     EXPECT_TRUE(PostedContains(PostKind::LogLine, "W WRN9029"));
+
+    // The next read starts at the first user again.
+    progress.UserCancel = false;
+    cancelAt.clear();
+    ASSERT_TRUE(BlockTransfers(env()).ReadBlueUser(users, 1, nullptr));
+    EXPECT_EQ(users, Sample().users);
 }
 
 TEST_F(BlockTransferTest, SecretsNeverReachTheTransferLog) {
