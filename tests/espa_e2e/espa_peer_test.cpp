@@ -6,19 +6,12 @@
 
 #include "espa_peer.h"
 #include "monitor/espa_line.h"
+#include "monitor/espa_test_support.h"
 
 namespace qx::sim {
 namespace {
 
-struct RecordingLogs : EspaLogSink {
-    std::string raw;
-    std::vector<std::string> hex, data, telegram, info;
-    void RawBytes(std::string_view b) override { raw += b; }
-    void HexLine(const std::string& l) override { hex.push_back(l); }
-    void DataLine(const std::string& l) override { data.push_back(l); }
-    void TelegramLine(const std::string& l) override { telegram.push_back(l); }
-    void InfoLine(const std::string& l) override { info.push_back(l); }
-};
+using test::RecordingLogs;
 
 bool AnyContains(const std::vector<std::string>& lines, std::string_view part) {
     return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });

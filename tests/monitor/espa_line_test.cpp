@@ -8,24 +8,18 @@
 #include <fstream>
 #include <sstream>
 
+#include "espa_peer.h"
 #include "monitor/espa_line.h"
 #include "monitor/espa_log_files.h"
+#include "monitor/espa_test_support.h"
 #include "trace/trace_text.h"
 
 namespace qx {
 namespace {
 
-constexpr char kSOH = 0x01, kSTX = 0x02, kETX = 0x03, kRS = 0x1E, kUS = 0x1F;
+constexpr char kSOH = 0x01, kSTX = 0x02, kUS = 0x1F;
 
-struct RecordingLogs : EspaLogSink {
-    std::string raw;
-    std::vector<std::string> hex, data, telegram, info;
-    void RawBytes(std::string_view b) override { raw += b; }
-    void HexLine(const std::string& l) override { hex.push_back(l); }
-    void DataLine(const std::string& l) override { data.push_back(l); }
-    void TelegramLine(const std::string& l) override { telegram.push_back(l); }
-    void InfoLine(const std::string& l) override { info.push_back(l); }
-};
+using test::RecordingLogs;
 
 struct MonitorFixture {
     FakeClock clock{LocalTime{2026, 5, 6, 7, 8, 9, 10, 3}};
@@ -61,17 +55,10 @@ struct MonitorFixture {
     }
 };
 
-// A data block with its BCC.
+// A data block with its BCC, the way the simulated device builds it.
 std::string Block(char header, const std::vector<std::pair<char, std::string>>& records, bool goodBcc = true) {
-    std::string b{kSOH, header, kSTX};
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        if (i) b += kRS;
-        b += records[i].first;
-        b += kUS;
-        b += records[i].second;
-    }
-    b += kETX;
-    b += static_cast<char>(EspaBcc(b + '?') ^ (goodBcc ? 0 : 0x55));
+    std::string b = sim::EspaBlock(header, records);
+    if (!goodBcc) b.back() = static_cast<char>(b.back() ^ 0x55);
     return b;
 }
 
