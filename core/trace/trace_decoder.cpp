@@ -26,34 +26,6 @@ void TraceDecoder::Poll() {
     timer_.Poll([this] { OnTimer(); });
 }
 
-void TraceDecoder::WritePrefix(TraceLine& line, std::string_view tail) {
-    if (!stampValid_) {
-        WriteTimeMs(stamp_, clock_.Local());
-        stampValid_ = true;
-    }
-    assert(line.PrefixLen() == kTimeMsLen + tail.size() && tail.size() <= 8);
-    char* p = line.PrefixArea();
-    std::memcpy(p, stamp_, kTimeMsLen);
-    // Tails are 3 to 8 characters: two overlapping fixed-size copies instead of a loop.
-    char* t = p + kTimeMsLen;
-    const std::size_t n = tail.size();
-    if (n >= 4) {
-        std::memcpy(t, tail.data(), 4);
-        std::memcpy(t + n - 4, tail.data() + n - 4, 4);
-    } else {
-        for (std::size_t i = 0; i < n; ++i) t[i] = tail[i];
-    }
-}
-
-void TraceDecoder::RaiseWithRaw(TraceLine& ascii, TraceLine& hex, std::string_view tail, std::string_view raw) {
-    if (onTrEvent) {
-        WritePrefix(ascii, tail);
-        WritePrefix(hex, tail);
-        onTrEvent(ascii.Line(), hex.Line(), raw);
-    }
-    TrcRawData.clear();
-}
-
 void TraceDecoder::RaiseThrough(TraceLine& ascii, TraceLine& hex, std::string_view tail, std::size_t i) {
     std::string_view raw = TrcRawData;
     if (i >= rawDone_ && i < rawChunk_.size()) {
@@ -67,6 +39,11 @@ void TraceDecoder::RaiseThrough(TraceLine& ascii, TraceLine& hex, std::string_vi
         }
     }
     RaiseWithRaw(ascii, hex, tail, raw);
+}
+
+void TraceDecoder::Stamp() {
+    WriteTimeMs(stamp_, clock_.Local());
+    stampValid_ = true;
 }
 
 void TraceDecoder::HandOnExcessRaw() {

@@ -2,6 +2,7 @@
 // What every trace decoder shares: the line event, the lines being built, the raw bytes
 // since the last event, the receive entry and the 100 ms flush timer.
 #include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -150,6 +151,7 @@ protected:
     const Clock& clock_;
 
 private:
+    void Stamp();
     void RaiseWithRaw(TraceLine& ascii, TraceLine& hex, std::string_view tail, std::string_view raw);
 
     std::size_t tailLen_;
@@ -159,5 +161,31 @@ private:
     bool stampValid_ = false;
     char stamp_[kTimeMsLen] = {};
 };
+
+// Inline: raised once per line, which for short lines costs as much as the bytes.
+inline void TraceDecoder::WritePrefix(TraceLine& line, std::string_view tail) {
+    if (!stampValid_) Stamp();
+    assert(line.PrefixLen() == kTimeMsLen + tail.size() && tail.size() <= 8);
+    char* p = line.PrefixArea();
+    std::memcpy(p, stamp_, kTimeMsLen);
+    // Tails are 3 to 8 characters: two overlapping fixed-size copies instead of a loop.
+    char* t = p + kTimeMsLen;
+    const std::size_t n = tail.size();
+    if (n >= 4) {
+        std::memcpy(t, tail.data(), 4);
+        std::memcpy(t + n - 4, tail.data() + n - 4, 4);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) t[i] = tail[i];
+    }
+}
+
+inline void TraceDecoder::RaiseWithRaw(TraceLine& ascii, TraceLine& hex, std::string_view tail, std::string_view raw) {
+    if (onTrEvent) {
+        WritePrefix(ascii, tail);
+        WritePrefix(hex, tail);
+        onTrEvent(ascii.Line(), hex.Line(), raw);
+    }
+    TrcRawData.clear();
+}
 
 }  // namespace qx

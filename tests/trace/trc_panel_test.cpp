@@ -100,16 +100,15 @@ TEST(TrcEsserFlex, UnescapeRunsThreePassesInOrder) {
     EXPECT_EQ(FlexUnescape("\x1B\xF1\x1B\xF2\x1B\xF3"), "\x02\x03\x1B");
     EXPECT_EQ(FlexUnescape("\x1B\xF3\xF1"), "\x1B\xF1");  // the ESC pass runs last
     // Every short mix of escape bytes gives what three passes in turn give.
-    const auto pass = [](const std::string& s, char second, char to) {
-        std::string out;
+    const auto pass = [](std::string_view s, char second, char to) {
+        std::string out(s.size(), '\0');
+        std::size_t w = 0;
         for (std::size_t r = 0; r < s.size(); ++r) {
-            if (s[r] == '\x1B' && r + 1 < s.size() && s[r + 1] == second) {
-                out += to;
-                ++r;
-            } else {
-                out += s[r];
-            }
+            const bool pair = s[r] == '\x1B' && r + 1 < s.size() && s[r + 1] == second;
+            out[w++] = pair ? to : s[r];
+            if (pair) ++r;
         }
+        out.resize(w);
         return out;
     };
     constexpr char kBytes[] = {'\x1B', '\xF1', '\xF2', '\xF3', 'A'};
@@ -117,8 +116,9 @@ TEST(TrcEsserFlex, UnescapeRunsThreePassesInOrder) {
         int total = 1;
         for (int i = 0; i < len; ++i) total *= 5;
         for (int code = 0; code < total; ++code) {
-            std::string s;
-            for (int i = 0, c = code; i < len; ++i, c /= 5) s += kBytes[c % 5];
+            char bytes[5] = {};
+            for (int i = 0, c = code; i < len; ++i, c /= 5) bytes[i] = kBytes[c % 5];
+            const std::string s(bytes, static_cast<std::size_t>(len));
             const std::string want = pass(pass(pass(s, '\xF1', '\x02'), '\xF2', '\x03'), '\xF3', '\x1B');
             EXPECT_EQ(FlexUnescape(s), want);
         }
@@ -165,7 +165,9 @@ TEST(TrcEsserFlex, ReplaySkipsVersionTagAndDropsPartialFrame) {
 
 TEST(TrcEsserFlex, UnendedFrameIsBounded) {
     DecoderFixture<TTrcEsserFlex> f;
-    f.Feed(Tagged('A', "\x02" + std::string(3000, 'x')));
+    std::string frame(3001, 'x');
+    frame[0] = '\x02';
+    f.Feed(Tagged('A', frame));
     ASSERT_EQ(f.lines.size(), 1u);
     EXPECT_NE(f.lines[0].hex.find("CS Error"), std::string::npos);
 }
