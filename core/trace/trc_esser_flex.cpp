@@ -6,7 +6,7 @@ namespace qx {
 
 namespace {
 
-constexpr char kSTX = 0x02, kETX = 0x03;
+constexpr char kSTX = 0x02, kETX = 0x03, kESC = 0x1B;
 constexpr std::string_view kTailA = " TX > ", kTailB = " RX < ";
 
 unsigned At(std::string_view f, std::size_t i) { return static_cast<unsigned char>(f[i]); }
@@ -152,6 +152,7 @@ void TTrcEsserFlex::Receive(std::string_view chunk) {
     bool recording[2] = {frames_[0].AufNahme, frames_[1].AufNahme};
     std::size_t len[2] = {static_cast<std::size_t>(frames_[0].Len), static_cast<std::size_t>(frames_[1].Len)};
     char* const buf[2] = {frames_[0].ReceiveStr.data(), frames_[1].ReceiveStr.data()};
+    bool escaped[2] = {escaped_[0], escaped_[1]};  // the frame holds an ESC: unescape before the check
     WalkTagPairs(
         chunk, DataByte, Channel, [](char, std::size_t) {},
         [&](char tag, char c, std::size_t pos) {
@@ -161,11 +162,13 @@ void TTrcEsserFlex::Receive(std::string_view chunk) {
                 recording[index] = true;
                 buf[index][0] = c;
                 len[index] = 1;
+                escaped[index] = false;
                 return;
             }
             buf[index][len[index]++] = c;
+            escaped[index] |= c == kESC;
             if (c != kETX && len[index] < kFrameMax) return;
-            DecodeFlexFrame(index, std::string_view(buf[index], len[index]), pos);
+            DecodeFlexFrame(index, std::string_view(buf[index], len[index]), escaped[index], pos);
             len[index] = 0;
             recording[index] = false;
         },
@@ -176,11 +179,13 @@ void TTrcEsserFlex::Receive(std::string_view chunk) {
             if (HasByte(data, kETX) || len[index] + 4 >= kFrameMax) return false;
             std::memcpy(buf[index] + len[index], &data, 4);
             len[index] += 4;
+            escaped[index] |= HasByte(data, kESC);
             return true;
         });
     for (int i = 0; i < 2; ++i) {
         frames_[i].AufNahme = recording[i];
         frames_[i].Len = static_cast<int>(len[i]);
+        escaped_[i] = escaped[i];
     }
     EndChunk();
 }
@@ -191,9 +196,9 @@ void TTrcEsserFlex::ReplayRawTrace(std::string_view fileBytes) {
     OnRxChar(fileBytes.substr(kVersionTagLen));
 }
 
-void TTrcEsserFlex::DecodeFlexFrame(int index, std::string_view frame, std::size_t pos) {
+void TTrcEsserFlex::DecodeFlexFrame(int index, std::string_view frame, bool escaped, std::size_t pos) {
     std::string_view plain = frame;
-    if (frame.find('\x1B') != std::string_view::npos) {
+    if (escaped) {
         FlexUnescapeInto(plain_, frame);
         plain = plain_;
     }

@@ -32,12 +32,13 @@ protected:
     void Receive(std::string_view chunk) override;
 
 private:
-    // pos: the frame's last byte in the current chunk.
-    void DecodeFlexFrame(int index, std::string_view frame, std::size_t pos);
+    // escaped: the frame holds an ESC byte; pos: the frame's last byte in the current chunk.
+    void DecodeFlexFrame(int index, std::string_view frame, bool escaped, std::size_t pos);
 
     char Channel = 0;
     bool DataByte = false;
     TTraceDataRec frames_[2];
+    bool escaped_[2] = {};
     std::string plain_;
 };
 
