@@ -96,17 +96,17 @@ TEST(BlueUserKeySetting, SettingsFileInUseFollowsTheWritableProgramFolder) {
 }
 
 // quelix reads the key from the settings file beside it (its folder is writable in a build tree).
+// A portable copy of quelix reads the settings file beside it; the copy keeps the build's own
+// program folder free of settings that other tests running at the same time would see.
 class QuelixWithSettings : public ::testing::Test {
 protected:
-    const std::string quelix = std::string(QX_BINARY_DIR) + "/cli/quelix";
-    const std::string ini = std::string(QX_BINARY_DIR) + "/cli/QuelixPro.ini";
+    ScratchDir programDir;
+    const std::string quelix = programDir.File("quelix");
+    const std::string ini = programDir.File("QuelixPro.ini");
     void SetUp() override {
-        if (!std::filesystem::exists(quelix)) GTEST_SKIP() << "quelix not built";
-        if (std::filesystem::exists(ini)) GTEST_SKIP() << "a settings file beside quelix is in use";
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove(ini, ec);
+        const std::string built = std::string(QX_BINARY_DIR) + "/cli/quelix";
+        if (!std::filesystem::exists(built)) GTEST_SKIP() << "quelix not built";
+        std::filesystem::copy_file(built, quelix);
     }
     int Run(const std::string& args, const std::string& errFile) const {
         const int rc = std::system((quelix + " --lang en " + args + " >/dev/null 2>" + errFile).c_str());
