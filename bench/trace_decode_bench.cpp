@@ -79,17 +79,7 @@ void EsserTraffic(Gen& g, std::string& s) {
 std::string FlexWire(std::string_view body) {
     std::string f = Join({"\x02", body, "?\x03"});
     f[f.size() - 2] = static_cast<char>(qx::FlexChecksum(f));
-    std::string wire = "\x02";
-    for (std::size_t i = 1; i + 1 < f.size(); ++i) {
-        switch (f[i]) {
-            case 0x02: wire += "\x1B\xF1"; break;
-            case 0x03: wire += "\x1B\xF2"; break;
-            case 0x1B: wire += "\x1B\xF3"; break;
-            default: wire += f[i];
-        }
-    }
-    wire += "\x03";
-    return wire;
+    return qx::FlexEscape(f);
 }
 
 // Poll and answer, now and then a new message or a text update with binary fields.

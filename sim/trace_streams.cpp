@@ -4,11 +4,13 @@
 
 #include <vector>
 
+#include "trace/trc_esser_flex.h"
+
 namespace qx::sim {
 
 namespace {
 
-constexpr char kSOH = 0x01, kSTX = 0x02, kETX = 0x03, kEOT = 0x04, kENQ = 0x05, kACK = 0x06, kESC = 0x1B,
+constexpr char kSOH = 0x01, kSTX = 0x02, kETX = 0x03, kEOT = 0x04, kENQ = 0x05, kACK = 0x06,
                kNAK = 0x15, kRS = 0x1E, kUS = 0x1F, kSUB = 0x1A, kFS = 0x1C;
 constexpr char kTimeMark = '\xA7';
 
@@ -77,23 +79,11 @@ std::string EsserMessage(std::uint32_t n) {
 
 std::string FlexFrame(std::vector<std::uint8_t> plain, bool spoilChecksum) {
     // plain: STX, the body, room for the checksum, ETX
-    unsigned sum = 0;
-    for (std::size_t i = 1; i + 2 < plain.size(); ++i) sum += plain[i];
-    std::uint8_t cs = static_cast<std::uint8_t>(0x100 - (sum & 0xFF));
+    std::string frame(plain.begin(), plain.end());
+    std::uint8_t cs = FlexChecksum(frame);
     if (spoilChecksum) cs ^= 0x40;
-    plain[plain.size() - 2] = cs;
-    std::string wire(1, kSTX);
-    for (std::size_t i = 1; i + 1 < plain.size(); ++i) {
-        const char c = static_cast<char>(plain[i]);
-        if (c == kSTX || c == kETX || c == kESC) {
-            wire.push_back(kESC);
-            wire.push_back(static_cast<char>(c == kSTX ? 0xF1 : c == kETX ? 0xF2 : 0xF3));
-        } else {
-            wire.push_back(c);
-        }
-    }
-    wire.push_back(kETX);
-    return wire;
+    frame[frame.size() - 2] = static_cast<char>(cs);
+    return FlexEscape(frame);
 }
 
 std::vector<std::uint8_t> FlexShort(std::uint8_t type, std::uint32_t n) {

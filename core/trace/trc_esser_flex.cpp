@@ -108,6 +108,20 @@ std::string FlexUnescape(std::string_view frame) {
     return s;
 }
 
+std::string FlexEscape(std::string_view frame) {
+    if (frame.size() < 2) return std::string(frame);
+    std::string wire(1, frame.front());
+    for (const char c : frame.substr(1, frame.size() - 2)) {
+        if (c == kSTX || c == kETX || c == kESC) {
+            wire += kESC;
+            wire += c == kSTX ? '\xF1' : c == kETX ? '\xF2' : '\xF3';
+        } else {
+            wire += c;
+        }
+    }
+    return wire + frame.back();
+}
+
 namespace {
 
 // The label of every type but the command, which is built from its fields.

@@ -11,6 +11,8 @@ namespace qx {
 std::uint8_t FlexChecksum(std::string_view frame);
 // Undoes 1B F1 -> STX, 1B F2 -> ETX, 1B F3 -> ESC, one pass each in that order.
 std::string FlexUnescape(std::string_view frame);
+// The wire form of a plain frame: STX, ETX and ESC between its first and last byte become 1B F1/F2/F3.
+std::string FlexEscape(std::string_view frame);
 // The message name of an unescaped frame; fields beyond the frame count as absent.
 std::string FlexLabel(std::string_view frame);
 

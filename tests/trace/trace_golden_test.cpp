@@ -116,19 +116,6 @@ std::string EsserStream(Gen& g) {
     return s;
 }
 
-std::string FlexEscape(std::string_view f) {
-    std::string wire(1, f.front());
-    for (std::size_t i = 1; i + 1 < f.size(); ++i) {
-        switch (f[i]) {
-            case 0x02: wire += "\x1B\xF1"; break;
-            case 0x03: wire += "\x1B\xF2"; break;
-            case 0x1B: wire += "\x1B\xF3"; break;
-            default: wire += f[i];
-        }
-    }
-    return wire + f.back();
-}
-
 std::string FlexBody(Gen& g) {
     static constexpr unsigned char kTypes[] = {0x01, 0x03, 0x04, 0x06, 0x12, 0x12, 0x12, 0x12, 0x99, 0x55};
     static constexpr unsigned char kCmds[] = {0x01, 0x10, 0x13, 0x13, 0x13, 0x14, 0x42};

@@ -51,15 +51,7 @@ TEST(TrcEsser, ChannelBLabelAndSharedLine) {
 std::string FlexFrame(std::string body) {
     std::string f = "\x02" + body + "?\x03";
     f[f.size() - 2] = static_cast<char>(FlexChecksum(f));
-    std::string wire = "\x02";
-    for (std::size_t i = 1; i + 1 < f.size(); ++i) {
-        const char c = f[i];
-        if (c == 0x02) wire += "\x1B\xF1";
-        else if (c == 0x03) wire += "\x1B\xF2";
-        else if (c == 0x1B) wire += "\x1B\xF3";
-        else wire += c;
-    }
-    return wire + "\x03";
+    return FlexEscape(f);
 }
 
 TEST(TrcEsserFlex, Checksum) {
@@ -96,7 +88,7 @@ TEST(TrcEsserFlex, Labels) {
     for (const auto& c : cases) EXPECT_EQ(FlexLabel(c.frame), c.label);
 }
 
-TEST(TrcEsserFlex, UnescapeRunsThreePassesInOrder) {
+TEST(TrcEsserFlex, UnescapeRunsThreePassesInOrderAndEscapeIsItsInverse) {
     EXPECT_EQ(FlexUnescape("\x1B\xF1\x1B\xF2\x1B\xF3"), "\x02\x03\x1B");
     EXPECT_EQ(FlexUnescape("\x1B\xF3\xF1"), "\x1B\xF1");  // the ESC pass runs last
     // Every short mix of escape bytes gives what three passes in turn give.
@@ -121,6 +113,12 @@ TEST(TrcEsserFlex, UnescapeRunsThreePassesInOrder) {
             const std::string s(bytes, static_cast<std::size_t>(len));
             const std::string want = pass(pass(pass(s, '\xF1', '\x02'), '\xF2', '\x03'), '\xF3', '\x1B');
             EXPECT_EQ(FlexUnescape(s), want);
+            // Escaping for the wire is its inverse and leaves no bare STX or ETX inside the frame.
+            std::string plain = s;
+            for (char& b : plain) b = b == '\xF2' ? '\x02' : b == 'A' ? '\x03' : b;
+            const std::string wire = FlexEscape("\x02" + plain + "\x03");
+            EXPECT_EQ(wire.substr(1, wire.size() - 2).find_first_of(std::string("\x02\x03", 2)), std::string::npos);
+            EXPECT_EQ(FlexUnescape(wire), "\x02" + plain + "\x03");
         }
     }
 }
