@@ -1,8 +1,8 @@
 #include "link/blocks/byte_io.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 namespace qx::blocks {
 
@@ -103,6 +103,14 @@ std::string TrimBelow33(std::string s) {
     s.erase(s.begin(), first);
     return s;
 }
+
+Payload ByteWriter::ToPayload() const {
+    Payload p{};
+    std::copy_n(buf_.begin(), std::min(buf_.size(), p.size()), p.begin());
+    return p;
+}
+
+std::string CleanSlotText(ByteSpan raw) { return DropControlAndFF(TrimTrailingBelow33(AsString(raw))); }
 
 std::string DropControlAndFF(std::string s) {
     std::erase_if(s, [](char c) {

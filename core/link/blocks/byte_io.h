@@ -38,6 +38,8 @@ public:
 
     const Bytes& bytes() const& { return buf_; }
     Bytes bytes() && { return std::move(buf_); }
+    // The first kPayloadSize bytes, zero behind a shorter buffer.
+    Payload ToPayload() const;
 
 private:
     Bytes buf_;
@@ -91,6 +93,8 @@ std::string TrimTrailingBelow33(std::string s);
 std::string TrimBelow33(std::string s);                   // both ends
 std::string DropControlAndFF(std::string s);              // codes <= 20 and 0xFF
 std::string DropNul(std::string s);
+// A text slot of an answer: trailing blanks and control codes cut, control codes and 0xFF dropped.
+std::string CleanSlotText(ByteSpan raw);
 std::string StripLeadingZeros(std::string s);             // at least one character stays
 std::string ZeroPad(std::string_view s, std::size_t n);   // "0" in front up to n characters
 std::string Digits(int value, int width);                 // zero-padded decimal

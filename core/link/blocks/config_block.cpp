@@ -57,9 +57,7 @@ Payload EncodeConfigBlock(const TDevCfg& cfg) {
     w.Chars(kTxtFormatAt, kTxtFormatLen, m.szTxtFormat.view());
     w.U16(kCrcAt, Crc16(ByteSpan(w.bytes()).first(kMarkerAt)));
     w.Byte(kMarkerAt, 1);
-    Payload p{};
-    std::copy(w.bytes().begin(), w.bytes().end(), p.begin());
-    return p;
+    return w.ToPayload();
 }
 
 Decoded<TDevCfg> DecodeConfigAnswer(ByteSpan answer, const TDevCfg& base) {
