@@ -19,7 +19,6 @@ private:
     // What the line holds before its first NUL: the 0x1C 0x1C marker, "T", "TT".
     struct Seen {
         bool nul = false, fs = false, t = false, tt = false;
-        char prev = 0;
     };
 
     bool DataByte = false;
