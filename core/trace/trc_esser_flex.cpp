@@ -1,5 +1,7 @@
 #include "trace/trc_esser_flex.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace qx {
@@ -9,7 +11,7 @@ namespace {
 constexpr char kSTX = 0x02, kETX = 0x03, kESC = 0x1B;
 constexpr std::string_view kTailA = " TX > ", kTailB = " RX < ";
 
-unsigned At(std::string_view f, std::size_t i) { return static_cast<unsigned char>(f[i]); }
+constexpr unsigned At(std::string_view f, std::size_t i) { return static_cast<unsigned char>(f[i]); }
 
 // Decimal digits of v.
 void PutNumber(TraceLine& out, unsigned v) {
@@ -125,7 +127,7 @@ std::string FlexEscape(std::string_view frame) {
 namespace {
 
 // The label of every type but the command, which is built from its fields.
-std::string_view FixedLabel(std::string_view f) {
+constexpr std::string_view FixedLabel(std::string_view f) {
     if (f.size() < 2) return "????";
     switch (At(f, 1)) {
         case 0x01: return "ACK1 ";
@@ -137,7 +139,7 @@ std::string_view FixedLabel(std::string_view f) {
     }
 }
 
-bool IsCommand(std::string_view f) { return f.size() >= 2 && At(f, 1) == 0x12; }
+constexpr bool IsCommand(std::string_view f) { return f.size() >= 2 && At(f, 1) == 0x12; }
 
 }  // namespace
 
@@ -148,58 +150,124 @@ std::string FlexLabel(std::string_view f) {
     return std::string(line.Text());
 }
 
-TTrcEsserFlex::TTrcEsserFlex(const Clock& clock) : TraceDecoder(clock, kTailA.size()) {
-    // Fixed-size frame buffers: Len counts what they hold.
-    for (auto& f : frames_) f.ReceiveStr.resize(kFrameMax);
+namespace {
+
+// The fixed labels by type byte, as cells that are copied whole.
+struct LabelCells {
+    TextCell cell[256];
+    constexpr LabelCells() {
+        for (int t = 0; t < 256; ++t) {
+            const char f[2] = {kSTX, static_cast<char>(t)};
+            cell[t] = TextCell(FixedLabel(std::string_view(f, 2)));
+        }
+    }
+};
+constexpr LabelCells kLabels;
+
+constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+constexpr std::uint64_t kTagBits = 0x0080008000800080ull;   // top bit of each tag byte of four pairs
+constexpr std::uint64_t kDataBits = 0x8000800080008000ull;  // top bit of each data byte
+constexpr std::uint64_t Spread(char b) { return 0x0101010101010101ull * static_cast<unsigned char>(b); }
+
+// Top bit set in each byte of x that is zero; exact, as no carry crosses a byte.
+constexpr std::uint64_t ZeroBytes(std::uint64_t x) { return ~(((x & kLow7) + kLow7) | x | kLow7); }
+
+// The four pairs at p, up to the first that has another tag or ETX as data: how many pairs
+// that is (0 to 4), the data bytes of all four packed into `data` (first lowest), and whether
+// an ESC is among the counted ones.
+inline unsigned PlainPairs(const char* p, std::uint64_t tags, std::uint32_t& data, bool& esc) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    const std::uint64_t stop = (~ZeroBytes(w ^ tags) & kTagBits) | (ZeroBytes(w ^ Spread(kETX)) & kDataBits);
+    const std::uint64_t before = (stop & (0 - stop)) - 1;  // all bits when nothing stops
+    esc |= (ZeroBytes(w ^ Spread(kESC)) & kDataBits & before) != 0;
+    std::uint64_t d = (w >> 8) & 0x00FF00FF00FF00FFull;
+    d = (d | (d >> 8)) & 0x0000FFFF0000FFFFull;
+    d = (d | (d >> 16)) & 0xFFFFFFFFull;
+    data = static_cast<std::uint32_t>(d);
+    return stop == 0 ? 4 : static_cast<unsigned>(std::countr_zero(stop)) >> 4;
 }
+
+constexpr char kBlanks[TTrcEsserFlex::kAnalysisWidth] = {
+#define QX_B8 ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '
+    QX_B8, QX_B8, QX_B8, QX_B8, QX_B8, QX_B8, QX_B8, QX_B8, QX_B8, QX_B8
+#undef QX_B8
+};
+
+}  // namespace
+
+TTrcEsserFlex::TTrcEsserFlex(const Clock& clock) : TraceDecoder(clock, kTailA.size()) {}
 
 void TTrcEsserFlex::ResetFrames() {
     for (auto& f : frames_) {
-        f.AufNahme = false;
-        f.Len = 0;
+        f.recording = false;
+        f.len = 0;
     }
 }
 
 void TTrcEsserFlex::Receive(std::string_view chunk) {
     BeginChunk(chunk);
+    const char* const p = chunk.data();
+    const std::size_t n = chunk.size();
     // The frame states live in locals while the pairs are walked.
-    bool recording[2] = {frames_[0].AufNahme, frames_[1].AufNahme};
-    std::size_t len[2] = {static_cast<std::size_t>(frames_[0].Len), static_cast<std::size_t>(frames_[1].Len)};
-    char* const buf[2] = {frames_[0].ReceiveStr.data(), frames_[1].ReceiveStr.data()};
-    bool escaped[2] = {escaped_[0], escaped_[1]};  // the frame holds an ESC: unescape before the check
-    WalkTagPairs(
-        chunk, DataByte, Channel, [](char, std::size_t) {},
-        [&](char tag, char c, std::size_t pos) {
-            const int index = tag == kTagB ? 1 : 0;
-            if (!recording[index]) {
-                if (c != kSTX) return;  // outside a frame: kept in the raw data only
-                recording[index] = true;
-                buf[index][0] = c;
-                len[index] = 1;
-                escaped[index] = false;
-                return;
+    bool recording[2] = {frames_[0].recording, frames_[1].recording};
+    std::size_t len[2] = {frames_[0].len, frames_[1].len};
+    bool escaped[2] = {frames_[0].escaped, frames_[1].escaped};  // the frame holds an ESC: unescape before the check
+    char* const buf[2] = {frames_[0].bytes, frames_[1].bytes};
+
+    // The data byte at pos; then, inside a frame, the pairs behind it that neither change the
+    // tag nor end the frame, four at a time. Answers where the walk goes on.
+    const auto take = [&](int x, char c, std::size_t pos) {
+        std::size_t i = pos + 1;
+        if (!recording[x]) {
+            if (c != kSTX) return i;  // outside a frame: kept in the raw data only
+            recording[x] = true;
+            buf[x][0] = c;
+            len[x] = 1;
+            escaped[x] = false;
+        } else {
+            buf[x][len[x]++] = c;
+            escaped[x] |= c == kESC;
+            if (c == kETX || len[x] >= kFrameMax) {
+                DecodeFlexFrame(x, std::string_view(buf[x], len[x]), escaped[x], pos);
+                len[x] = 0;
+                recording[x] = false;
+                return i;
             }
-            buf[index][len[index]++] = c;
-            escaped[index] |= c == kESC;
-            if (c != kETX && len[index] < kFrameMax) return;
-            DecodeFlexFrame(index, std::string_view(buf[index], len[index]), escaped[index], pos);
-            len[index] = 0;
-            recording[index] = false;
-        },
-        [&](char tag, std::uint32_t data, std::size_t) {
-            const int index = tag == kTagB ? 1 : 0;
-            if (!recording[index]) return !HasByte(data, kSTX);  // nothing to keep outside a frame
-            // Four bytes inside a frame that neither end it nor fill it up.
-            if (HasByte(data, kETX) || len[index] + 4 >= kFrameMax) return false;
-            std::memcpy(buf[index] + len[index], &data, 4);
-            len[index] += 4;
-            escaped[index] |= HasByte(data, kESC);
-            return true;
-        });
-    for (int i = 0; i < 2; ++i) {
-        frames_[i].AufNahme = recording[i];
-        frames_[i].Len = static_cast<int>(len[i]);
-        escaped_[i] = escaped[i];
+        }
+        const std::uint64_t tags = Spread(x == 1 ? kTagB : kTagA);
+        while (i + 8 <= n && len[x] + 4 < kFrameMax) {
+            std::uint32_t data;
+            const unsigned k = PlainPairs(p + i, tags, data, escaped[x]);
+            std::memcpy(buf[x] + len[x], &data, 4);
+            len[x] += k;
+            i += 2 * k;
+            if (k < 4) break;
+        }
+        return i;
+    };
+
+    std::size_t i = 0;
+    if (DataByte && n > 0) {
+        DataByte = false;
+        i = take(Channel == kTagB ? 1 : 0, p[0], 0);
+    }
+    while (i + 1 < n) {
+        const char tag = p[i];
+        if (tag != kTagA && tag != kTagB) {
+            ++i;
+            continue;
+        }
+        i = take(tag == kTagB ? 1 : 0, p[i + 1], i + 1);
+    }
+    if (i < n) {
+        Channel = p[i];
+        DataByte = Channel == kTagA || Channel == kTagB;
+    }
+    for (int x = 0; x < 2; ++x) {
+        frames_[x].recording = recording[x];
+        frames_[x].len = len[x];
+        frames_[x].escaped = escaped[x];
     }
     EndChunk();
 }
@@ -216,37 +284,82 @@ void TTrcEsserFlex::DecodeFlexFrame(int index, std::string_view frame, bool esca
         FlexUnescapeInto(plain_, frame);
         plain = plain_;
     }
-    const std::uint8_t cs = FlexChecksum(plain);
-
     TraceLine& analysis = DebugHex;
+    TraceLine& readable = DebugAscii;
     analysis.Clear();
-    analysis.AppendHex(plain);
-    analysis.Room(kAnalysisWidth + 64);
-    if (analysis.Line().size() < kAnalysisWidth) {
-        const std::size_t pad = kAnalysisWidth - analysis.Line().size();
-        std::memset(analysis.Cursor(), ' ', pad);
-        analysis.SetCursor(analysis.Cursor() + pad);
-    }
-    if (plain.size() >= 2 && At(plain, plain.size() - 2) == cs) {
-        analysis.Put("  CSOK ");
-        analysis.Put(ByteToHex(cs));
+    readable.Clear();
+    // The readable line is cut at kTraceTextMax with its prefix: more bytes never show.
+    const std::size_t shown = std::min(frame.size(), kTraceTextMax);
+    analysis.Room(plain.size() * 3 + kAnalysisWidth + 64);
+    readable.Room(shown * 7);
+    char* const hexStart = analysis.Cursor();
+    char* h = hexStart;
+    char* a = readable.Cursor();
+    const auto* const pb = reinterpret_cast<const unsigned char*>(plain.data());
+    const std::size_t m = plain.size();
+    unsigned sum = 0;
+    std::size_t k = 0;
+    if (!escaped) {
+        // Plain and wire form are the same bytes: both lines in one pass.
+        for (; k < shown; ++k) {
+            const unsigned c = pb[k];
+            std::memcpy(h, kTraceCells.hex[c], 4);
+            h += 3;
+            const TextCell& cell = kTraceCells.named[c];
+            std::memcpy(a, cell.text, sizeof cell.text);
+            a += cell.len;
+            sum += c;
+        }
     } else {
-        analysis.Put("  CS= ");
-        analysis.Put(ByteToHex(cs));
-        analysis.Put("  CS Error ");
-        if (frame.size() >= 2) analysis.Put(ByteToHex(static_cast<std::uint8_t>(frame[frame.size() - 2])));
+        for (const char c : frame.substr(0, shown)) {
+            const TextCell& cell = kTraceCells.named[static_cast<unsigned char>(c)];
+            std::memcpy(a, cell.text, sizeof cell.text);
+            a += cell.len;
+        }
     }
-    analysis.Put("   ");
-    if (IsCommand(plain)) {
+    for (; k < m; ++k) {
+        const unsigned c = pb[k];
+        std::memcpy(h, kTraceCells.hex[c], 4);
+        h += 3;
+        sum += c;
+    }
+    readable.SetCursor(a);
+    readable.CutLine(kTraceTextMax);
+
+    // The sum of the bytes between STX and the checksum byte, as FlexChecksum takes it.
+    std::uint8_t cs = 0;
+    if (m >= 4) cs = static_cast<std::uint8_t>(0x100 - ((sum - pb[0] - pb[m - 2] - pb[m - 1]) & 0xFF));
+    // The whole line, prefix included, is padded to the analysis width.
+    char* const padEnd = hexStart + (kAnalysisWidth - analysis.PrefixLen());
+    if (h < padEnd) {
+        std::memcpy(h, kBlanks, sizeof kBlanks);
+        h = padEnd;
+    }
+    if (m >= 2 && pb[m - 2] == cs) {
+        std::memcpy(h, "  CSOK ", 8);
+        std::memcpy(h + 7, kTraceCells.hex[cs], 4);
+        std::memcpy(h + 9, "   ", 4);
+        h += 12;
+    } else {
+        std::memcpy(h, "  CS= ", 7);
+        std::memcpy(h + 6, kTraceCells.hex[cs], 4);
+        std::memcpy(h + 8, "  CS Error ", 12);
+        h += 19;
+        if (frame.size() >= 2) {
+            std::memcpy(h, kTraceCells.hex[static_cast<unsigned char>(frame[frame.size() - 2])], 4);
+            h += 2;
+        }
+        std::memcpy(h, "   ", 4);
+        h += 3;
+    }
+    if (m >= 2 && pb[1] == 0x12) {
+        analysis.SetCursor(h);
         PutCommandLabel(analysis, plain);
     } else {
-        analysis.Put(FixedLabel(plain));
+        const TextCell& label = m >= 2 ? kLabels.cell[pb[1]] : kLabels.cell[0x55];
+        std::memcpy(h, label.text, sizeof label.text);
+        analysis.SetCursor(h + label.len);
     }
-
-    TraceLine& readable = DebugAscii;
-    readable.Clear();
-    readable.AppendNamed(frame);
-    readable.CutLine(kTraceTextMax);
     RaiseThrough(readable, analysis, index == 1 ? kTailB : kTailA, pos);
     readable.Clear();
     analysis.Clear();

@@ -37,10 +37,17 @@ private:
     // escaped: the frame holds an ESC byte; pos: the frame's last byte in the current chunk.
     void DecodeFlexFrame(int index, std::string_view frame, bool escaped, std::size_t pos);
 
+    // One channel's frame being received; bytes has room for the four-byte stores past len.
+    struct Frame {
+        bool recording = false;
+        bool escaped = false;  // the frame holds an ESC byte
+        std::size_t len = 0;
+        char bytes[kFrameMax + 8] = {};
+    };
+
     char Channel = 0;
     bool DataByte = false;
-    TTraceDataRec frames_[2];
-    bool escaped_[2] = {};
+    Frame frames_[2];
     std::string plain_;
 };
 
