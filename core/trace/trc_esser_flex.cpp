@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <cstdlib>
 
 namespace qx {
 
@@ -172,10 +173,15 @@ constexpr std::uint64_t Spread(char b) { return 0x0101010101010101ull * static_c
 // Top bit set in each byte of x that is zero; exact, as no carry crosses a byte.
 constexpr std::uint64_t ZeroBytes(std::uint64_t x) { return ~(((x & kLow7) + kLow7) | x | kLow7); }
 
-// The four pairs at p, up to the first that has another tag or ETX as data: how many pairs
-// that is (0 to 4), the data bytes of all four packed into `data` (first lowest), and whether
-// an ESC is among the counted ones.
-inline unsigned PlainPairs(const char* p, std::uint64_t tags, std::uint32_t& data, bool& esc) {
+// Four pairs at p, walked up to the first one that has another tag or ETX as data.
+struct PairStep {
+    unsigned pairs;  // how many pairs come before that one: 4 when none stops
+    bool etx;        // the stopping pair is ETX under the same tag
+};
+
+// The data bytes of all four pairs are packed into `data` (first lowest); an ESC among the
+// counted ones is noted in esc.
+inline PairStep PlainPairs(const char* p, std::uint64_t tags, std::uint32_t& data, bool& esc) {
     std::uint64_t w;
     std::memcpy(&w, p, sizeof w);
     const std::uint64_t stop = (~ZeroBytes(w ^ tags) & kTagBits) | (ZeroBytes(w ^ Spread(kETX)) & kDataBits);
@@ -185,7 +191,9 @@ inline unsigned PlainPairs(const char* p, std::uint64_t tags, std::uint32_t& dat
     d = (d | (d >> 8)) & 0x0000FFFF0000FFFFull;
     d = (d | (d >> 16)) & 0xFFFFFFFFull;
     data = static_cast<std::uint32_t>(d);
-    return stop == 0 ? 4 : static_cast<unsigned>(std::countr_zero(stop)) >> 4;
+    if (stop == 0) return {4, false};
+    const auto bit = static_cast<unsigned>(std::countr_zero(stop));
+    return {bit >> 4, ((bit >> 3) & 1) != 0};  // a data byte stops only as ETX behind the same tag
 }
 
 constexpr char kBlanks[TTrcEsserFlex::kAnalysisWidth] = {
@@ -215,12 +223,43 @@ void TTrcEsserFlex::Receive(std::string_view chunk) {
     bool escaped[2] = {frames_[0].escaped, frames_[1].escaped};  // the frame holds an ESC: unescape before the check
     char* const buf[2] = {frames_[0].bytes, frames_[1].bytes};
 
-    // The data byte at pos; then, inside a frame, the pairs behind it that neither change the
-    // tag nor end the frame, four at a time. Answers where the walk goes on.
+    // Inside a frame of channel x, the pairs from i on that neither change the tag nor end the
+    // frame, four at a time; the frame is decoded when its ETX is among them. Answers where the
+    // walk goes on.
+    const auto gather = [&](int x, std::size_t i) {
+        // Kept in registers while the pairs are taken.
+        char* const b = buf[x];
+        std::size_t l = len[x];
+        bool e = escaped[x];
+        const std::uint64_t tags = Spread(x == 1 ? kTagB : kTagA);
+        while (i + 8 <= n && l + 4 < kFrameMax) {
+            std::uint32_t data;
+            const PairStep step = PlainPairs(p + i, tags, data, e);
+            std::memcpy(b + l, &data, 4);
+            if (step.pairs == 4) {
+                l += 4;
+                i += 8;
+                continue;
+            }
+            if (step.etx) {  // the ETX is among the four data bytes just stored
+                const std::size_t end = i + 2 * step.pairs + 1;
+                DecodeFlexFrame(x, std::string_view(b, l + step.pairs + 1), e, end);
+                len[x] = 0;
+                recording[x] = false;
+                return end + 1;
+            }
+            l += step.pairs;
+            i += 2 * step.pairs;
+            break;
+        }
+        len[x] = l;
+        escaped[x] = e;
+        return i;
+    };
+    // The data byte c of channel x at pos, one at a time; then gather.
     const auto take = [&](int x, char c, std::size_t pos) {
-        std::size_t i = pos + 1;
         if (!recording[x]) {
-            if (c != kSTX) return i;  // outside a frame: kept in the raw data only
+            if (c != kSTX) return pos + 1;  // outside a frame: kept in the raw data only
             recording[x] = true;
             buf[x][0] = c;
             len[x] = 1;
@@ -232,19 +271,10 @@ void TTrcEsserFlex::Receive(std::string_view chunk) {
                 DecodeFlexFrame(x, std::string_view(buf[x], len[x]), escaped[x], pos);
                 len[x] = 0;
                 recording[x] = false;
-                return i;
+                return pos + 1;
             }
         }
-        const std::uint64_t tags = Spread(x == 1 ? kTagB : kTagA);
-        while (i + 8 <= n && len[x] + 4 < kFrameMax) {
-            std::uint32_t data;
-            const unsigned k = PlainPairs(p + i, tags, data, escaped[x]);
-            std::memcpy(buf[x] + len[x], &data, 4);
-            len[x] += k;
-            i += 2 * k;
-            if (k < 4) break;
-        }
-        return i;
+        return gather(x, pos + 1);
     };
 
     std::size_t i = 0;
@@ -258,7 +288,16 @@ void TTrcEsserFlex::Receive(std::string_view chunk) {
             ++i;
             continue;
         }
-        i = take(tag == kTagB ? 1 : 0, p[i + 1], i + 1);
+        const int x = tag == kTagB ? 1 : 0;
+        if (!recording[x] && p[i + 1] == kSTX && i + 8 <= n) {
+            // A frame starts: its STX pair goes with the next three.
+            recording[x] = true;
+            len[x] = 0;
+            escaped[x] = false;
+            i = gather(x, i);
+        } else {
+            i = take(x, p[i + 1], i + 1);
+        }
     }
     if (i < n) {
         Channel = p[i];
@@ -279,6 +318,46 @@ void TTrcEsserFlex::ReplayRawTrace(std::string_view fileBytes) {
 }
 
 void TTrcEsserFlex::DecodeFlexFrame(int index, std::string_view frame, bool escaped, std::size_t pos) {
+    TraceLine& analysis = DebugHex;
+    TraceLine& readable = DebugAscii;
+    if (frame.size() <= kShortFrame) {
+        // A frame's lines depend on its bytes alone, and polls and their answers repeat.
+        // The frame lies in a Frame's bytes, which reach 8 past any short frame. Read in the
+        // halves the receive loop stored, so the loads take the bytes straight from those stores.
+        std::uint32_t lo, hi = 0;
+        std::memcpy(&lo, frame.data(), sizeof lo);
+        if (frame.size() > 4) std::memcpy(&hi, frame.data() + 4, sizeof hi);
+        const std::uint64_t key = ((std::uint64_t{hi} << 32) | lo) & (~std::uint64_t{0} >> (64 - 8 * frame.size()));
+        ShortLines& m = short_[(key * 0x9E3779B97F4A7C15ull) >> 60];
+        if (m.len == frame.size() && m.key == key) {
+            analysis.Clear();
+            analysis.Room(sizeof m.hex);
+            std::memcpy(analysis.Cursor(), m.hex, sizeof m.hex);
+            analysis.SetCursor(analysis.Cursor() + m.hexLen);
+            readable.Clear();
+            readable.Room(sizeof m.text);
+            std::memcpy(readable.Cursor(), m.text, sizeof m.text);
+            readable.SetCursor(readable.Cursor() + m.textLen);
+        } else {
+            BuildLines(frame, escaped);
+            if (analysis.size() <= sizeof m.hex && readable.size() <= sizeof m.text) {
+                m.key = key;
+                m.len = static_cast<std::uint8_t>(frame.size());
+                m.hexLen = static_cast<std::uint8_t>(analysis.size());
+                m.textLen = static_cast<std::uint8_t>(readable.size());
+                std::memcpy(m.hex, analysis.Text().data(), analysis.size());
+                std::memcpy(m.text, readable.Text().data(), readable.size());
+            }
+        }
+    } else {
+        BuildLines(frame, escaped);
+    }
+    RaiseThrough(readable, analysis, index == 1 ? kTailB : kTailA, pos);
+    readable.Clear();
+    analysis.Clear();
+}
+
+void TTrcEsserFlex::BuildLines(std::string_view frame, bool escaped) {
     std::string_view plain = frame;
     if (escaped) {
         FlexUnescapeInto(plain_, frame);
@@ -360,9 +439,6 @@ void TTrcEsserFlex::DecodeFlexFrame(int index, std::string_view frame, bool esca
         std::memcpy(h, label.text, sizeof label.text);
         analysis.SetCursor(h + label.len);
     }
-    RaiseThrough(readable, analysis, index == 1 ? kTailB : kTailA, pos);
-    readable.Clear();
-    analysis.Clear();
 }
 
 }  // namespace qx

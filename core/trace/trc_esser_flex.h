@@ -36,6 +36,8 @@ protected:
 private:
     // escaped: the frame holds an ESC byte; pos: the frame's last byte in the current chunk.
     void DecodeFlexFrame(int index, std::string_view frame, bool escaped, std::size_t pos);
+    // Both lines of a frame into DebugHex and DebugAscii, unraised.
+    void BuildLines(std::string_view frame, bool escaped);
 
     // One channel's frame being received; bytes has room for the four-byte stores past len.
     struct Frame {
@@ -45,10 +47,21 @@ private:
         char bytes[kFrameMax + 8] = {};
     };
 
+    // The lines of a short frame seen before, found by its bytes.
+    static constexpr std::size_t kShortFrame = 8;
+    struct ShortLines {
+        std::uint64_t key = 0;  // the frame's bytes, zero beyond its length
+        std::uint8_t len = 0;   // 0: unused
+        std::uint8_t hexLen = 0, textLen = 0;
+        char hex[112] = {};
+        char text[64] = {};
+    };
+
     char Channel = 0;
     bool DataByte = false;
     Frame frames_[2];
     std::string plain_;
+    ShortLines short_[16];
 };
 
 }  // namespace qx
