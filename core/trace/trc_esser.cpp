@@ -1,7 +1,7 @@
 #include "trace/trc_esser.h"
 
 #include <algorithm>
-#include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace qx {
@@ -9,45 +9,69 @@ namespace qx {
 namespace {
 constexpr std::string_view kTailA = "  TX >  ", kTailB = "  RX <  ";
 
-// Bytes that may change what a line is known to hold: T, 0x1C and NUL. Once a NUL is in the
-// line none does, so the watch switches to the empty table and the step stays one test.
-constexpr std::array<bool, 256> kWatched = [] {
-    std::array<bool, 256> w{};
-    w['T'] = w[0x1C] = w[0] = true;
-    return w;
-}();
-constexpr std::array<bool, 256> kUnwatched{};
-
+// The hex cell of each byte ("XX " and a fourth byte that the next cell or the line end
+// covers), its fourth byte marking the bytes that may change what a line is known to hold:
+// T, 0x1C and NUL. One load then serves both the hex line and the test.
+struct EsserCells {
+    std::uint32_t cell[256]{};
+    constexpr EsserCells() {
+        for (int i = 0; i < 256; ++i) {
+            const char* hex = kTraceCells.hex[i];
+            const bool watched = i == 'T' || i == 0x1C || i == 0;
+            cell[i] = static_cast<std::uint8_t>(hex[0]) | static_cast<std::uint32_t>(static_cast<std::uint8_t>(hex[1])) << 8 |
+                      static_cast<std::uint32_t>(static_cast<std::uint8_t>(hex[2])) << 16 | (watched ? 1u << 24 : 0u);
+        }
+    }
+};
+constexpr EsserCells kEsserCells;
+constexpr std::uint32_t kWatchedBit = 1u << 24;
 }  // namespace
 
 TTrcEsser::TTrcEsser(const Clock& clock) : TraceDecoder(clock, kTailA.size()) {}
 
+// The raw bytes go straight from the chunk when nothing older is pending. Done here rather
+// than by RaiseThrough, as its general checks and call cost as much as a short line's bytes.
+inline void TTrcEsser::HandOn(char tag, std::string_view raw) {
+    if (!TrcRawData.empty()) {
+        TrcRawData.append(raw);
+        raw = TrcRawData;
+    }
+    if (onTrEvent) {
+        const std::string_view tail = tag == kTagB ? kTailB : kTailA;
+        WritePrefix(DebugAscii, tail);
+        WritePrefix(DebugHex, tail);
+        onTrEvent(DebugAscii.Line(), DebugHex.Line(), raw);
+    }
+    TrcRawData.clear();
+}
+
 // The line state lives in locals while the loop runs, so that writing the line bytes does not
 // make the compiler reload it at every byte. Instead of the two rules (longer than 2, and
-// either past the limit or holding the end marker) each byte compares the length with the one
-// length at which the line ends, worked out again only when a watched byte arrives.
+// either past the limit or holding the end marker) each byte counts down the bytes left
+// until the line ends, worked out again only when a watched byte arrives. The loop keeps
+// only pointers and that count, so that all of it fits in registers.
 void TTrcEsser::Receive(std::string_view chunk) {
-    BeginChunk(chunk);
     // A line holds at most 41 bytes before it ends, so no step outgrows this room.
     DebugAscii.Room(kMarkedLineMax + 1);
     DebugHex.Room((kMarkedLineMax + 1) * 3);
     char* a = DebugAscii.Cursor();
+    char* const text = a - DebugAscii.size();  // where the line's text begins
     char* h = DebugHex.Cursor();
-    std::size_t len = DebugAscii.size();
     Seen seen = seen_;
-    const bool* watch = seen.nul ? kUnwatched.data() : kWatched.data();
-    auto endLenOf = [](const Seen& s, std::size_t at) -> std::size_t {
-        if (s.fs ? s.tt : s.t) return std::max<std::size_t>(at, 3);
-        return (s.fs ? kMarkedLineMax : kShortLineMax) + 1;
+    auto leftAt = [](const Seen& s, std::size_t len) -> std::size_t {
+        if (s.fs ? s.tt : s.t) return std::max<std::size_t>(len, 3) - len;
+        return (s.fs ? kMarkedLineMax : kShortLineMax) + 1 - len;
     };
     // A line still open with its end marker seen is shorter than 3.
-    std::size_t endLen = endLenOf(seen, 0);
+    std::size_t left = leftAt(seen, static_cast<std::size_t>(a - text));
+    const char* rawFrom = chunk.data();  // chunk bytes before it went with a line
 
-    // Rare: a watched byte c just put as the len-th byte of the line.
+    // Rare: a watched byte c just put in the line.
     auto note = [&](char c) {
+        if (seen.nul) return;
+        const auto len = static_cast<std::size_t>(a - text);
         if (c == '\0') {
             seen.nul = true;
-            watch = kUnwatched.data();
         } else {
             // No NUL so far, so the byte before is the line's own.
             const char prev = len >= 2 ? a[-2] : '\0';
@@ -58,36 +82,57 @@ void TTrcEsser::Receive(std::string_view chunk) {
                 seen.fs |= prev == '\x1C';
             }
         }
-        endLen = endLenOf(seen, len);
+        left = leftAt(seen, len);
     };
-    auto step = [&](char tag, char c, std::size_t pos) {
-        const auto u = static_cast<unsigned char>(c);
+    auto step = [&](char tag, const char* at) {
+        const char c = *at;
+        const std::uint32_t cell = kEsserCells.cell[static_cast<unsigned char>(c)];
         *a++ = c;
-        std::memcpy(h, kTraceCells.hex[u], 4);
+        std::memcpy(h, &cell, 4);
         h += 3;
-        ++len;
-        if (watch[u]) [[unlikely]]
+        --left;
+        if (cell & kWatchedBit) [[unlikely]]
             note(c);
-        if (len < endLen) [[likely]]
+        if (left != 0) [[likely]]
             return;
         DebugAscii.SetCursor(a);
         DebugHex.SetCursor(h);
-        RaiseThrough(DebugAscii, DebugHex, tag == kTagB ? kTailB : kTailA, pos);
+        HandOn(tag, std::string_view(rawFrom, static_cast<std::size_t>(at + 1 - rawFrom)));
+        rawFrom = at + 1;
         DebugAscii.Clear();
         DebugHex.Clear();
-        a = DebugAscii.Cursor();
+        a = text;
         h = DebugHex.Cursor();
-        len = 0;
         seen = {};
-        watch = kWatched.data();
-        endLen = kShortLineMax + 1;
+        left = kShortLineMax + 1;
     };
 
-    WalkTagPairs(chunk, DataByte, Channel, [](char, std::size_t) {}, step);
+    // Pairs of tag and data byte; a byte in tag position that is neither A nor B is dropped
+    // and the next byte read as a tag again. A pair cut by the chunk end is finished by the
+    // first byte of the next chunk, with its tag kept in Channel.
+    const char* q = chunk.data();
+    const char* const end = q + chunk.size();
+    if (DataByte && q != end) {
+        DataByte = false;
+        step(Channel, q++);
+    }
+    while (end - q >= 2) {
+        const char tag = *q;
+        if (tag != kTagA && tag != kTagB) [[unlikely]] {
+            ++q;
+            continue;
+        }
+        step(tag, q + 1);
+        q += 2;
+    }
+    if (q != end) {
+        Channel = *q;
+        DataByte = Channel == kTagA || Channel == kTagB;
+    }
     DebugAscii.SetCursor(a);
     DebugHex.SetCursor(h);
     seen_ = seen;
-    EndChunk();
+    TrcRawData.append(rawFrom, static_cast<std::size_t>(end - rawFrom));
 }
 
 }  // namespace qx

@@ -21,6 +21,9 @@ private:
         bool nul = false, fs = false, t = false, tt = false;
     };
 
+    // Hands on the finished line of channel tag with the raw bytes since the last line.
+    void HandOn(char tag, std::string_view raw);
+
     bool DataByte = false;
     char Channel = 0;
     Seen seen_;
