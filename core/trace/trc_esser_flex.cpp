@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <cstdlib>
 
 namespace qx {
 
@@ -84,30 +83,30 @@ namespace {
 
 // 1B F1 -> STX, 1B F2 -> ETX, 1B F3 -> ESC in one pass: a replacement never yields an ESC
 // that a later pass could pair, so one pass gives what the three passes in turn give.
-void FlexUnescapeInto(std::string& out, std::string_view frame) {
-    out.resize(frame.size());
+constexpr char kPlainOfEscape[3] = {kSTX, kETX, kESC};  // behind ESC: F1, F2, F3
+
+// Writes the plain bytes to out (room for frame.size()) and answers how many.
+std::size_t FlexUnescapeTo(char* out, std::string_view frame) {
     std::size_t w = 0;
-    for (std::size_t r = 0; r < frame.size();) {
-        const char c = frame[r];
-        if (c == '\x1B' && r + 1 < frame.size()) {
-            const char next = frame[r + 1];
-            if (next == '\xF1' || next == '\xF2' || next == '\xF3') {
-                out[w++] = next == '\xF1' ? kSTX : next == '\xF2' ? kETX : '\x1B';
-                r += 2;
-                continue;
+    for (std::size_t r = 0; r < frame.size(); ++r) {
+        char c = frame[r];
+        if (c == kESC && r + 1 < frame.size()) {
+            const unsigned code = static_cast<unsigned char>(frame[r + 1]) - 0xF1u;
+            if (code < 3) {
+                c = kPlainOfEscape[code];
+                ++r;
             }
         }
         out[w++] = c;
-        ++r;
     }
-    out.resize(w);
+    return w;
 }
 
 }  // namespace
 
 std::string FlexUnescape(std::string_view frame) {
-    std::string s;
-    FlexUnescapeInto(s, frame);
+    std::string s(frame.size(), '\0');
+    s.resize(FlexUnescapeTo(s.data(), frame));
     return s;
 }
 
@@ -165,13 +164,15 @@ struct LabelCells {
 };
 constexpr LabelCells kLabels;
 
-constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-constexpr std::uint64_t kTagBits = 0x0080008000800080ull;   // top bit of each tag byte of four pairs
+constexpr std::uint64_t kTagBytes = 0x00FF00FF00FF00FFull;  // the tag bytes of four pairs
 constexpr std::uint64_t kDataBits = 0x8000800080008000ull;  // top bit of each data byte
 constexpr std::uint64_t Spread(char b) { return 0x0101010101010101ull * static_cast<unsigned char>(b); }
 
-// Top bit set in each byte of x that is zero; exact, as no carry crosses a byte.
-constexpr std::uint64_t ZeroBytes(std::uint64_t x) { return ~(((x & kLow7) + kLow7) | x | kLow7); }
+// Top bit set in each byte of x that is zero. Only the lowest mark is sure: a borrow from a
+// zero byte may mark the bytes above it.
+constexpr std::uint64_t ZeroBytes(std::uint64_t x) {
+    return (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
+}
 
 // Four pairs at p, walked up to the first one that has another tag or ETX as data.
 struct PairStep {
@@ -184,10 +185,11 @@ struct PairStep {
 inline PairStep PlainPairs(const char* p, std::uint64_t tags, std::uint32_t& data, bool& esc) {
     std::uint64_t w;
     std::memcpy(&w, p, sizeof w);
-    const std::uint64_t stop = (~ZeroBytes(w ^ tags) & kTagBits) | (ZeroBytes(w ^ Spread(kETX)) & kDataBits);
+    // Only the lowest bit of stop counts; any mark above it comes after a pair that stops.
+    const std::uint64_t stop = ((w ^ tags) & kTagBytes) | (ZeroBytes(w ^ Spread(kETX)) & kDataBits);
     const std::uint64_t before = (stop & (0 - stop)) - 1;  // all bits when nothing stops
     esc |= (ZeroBytes(w ^ Spread(kESC)) & kDataBits & before) != 0;
-    std::uint64_t d = (w >> 8) & 0x00FF00FF00FF00FFull;
+    std::uint64_t d = (w >> 8) & kTagBytes;
     d = (d | (d >> 8)) & 0x0000FFFF0000FFFFull;
     d = (d | (d >> 16)) & 0xFFFFFFFFull;
     data = static_cast<std::uint32_t>(d);
@@ -357,51 +359,79 @@ void TTrcEsserFlex::DecodeFlexFrame(int index, std::string_view frame, bool esca
     analysis.Clear();
 }
 
+namespace {
+
+inline void PutNamedAt(char*& a, unsigned c) {
+    const TextCell& cell = kTraceCells.named[c];
+    std::memcpy(a, cell.text, sizeof cell.text);
+    a += cell.len;
+}
+
+inline void PutHexAt(char*& h, unsigned c) {
+    std::memcpy(h, kTraceCells.hex[c], 4);
+    h += 3;
+}
+
+}  // namespace
+
 void TTrcEsserFlex::BuildLines(std::string_view frame, bool escaped) {
-    std::string_view plain = frame;
-    if (escaped) {
-        FlexUnescapeInto(plain_, frame);
-        plain = plain_;
-    }
     TraceLine& analysis = DebugHex;
     TraceLine& readable = DebugAscii;
     analysis.Clear();
     readable.Clear();
+    const std::size_t n = frame.size();
     // The readable line is cut at kTraceTextMax with its prefix: more bytes never show.
-    const std::size_t shown = std::min(frame.size(), kTraceTextMax);
-    analysis.Room(plain.size() * 3 + kAnalysisWidth + 64);
+    const std::size_t shown = std::min(n, kTraceTextMax);
+    analysis.Room(n * 3 + kAnalysisWidth + 64);
     readable.Room(shown * 7);
     char* const hexStart = analysis.Cursor();
     char* h = hexStart;
     char* a = readable.Cursor();
-    const auto* const pb = reinterpret_cast<const unsigned char*>(plain.data());
-    const std::size_t m = plain.size();
+    const auto* const wire = reinterpret_cast<const unsigned char*>(frame.data());
+    // The readable line shows the wire bytes, the hex line and the checksum the plain ones.
+    const unsigned char* pb = wire;
+    std::size_t m = n;
     unsigned sum = 0;
-    std::size_t k = 0;
     if (!escaped) {
-        // Plain and wire form are the same bytes: both lines in one pass.
+        // The same bytes: both lines in one pass.
+        std::size_t k = 0;
         for (; k < shown; ++k) {
-            const unsigned c = pb[k];
-            std::memcpy(h, kTraceCells.hex[c], 4);
-            h += 3;
-            const TextCell& cell = kTraceCells.named[c];
-            std::memcpy(a, cell.text, sizeof cell.text);
-            a += cell.len;
+            const unsigned c = wire[k];
+            PutHexAt(h, c);
+            PutNamedAt(a, c);
             sum += c;
         }
+        for (; k < n; ++k) {
+            PutHexAt(h, wire[k]);
+            sum += wire[k];
+        }
+    } else if (n == shown) {
+        // Unescaped on the way: one pass for both lines and the plain bytes.
+        unsigned char* w = plain_;
+        for (std::size_t k = 0; k < n; ++k) {
+            unsigned c = wire[k];
+            PutNamedAt(a, c);
+            if (c == static_cast<unsigned char>(kESC) && k + 1 < n && wire[k + 1] - 0xF1u < 3) {
+                ++k;
+                PutNamedAt(a, wire[k]);
+                c = static_cast<unsigned char>(kPlainOfEscape[wire[k] - 0xF1u]);
+            }
+            PutHexAt(h, c);
+            sum += c;
+            *w++ = static_cast<unsigned char>(c);
+        }
+        pb = plain_;
+        m = static_cast<std::size_t>(w - plain_);
     } else {
-        for (const char c : frame.substr(0, shown)) {
-            const TextCell& cell = kTraceCells.named[static_cast<unsigned char>(c)];
-            std::memcpy(a, cell.text, sizeof cell.text);
-            a += cell.len;
+        for (std::size_t k = 0; k < shown; ++k) PutNamedAt(a, wire[k]);
+        pb = plain_;
+        m = FlexUnescapeTo(reinterpret_cast<char*>(plain_), frame);
+        for (std::size_t k = 0; k < m; ++k) {
+            PutHexAt(h, pb[k]);
+            sum += pb[k];
         }
     }
-    for (; k < m; ++k) {
-        const unsigned c = pb[k];
-        std::memcpy(h, kTraceCells.hex[c], 4);
-        h += 3;
-        sum += c;
-    }
+    const std::string_view plain(reinterpret_cast<const char*>(pb), m);
     readable.SetCursor(a);
     readable.CutLine(kTraceTextMax);
 

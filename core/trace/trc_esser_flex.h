@@ -60,7 +60,7 @@ private:
     char Channel = 0;
     bool DataByte = false;
     Frame frames_[2];
-    std::string plain_;
+    unsigned char plain_[kFrameMax] = {};  // an escaped frame unescaped
     ShortLines short_[16];
 };
 
