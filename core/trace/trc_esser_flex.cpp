@@ -85,15 +85,17 @@ namespace {
 // that a later pass could pair, so one pass gives what the three passes in turn give.
 constexpr char kPlainOfEscape[3] = {kSTX, kETX, kESC};  // behind ESC: F1, F2, F3
 
-// Writes the plain bytes to out (room for frame.size()) and answers how many.
-std::size_t FlexUnescapeTo(char* out, std::string_view frame) {
+// The plain bytes of the wire bytes wire[0], wire[S], ... wire[(n-1)*S] into out (room for n);
+// answers how many.
+template <std::size_t S>
+std::size_t UnescapeTo(unsigned char* out, const unsigned char* wire, std::size_t n) {
     std::size_t w = 0;
-    for (std::size_t r = 0; r < frame.size(); ++r) {
-        char c = frame[r];
-        if (c == kESC && r + 1 < frame.size()) {
-            const unsigned code = static_cast<unsigned char>(frame[r + 1]) - 0xF1u;
+    for (std::size_t r = 0; r < n; ++r) {
+        unsigned char c = wire[r * S];
+        if (c == static_cast<unsigned char>(kESC) && r + 1 < n) {
+            const unsigned code = wire[(r + 1) * S] - 0xF1u;
             if (code < 3) {
-                c = kPlainOfEscape[code];
+                c = static_cast<unsigned char>(kPlainOfEscape[code]);
                 ++r;
             }
         }
@@ -106,7 +108,8 @@ std::size_t FlexUnescapeTo(char* out, std::string_view frame) {
 
 std::string FlexUnescape(std::string_view frame) {
     std::string s(frame.size(), '\0');
-    s.resize(FlexUnescapeTo(s.data(), frame));
+    s.resize(UnescapeTo<1>(reinterpret_cast<unsigned char*>(s.data()),
+                           reinterpret_cast<const unsigned char*>(frame.data()), frame.size()));
     return s;
 }
 
@@ -215,6 +218,24 @@ void TTrcEsserFlex::ResetFrames() {
     }
 }
 
+namespace {
+
+std::uint64_t Load64(const void* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// The data bytes of the four pairs in w, first lowest.
+std::uint32_t PackData(std::uint64_t w) {
+    std::uint64_t d = (w >> 8) & kTagBytes;
+    d = (d | (d >> 8)) & 0x0000FFFF0000FFFFull;
+    d = (d | (d >> 16)) & 0xFFFFFFFFull;
+    return static_cast<std::uint32_t>(d);
+}
+
+}  // namespace
+
 void TTrcEsserFlex::Receive(std::string_view chunk) {
     BeginChunk(chunk);
     const char* const p = chunk.data();
@@ -225,9 +246,44 @@ void TTrcEsserFlex::Receive(std::string_view chunk) {
     bool escaped[2] = {frames_[0].escaped, frames_[1].escaped};  // the frame holds an ESC: unescape before the check
     char* const buf[2] = {frames_[0].bytes, frames_[1].bytes};
 
+    // A frame of channel x starts with the pair at i, eight bytes or more before the chunk ends.
+    // While its pairs follow one another under the same tag it is decoded where it lies; else
+    // what came so far is copied to the frame buffer. Answers where the walk goes on.
+    const auto inPlace = [&](int x, std::size_t i) {
+        const std::uint64_t tags = Spread(x == 1 ? kTagB : kTagA);
+        std::uint64_t escMarks = 0;
+        std::size_t j = i;
+        while (j + 8 <= n && (j - i) / 2 + 4 < kFrameMax) {
+            const std::uint64_t w = Load64(p + j);
+            // Only the lowest mark of stop is sure, and only marks below it count in escs: a
+            // false mark lies above a true one.
+            const std::uint64_t stop = ((w ^ tags) & kTagBytes) | ZeroBytes(w ^ Spread(kETX));
+            const std::uint64_t escs = ZeroBytes(w ^ Spread(kESC));
+            if (stop == 0) {
+                escMarks |= escs;
+                j += 8;
+                continue;
+            }
+            escMarks |= escs & ((stop & (0 - stop)) - 1);
+            const auto bit = static_cast<unsigned>(std::countr_zero(stop));
+            j += 2 * (bit >> 4);
+            if ((bit & 8) != 0) {  // a data byte stops only as ETX behind the same tag
+                DecodeFlexFrame<2>(x, reinterpret_cast<const unsigned char*>(p + i + 1), (j - i) / 2 + 1,
+                                   escMarks != 0, j + 1);
+                return j + 2;
+            }
+            break;
+        }
+        const std::size_t l = (j - i) / 2;
+        for (std::size_t k = 0; k < l; ++k) buf[x][k] = p[i + 2 * k + 1];
+        recording[x] = true;
+        len[x] = l;
+        escaped[x] = escMarks != 0;
+        return j;
+    };
     // Inside a frame of channel x, the pairs from i on that neither change the tag nor end the
-    // frame, four at a time; the frame is decoded when its ETX is among them. Answers where the
-    // walk goes on.
+    // frame, four at a time into the frame buffer; the frame is decoded when its ETX is among
+    // them. Answers where the walk goes on.
     const auto gather = [&](int x, std::size_t i) {
         // Kept in registers while the pairs are taken.
         char* const b = buf[x];
@@ -245,7 +301,7 @@ void TTrcEsserFlex::Receive(std::string_view chunk) {
             }
             if (step.etx) {  // the ETX is among the four data bytes just stored
                 const std::size_t end = i + 2 * step.pairs + 1;
-                DecodeFlexFrame(x, std::string_view(b, l + step.pairs + 1), e, end);
+                DecodeFlexFrame<1>(x, reinterpret_cast<const unsigned char*>(b), l + step.pairs + 1, e, end);
                 len[x] = 0;
                 recording[x] = false;
                 return end + 1;
@@ -270,7 +326,7 @@ void TTrcEsserFlex::Receive(std::string_view chunk) {
             buf[x][len[x]++] = c;
             escaped[x] |= c == kESC;
             if (c == kETX || len[x] >= kFrameMax) {
-                DecodeFlexFrame(x, std::string_view(buf[x], len[x]), escaped[x], pos);
+                DecodeFlexFrame<1>(x, reinterpret_cast<const unsigned char*>(buf[x]), len[x], escaped[x], pos);
                 len[x] = 0;
                 recording[x] = false;
                 return pos + 1;
@@ -292,11 +348,7 @@ void TTrcEsserFlex::Receive(std::string_view chunk) {
         }
         const int x = tag == kTagB ? 1 : 0;
         if (!recording[x] && p[i + 1] == kSTX && i + 8 <= n) {
-            // A frame starts: its STX pair goes with the next three.
-            recording[x] = true;
-            len[x] = 0;
-            escaped[x] = false;
-            i = gather(x, i);
+            i = inPlace(x, i);
         } else {
             i = take(x, p[i + 1], i + 1);
         }
@@ -319,19 +371,27 @@ void TTrcEsserFlex::ReplayRawTrace(std::string_view fileBytes) {
     OnRxChar(fileBytes.substr(kVersionTagLen));
 }
 
-void TTrcEsserFlex::DecodeFlexFrame(int index, std::string_view frame, bool escaped, std::size_t pos) {
+template <std::size_t S>
+void TTrcEsserFlex::DecodeFlexFrame(int index, const unsigned char* wire, std::size_t n, bool escaped, std::size_t pos) {
     TraceLine& analysis = DebugHex;
     TraceLine& readable = DebugAscii;
-    if (frame.size() <= kShortFrame) {
+    if (n <= kShortFrame) {
         // A frame's lines depend on its bytes alone, and polls and their answers repeat.
-        // The frame lies in a Frame's bytes, which reach 8 past any short frame. Read in the
-        // halves the receive loop stored, so the loads take the bytes straight from those stores.
-        std::uint32_t lo, hi = 0;
-        std::memcpy(&lo, frame.data(), sizeof lo);
-        if (frame.size() > 4) std::memcpy(&hi, frame.data() + 4, sizeof hi);
-        const std::uint64_t key = ((std::uint64_t{hi} << 32) | lo) & (~std::uint64_t{0} >> (64 - 8 * frame.size()));
+        // Read as the receive loop stored or found them: a frame buffer reaches 8 past a short
+        // frame, and the words of a frame read in place were read before.
+        std::uint64_t key;
+        if constexpr (S == 1) {
+            std::uint32_t lo, hi = 0;  // the halves as stored, so the loads take them straight from the stores
+            std::memcpy(&lo, wire, sizeof lo);
+            if (n > 4) std::memcpy(&hi, wire + 4, sizeof hi);
+            key = (std::uint64_t{hi} << 32) | lo;
+        } else {
+            key = PackData(Load64(wire - 1));
+            if (n > 4) key |= std::uint64_t{PackData(Load64(wire + 7))} << 32;
+        }
+        key &= ~std::uint64_t{0} >> (64 - 8 * n);
         ShortLines& m = short_[(key * 0x9E3779B97F4A7C15ull) >> 60];
-        if (m.len == frame.size() && m.key == key) {
+        if (m.len == n && m.key == key) {
             analysis.Clear();
             analysis.Room(sizeof m.hex);
             std::memcpy(analysis.Cursor(), m.hex, sizeof m.hex);
@@ -341,10 +401,10 @@ void TTrcEsserFlex::DecodeFlexFrame(int index, std::string_view frame, bool esca
             std::memcpy(readable.Cursor(), m.text, sizeof m.text);
             readable.SetCursor(readable.Cursor() + m.textLen);
         } else {
-            BuildLines(frame, escaped);
+            BuildLines<S>(wire, n, escaped);
             if (analysis.size() <= sizeof m.hex && readable.size() <= sizeof m.text) {
                 m.key = key;
-                m.len = static_cast<std::uint8_t>(frame.size());
+                m.len = static_cast<std::uint8_t>(n);
                 m.hexLen = static_cast<std::uint8_t>(analysis.size());
                 m.textLen = static_cast<std::uint8_t>(readable.size());
                 std::memcpy(m.hex, analysis.Text().data(), analysis.size());
@@ -352,7 +412,7 @@ void TTrcEsserFlex::DecodeFlexFrame(int index, std::string_view frame, bool esca
             }
         }
     } else {
-        BuildLines(frame, escaped);
+        BuildLines<S>(wire, n, escaped);
     }
     RaiseThrough(readable, analysis, index == 1 ? kTailB : kTailA, pos);
     readable.Clear();
@@ -374,12 +434,12 @@ inline void PutHexAt(char*& h, unsigned c) {
 
 }  // namespace
 
-void TTrcEsserFlex::BuildLines(std::string_view frame, bool escaped) {
+template <std::size_t S>
+void TTrcEsserFlex::BuildLines(const unsigned char* wire, std::size_t n, bool escaped) {
     TraceLine& analysis = DebugHex;
     TraceLine& readable = DebugAscii;
     analysis.Clear();
     readable.Clear();
-    const std::size_t n = frame.size();
     // The readable line is cut at kTraceTextMax with its prefix: more bytes never show.
     const std::size_t shown = std::min(n, kTraceTextMax);
     analysis.Room(n * 3 + kAnalysisWidth + 64);
@@ -387,8 +447,8 @@ void TTrcEsserFlex::BuildLines(std::string_view frame, bool escaped) {
     char* const hexStart = analysis.Cursor();
     char* h = hexStart;
     char* a = readable.Cursor();
-    const auto* const wire = reinterpret_cast<const unsigned char*>(frame.data());
-    // The readable line shows the wire bytes, the hex line and the checksum the plain ones.
+    // The readable line shows the wire bytes, the hex line and the checksum the plain ones,
+    // which are copied out when the wire bytes are not plain or not side by side.
     const unsigned char* pb = wire;
     std::size_t m = n;
     unsigned sum = 0;
@@ -396,25 +456,29 @@ void TTrcEsserFlex::BuildLines(std::string_view frame, bool escaped) {
         // The same bytes: both lines in one pass.
         std::size_t k = 0;
         for (; k < shown; ++k) {
-            const unsigned c = wire[k];
+            const unsigned c = wire[k * S];
             PutHexAt(h, c);
             PutNamedAt(a, c);
             sum += c;
+            if constexpr (S != 1) plain_[k] = static_cast<unsigned char>(c);
         }
         for (; k < n; ++k) {
-            PutHexAt(h, wire[k]);
-            sum += wire[k];
+            const unsigned c = wire[k * S];
+            PutHexAt(h, c);
+            sum += c;
+            if constexpr (S != 1) plain_[k] = static_cast<unsigned char>(c);
         }
+        if constexpr (S != 1) pb = plain_;
     } else if (n == shown) {
         // Unescaped on the way: one pass for both lines and the plain bytes.
         unsigned char* w = plain_;
         for (std::size_t k = 0; k < n; ++k) {
-            unsigned c = wire[k];
+            unsigned c = wire[k * S];
             PutNamedAt(a, c);
-            if (c == static_cast<unsigned char>(kESC) && k + 1 < n && wire[k + 1] - 0xF1u < 3) {
+            if (c == static_cast<unsigned char>(kESC) && k + 1 < n && wire[(k + 1) * S] - 0xF1u < 3) {
                 ++k;
-                PutNamedAt(a, wire[k]);
-                c = static_cast<unsigned char>(kPlainOfEscape[wire[k] - 0xF1u]);
+                PutNamedAt(a, wire[k * S]);
+                c = static_cast<unsigned char>(kPlainOfEscape[wire[k * S] - 0xF1u]);
             }
             PutHexAt(h, c);
             sum += c;
@@ -423,15 +487,14 @@ void TTrcEsserFlex::BuildLines(std::string_view frame, bool escaped) {
         pb = plain_;
         m = static_cast<std::size_t>(w - plain_);
     } else {
-        for (std::size_t k = 0; k < shown; ++k) PutNamedAt(a, wire[k]);
+        for (std::size_t k = 0; k < shown; ++k) PutNamedAt(a, wire[k * S]);
         pb = plain_;
-        m = FlexUnescapeTo(reinterpret_cast<char*>(plain_), frame);
+        m = UnescapeTo<S>(plain_, wire, n);
         for (std::size_t k = 0; k < m; ++k) {
             PutHexAt(h, pb[k]);
             sum += pb[k];
         }
     }
-    const std::string_view plain(reinterpret_cast<const char*>(pb), m);
     readable.SetCursor(a);
     readable.CutLine(kTraceTextMax);
 
@@ -454,8 +517,8 @@ void TTrcEsserFlex::BuildLines(std::string_view frame, bool escaped) {
         std::memcpy(h + 6, kTraceCells.hex[cs], 4);
         std::memcpy(h + 8, "  CS Error ", 12);
         h += 19;
-        if (frame.size() >= 2) {
-            std::memcpy(h, kTraceCells.hex[static_cast<unsigned char>(frame[frame.size() - 2])], 4);
+        if (n >= 2) {
+            std::memcpy(h, kTraceCells.hex[wire[(n - 2) * S]], 4);  // the received one, as on the wire
             h += 2;
         }
         std::memcpy(h, "   ", 4);
@@ -463,7 +526,7 @@ void TTrcEsserFlex::BuildLines(std::string_view frame, bool escaped) {
     }
     if (m >= 2 && pb[1] == 0x12) {
         analysis.SetCursor(h);
-        PutCommandLabel(analysis, plain);
+        PutCommandLabel(analysis, std::string_view(reinterpret_cast<const char*>(pb), m));
     } else {
         const TextCell& label = m >= 2 ? kLabels.cell[pb[1]] : kLabels.cell[0x55];
         std::memcpy(h, label.text, sizeof label.text);

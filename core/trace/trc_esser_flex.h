@@ -34,18 +34,13 @@ protected:
     void Receive(std::string_view chunk) override;
 
 private:
-    // escaped: the frame holds an ESC byte; pos: the frame's last byte in the current chunk.
-    void DecodeFlexFrame(int index, std::string_view frame, bool escaped, std::size_t pos);
+    // The frame's wire bytes are wire[0], wire[S], ... wire[(n-1)*S] (S 2: still beside their
+    // tags in the chunk); escaped: they hold an ESC byte; pos: the frame's last byte in the chunk.
+    template <std::size_t S>
+    void DecodeFlexFrame(int index, const unsigned char* wire, std::size_t n, bool escaped, std::size_t pos);
     // Both lines of a frame into DebugHex and DebugAscii, unraised.
-    void BuildLines(std::string_view frame, bool escaped);
-
-    // One channel's frame being received; bytes has room for the four-byte stores past len.
-    struct Frame {
-        bool recording = false;
-        bool escaped = false;  // the frame holds an ESC byte
-        std::size_t len = 0;
-        char bytes[kFrameMax + 8] = {};
-    };
+    template <std::size_t S>
+    void BuildLines(const unsigned char* wire, std::size_t n, bool escaped);
 
     // The lines of a short frame seen before, found by its bytes.
     static constexpr std::size_t kShortFrame = 8;
@@ -57,10 +52,18 @@ private:
         char text[64] = {};
     };
 
+    // One channel's frame being received; bytes has room for the four-byte stores past len.
+    struct Frame {
+        bool recording = false;
+        bool escaped = false;  // the frame holds an ESC byte
+        std::size_t len = 0;
+        char bytes[kFrameMax + 8] = {};
+    };
+
     char Channel = 0;
     bool DataByte = false;
     Frame frames_[2];
-    unsigned char plain_[kFrameMax] = {};  // an escaped frame unescaped
+    unsigned char plain_[kFrameMax] = {};  // the plain bytes of a frame not decoded where it lies
     ShortLines short_[16];
 };
 
