@@ -432,6 +432,40 @@ inline void PutHexAt(char*& h, unsigned c) {
     h += 3;
 }
 
+// Where the lines of a frame are written and what they add up to.
+struct LineCursors {
+    char* h;            // hex line
+    char* a;            // readable line
+    unsigned char* w;   // plain bytes, when they are copied out
+    unsigned sum = 0;   // of the plain bytes
+};
+
+// Both lines of the wire bytes wire[0], wire[S], ... wire[(n-1)*S] and their plain copy when
+// kCopy; kEscapes: 1B F1/F2/F3 stand for STX/ETX/ESC.
+template <std::size_t S, bool kEscapes, bool kCopy>
+void WriteFrame(const unsigned char* wire, std::size_t n, LineCursors& cursors) {
+    // In registers while the bytes are walked.
+    char* h = cursors.h;
+    char* a = cursors.a;
+    unsigned char* w = cursors.w;
+    unsigned sum = cursors.sum;
+    for (std::size_t k = 0; k < n; ++k) {
+        unsigned b = wire[k * S];
+        PutNamedAt(a, b);
+        if constexpr (kEscapes) {
+            if (b == static_cast<unsigned char>(kESC) && k + 1 < n && wire[(k + 1) * S] - 0xF1u < 3) {
+                ++k;
+                PutNamedAt(a, wire[k * S]);
+                b = static_cast<unsigned char>(kPlainOfEscape[wire[k * S] - 0xF1u]);
+            }
+        }
+        PutHexAt(h, b);
+        sum += b;
+        if constexpr (kCopy) *w++ = static_cast<unsigned char>(b);
+    }
+    cursors = {h, a, w, sum};
+}
+
 }  // namespace
 
 template <std::size_t S>
@@ -451,50 +485,33 @@ void TTrcEsserFlex::BuildLines(const unsigned char* wire, std::size_t n, bool es
     // which are copied out when the wire bytes are not plain or not side by side.
     const unsigned char* pb = wire;
     std::size_t m = n;
-    unsigned sum = 0;
+    LineCursors c{h, a, plain_};
     if (!escaped) {
-        // The same bytes: both lines in one pass.
-        std::size_t k = 0;
-        for (; k < shown; ++k) {
-            const unsigned c = wire[k * S];
-            PutHexAt(h, c);
-            PutNamedAt(a, c);
-            sum += c;
-            if constexpr (S != 1) plain_[k] = static_cast<unsigned char>(c);
-        }
-        for (; k < n; ++k) {
-            const unsigned c = wire[k * S];
-            PutHexAt(h, c);
-            sum += c;
-            if constexpr (S != 1) plain_[k] = static_cast<unsigned char>(c);
+        // Plain bytes: copied out only when they are not side by side.
+        WriteFrame<S, false, S != 1>(wire, shown, c);
+        for (std::size_t k = shown; k < n; ++k) {
+            const unsigned b = wire[k * S];
+            PutHexAt(c.h, b);
+            c.sum += b;
+            if constexpr (S != 1) plain_[k] = static_cast<unsigned char>(b);
         }
         if constexpr (S != 1) pb = plain_;
     } else if (n == shown) {
-        // Unescaped on the way: one pass for both lines and the plain bytes.
-        unsigned char* w = plain_;
-        for (std::size_t k = 0; k < n; ++k) {
-            unsigned c = wire[k * S];
-            PutNamedAt(a, c);
-            if (c == static_cast<unsigned char>(kESC) && k + 1 < n && wire[(k + 1) * S] - 0xF1u < 3) {
-                ++k;
-                PutNamedAt(a, wire[k * S]);
-                c = static_cast<unsigned char>(kPlainOfEscape[wire[k * S] - 0xF1u]);
-            }
-            PutHexAt(h, c);
-            sum += c;
-            *w++ = static_cast<unsigned char>(c);
-        }
+        WriteFrame<S, true, true>(wire, n, c);
         pb = plain_;
-        m = static_cast<std::size_t>(w - plain_);
+        m = static_cast<std::size_t>(c.w - plain_);
     } else {
-        for (std::size_t k = 0; k < shown; ++k) PutNamedAt(a, wire[k * S]);
+        for (std::size_t k = 0; k < shown; ++k) PutNamedAt(c.a, wire[k * S]);
         pb = plain_;
         m = UnescapeTo<S>(plain_, wire, n);
         for (std::size_t k = 0; k < m; ++k) {
-            PutHexAt(h, pb[k]);
-            sum += pb[k];
+            PutHexAt(c.h, pb[k]);
+            c.sum += pb[k];
         }
     }
+    h = c.h;
+    a = c.a;
+    const unsigned sum = c.sum;
     readable.SetCursor(a);
     readable.CutLine(kTraceTextMax);
 
