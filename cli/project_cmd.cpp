@@ -152,11 +152,9 @@ CommandRegistration reg(300, [](CLI::App& app, CliContext& ctx) {
 }  // namespace
 
 std::optional<std::string> BlueUserKeyForCli(CliContext& ctx) {
-    const std::string path = SettingsFileInUse();
-    SettingsFile settings;
-    if (!path.empty()) settings.Load(path);
-    std::optional<std::string> key = ReadBlueUserKey(settings);
-    if (!key) Fail(ctx, TerminalText(Fmt(kErr1067BlueUserKey, ctx.lang(), path)), 2);
+    std::string error;
+    std::optional<std::string> key = BlueUserKeyInUse(ctx.lang(), error);
+    if (!key) Fail(ctx, TerminalText(error), 2);
     return key;
 }
 

@@ -2,12 +2,27 @@
 
 #include <cstdio>
 
+#include "model/app_settings.h"
 #include "model/project_file_reader.h"
 #include "model/project_state.h"
 #include "model/project_file_writer.h"
 #include "seams/user_dialogs.h"
 
 namespace qx::sim {
+
+namespace {
+// Project files keep their credentials under the key of the settings file in use, as quelix does.
+bool KeyInUse(std::string& key, std::string* error) {
+    std::string keyError;
+    const std::optional<std::string> inUse = BlueUserKeyInUse(Lang::En, keyError);
+    if (!inUse) {
+        if (error) *error = keyError;
+        return false;
+    }
+    key = *inUse;
+    return true;
+}
+}  // namespace
 
 void AddDefaultDevices(SimBus& bus, int count) {
     for (int i = 1; i <= count; ++i) {
@@ -32,6 +47,7 @@ bool LoadBusFromProject(SimBus& bus, const std::string& path, std::string* error
     SilentDialogs dialogs;
     ProjectReadContext ctx;
     ctx.lang = Lang::En;
+    if (!KeyInUse(ctx.blueUserKey, error)) return false;
     const LoadResult r = LoadProjectFile(state, path, ctx);
     if (r.status != LoadStatus::Ok) {
         if (error) *error = r.message.empty() ? path + ": cannot be read" : r.message;
@@ -52,9 +68,11 @@ bool LoadBusFromProject(SimBus& bus, const std::string& path, std::string* error
 }
 
 bool DumpBusToProject(SimBus& bus, const std::string& path, std::string* error) {
+    ProjectWriterInfo info = CurrentWriterInfo();
+    if (!KeyInUse(info.blueUserKey, error)) return false;
     ProjectState state;
     for (const auto& d : bus.devices()) state.devices.push_back(std::make_unique<TDeviceData>(d.data));
-    return SaveProjectFile(state, path, CurrentWriterInfo(), error);
+    return SaveProjectFile(state, path, info, error);
 }
 
 }  // namespace qx::sim

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "model/data_folder.h"
+#include "model/program_messages.h"
 #include "model/settings_keys.h"
 
 namespace fs = std::filesystem;
@@ -93,6 +94,15 @@ std::string SettingsFileInUse(const std::string& programFolder, const std::strin
 }
 
 std::string SettingsFileInUse() { return SettingsFileInUse(ProgramFolder(), UserDataFolder()); }
+
+std::optional<std::string> BlueUserKeyInUse(Lang lang, std::string& error) {
+    const std::string path = SettingsFileInUse();
+    SettingsFile settings;
+    if (!path.empty()) settings.Load(path);
+    std::optional<std::string> key = ReadBlueUserKey(settings);
+    if (!key) error = Fmt(kErr1067BlueUserKey, lang, path);
+    return key;
+}
 
 Lang DefaultLanguage(const std::string& programFolder, const std::string& userFolder) {
     const std::string path = SettingsFileInUse(programFolder, userFolder);

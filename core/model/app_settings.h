@@ -50,6 +50,10 @@ std::optional<std::string> ReadBlueUserKey(const SettingsFile& file);
 std::string SettingsFileInUse(const std::string& programFolder, const std::string& userFolder);
 std::string SettingsFileInUse();
 
+// The credential key of the settings file in use; on an invalid key nothing, and `error` holds
+// ERR1067 naming that file (never the key).
+std::optional<std::string> BlueUserKeyInUse(Lang lang, std::string& error);
+
 // The language at start: from the settings file in the program's folder when that folder is
 // writable (portable use), otherwise from the one in the per-user data folder; German without one.
 Lang DefaultLanguage(const std::string& programFolder, const std::string& userFolder);

@@ -1,7 +1,9 @@
 // The Bluetooth credential key comes from the settings file; projects saved with it need it again.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -138,6 +140,49 @@ TEST_F(QuelixWithSettings, ProjectCommandsUseTheKeyAndNeverPrintIt) {
     EXPECT_EQ(message.find(kOwnKey32.substr(0, 8)), std::string::npos) << "the key is never shown";
     EXPECT_EQ(Run("--yes project resave " + in + " " + dir.File("never.qpf"), err), 2);
     EXPECT_FALSE(std::filesystem::exists(dir.File("never.qpf")));
+}
+
+// The simulator reads and writes project files under the same key as quelix.
+TEST(BlueUserKeySetting, SimulatorProjectsUseTheKeyOfItsSettingsFile) {
+    const std::string built = std::string(QX_BINARY_DIR) + "/sim/quelix-sim";
+    if (!std::filesystem::exists(built)) GTEST_SKIP() << "quelix-sim not built";
+    ScratchDir programDir, dir;
+    const std::string sim = programDir.File("quelix-sim"), ini = programDir.File("QuelixPro.ini");
+    std::filesystem::copy_file(built, sim);
+    const std::string in = dir.File("in.qpf"), out = dir.File("out.qpf"), link = dir.File("port");
+    ProjectState s = FullProject();
+    ProjectWriterInfo info = FixedWriterInfo();
+    info.blueUserKey = kOwnKey32;
+    ASSERT_TRUE(SaveProjectFile(s, in, info));
+
+    WriteBytes(ini, "[Security]\nBlueUserKey=" + kOwnKey32 + "\n");
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::execl(sim.c_str(), sim.c_str(), "--link", link.c_str(), "--project", in.c_str(), "--dump", out.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    for (int i = 0; i < 300 && !std::filesystem::exists(link); ++i) ::usleep(10'000);
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ProjectState back;
+    Collecting c;
+    c.ctx.blueUserKey = kOwnKey32;
+    ASSERT_EQ(LoadProjectFile(back, out, c.ctx).status, LoadStatus::Ok);
+    const TBlueUser& want = s.devices[0]->cfg.deviceInfo.BlueUserArr[0];
+    ASSERT_FALSE(want.szUser.empty());
+    EXPECT_EQ(back.devices[0]->cfg.deviceInfo.BlueUserArr[0].szUser, want.szUser);
+    EXPECT_EQ(back.devices[0]->cfg.deviceInfo.BlueUserArr[0].szPw, want.szPw);
+    EXPECT_TRUE(c.lines.empty()) << c.lines.front();
+
+    WriteBytes(ini, "[Security]\nBlueUserKey=short\n");
+    const std::string err = dir.File("err.txt");
+    const int rc = std::system(("timeout 20 " + sim + " --project " + in + " 2>" + err).c_str());
+    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 2) << rc;
+    EXPECT_EQ(ReadBytes(err).rfind("quelix-sim: ERR1067 ", 0), 0u) << ReadBytes(err);
 }
 
 }  // namespace
