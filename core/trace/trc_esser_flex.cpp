@@ -421,10 +421,24 @@ void TTrcEsserFlex::DecodeFlexFrame(int index, const unsigned char* wire, std::s
 
 namespace {
 
+// The readable form of each byte, as whole aligned words and their lengths: the shared cells
+// are 9 bytes apart, so every eighth one straddles two cache lines.
+struct NamedWords {
+    std::uint64_t text[256] = {};
+    std::uint8_t len[256] = {};
+    constexpr NamedWords() {
+        for (int b = 0; b < 256; ++b) {
+            const TextCell& cell = kTraceCells.named[b];
+            for (int j = 0; j < 8; ++j) text[b] |= std::uint64_t{static_cast<unsigned char>(cell.text[j])} << (8 * j);
+            len[b] = cell.len;
+        }
+    }
+};
+constexpr NamedWords kNamed;
+
 inline void PutNamedAt(char*& a, unsigned c) {
-    const TextCell& cell = kTraceCells.named[c];
-    std::memcpy(a, cell.text, sizeof cell.text);
-    a += cell.len;
+    std::memcpy(a, &kNamed.text[c], 8);
+    a += kNamed.len[c];
 }
 
 inline void PutHexAt(char*& h, unsigned c) {
