@@ -168,8 +168,21 @@ struct LabelCells {
 constexpr LabelCells kLabels;
 
 constexpr std::uint64_t kTagBytes = 0x00FF00FF00FF00FFull;  // the tag bytes of four pairs
-constexpr std::uint64_t kDataBits = 0x8000800080008000ull;  // top bit of each data byte
 constexpr std::uint64_t Spread(char b) { return 0x0101010101010101ull * static_cast<unsigned char>(b); }
+
+std::uint64_t Load64(const void* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// The data bytes of the four pairs in w, first lowest.
+std::uint32_t PackData(std::uint64_t w) {
+    std::uint64_t d = (w >> 8) & kTagBytes;
+    d = (d | (d >> 8)) & 0x0000FFFF0000FFFFull;
+    d = (d | (d >> 16)) & 0xFFFFFFFFull;
+    return static_cast<std::uint32_t>(d);
+}
 
 // Top bit set in each byte of x that is zero. Only the lowest mark is sure: a borrow from a
 // zero byte may mark the bytes above it.
@@ -177,28 +190,35 @@ constexpr std::uint64_t ZeroBytes(std::uint64_t x) {
     return (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
 }
 
+// Marks in the four pairs of w where a frame under `tags` stops: another tag or ETX as data.
+// Only the lowest mark is sure; any mark above it lies behind a pair that stops.
+constexpr std::uint64_t StopMarks(std::uint64_t w, std::uint64_t tags) {
+    return ((w ^ tags) & kTagBytes) | ZeroBytes(w ^ Spread(kETX));
+}
+
+// Bits below the lowest mark; all bits when there is none.
+constexpr std::uint64_t BelowLowest(std::uint64_t marks) { return (marks & (0 - marks)) - 1; }
+
 // Four pairs at p, walked up to the first one that has another tag or ETX as data.
 struct PairStep {
     unsigned pairs;  // how many pairs come before that one: 4 when none stops
     bool etx;        // the stopping pair is ETX under the same tag
 };
 
-// The data bytes of all four pairs are packed into `data` (first lowest); an ESC among the
-// counted ones is noted in esc.
-inline PairStep PlainPairs(const char* p, std::uint64_t tags, std::uint32_t& data, bool& esc) {
-    std::uint64_t w;
-    std::memcpy(&w, p, sizeof w);
-    // Only the lowest bit of stop counts; any mark above it comes after a pair that stops.
-    const std::uint64_t stop = ((w ^ tags) & kTagBytes) | (ZeroBytes(w ^ Spread(kETX)) & kDataBits);
-    const std::uint64_t before = (stop & (0 - stop)) - 1;  // all bits when nothing stops
-    esc |= (ZeroBytes(w ^ Spread(kESC)) & kDataBits & before) != 0;
-    std::uint64_t d = (w >> 8) & kTagBytes;
-    d = (d | (d >> 8)) & 0x0000FFFF0000FFFFull;
-    d = (d | (d >> 16)) & 0xFFFFFFFFull;
-    data = static_cast<std::uint32_t>(d);
+PairStep StepOf(std::uint64_t stop) {
     if (stop == 0) return {4, false};
     const auto bit = static_cast<unsigned>(std::countr_zero(stop));
     return {bit >> 4, ((bit >> 3) & 1) != 0};  // a data byte stops only as ETX behind the same tag
+}
+
+// The data bytes of all four pairs are packed into `data` (first lowest); an ESC among the
+// counted ones is noted in esc (a false mark below the stop would need a true one below it).
+inline PairStep PlainPairs(const char* p, std::uint64_t tags, std::uint32_t& data, bool& esc) {
+    const std::uint64_t w = Load64(p);
+    const std::uint64_t stop = StopMarks(w, tags);
+    esc |= (ZeroBytes(w ^ Spread(kESC)) & BelowLowest(stop)) != 0;
+    data = PackData(w);
+    return StepOf(stop);
 }
 
 constexpr char kBlanks[TTrcEsserFlex::kAnalysisWidth] = {
@@ -217,24 +237,6 @@ void TTrcEsserFlex::ResetFrames() {
         f.len = 0;
     }
 }
-
-namespace {
-
-std::uint64_t Load64(const void* p) {
-    std::uint64_t w;
-    std::memcpy(&w, p, sizeof w);
-    return w;
-}
-
-// The data bytes of the four pairs in w, first lowest.
-std::uint32_t PackData(std::uint64_t w) {
-    std::uint64_t d = (w >> 8) & kTagBytes;
-    d = (d | (d >> 8)) & 0x0000FFFF0000FFFFull;
-    d = (d | (d >> 16)) & 0xFFFFFFFFull;
-    return static_cast<std::uint32_t>(d);
-}
-
-}  // namespace
 
 void TTrcEsserFlex::Receive(std::string_view chunk) {
     BeginChunk(chunk);
@@ -255,19 +257,18 @@ void TTrcEsserFlex::Receive(std::string_view chunk) {
         std::size_t j = i;
         while (j + 8 <= n && (j - i) / 2 + 4 < kFrameMax) {
             const std::uint64_t w = Load64(p + j);
-            // Only the lowest mark of stop is sure, and only marks below it count in escs: a
-            // false mark lies above a true one.
-            const std::uint64_t stop = ((w ^ tags) & kTagBytes) | ZeroBytes(w ^ Spread(kETX));
+            const std::uint64_t stop = StopMarks(w, tags);
+            // Only ESC marks below the stop count: a false one there would need a true one.
             const std::uint64_t escs = ZeroBytes(w ^ Spread(kESC));
             if (stop == 0) {
                 escMarks |= escs;
                 j += 8;
                 continue;
             }
-            escMarks |= escs & ((stop & (0 - stop)) - 1);
-            const auto bit = static_cast<unsigned>(std::countr_zero(stop));
-            j += 2 * (bit >> 4);
-            if ((bit & 8) != 0) {  // a data byte stops only as ETX behind the same tag
+            escMarks |= escs & BelowLowest(stop);
+            const PairStep step = StepOf(stop);
+            j += 2 * step.pairs;
+            if (step.etx) {
                 DecodeFlexFrame<2>(x, reinterpret_cast<const unsigned char*>(p + i + 1), (j - i) / 2 + 1,
                                    escMarks != 0, j + 1);
                 return j + 2;
