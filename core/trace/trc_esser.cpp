@@ -9,22 +9,22 @@ namespace qx {
 namespace {
 constexpr std::string_view kTailA = "  TX >  ", kTailB = "  RX <  ";
 
-// The hex cell of each byte ("XX " and a fourth byte that the next cell or the line end
-// covers), its fourth byte marking the bytes that may change what a line is known to hold:
-// T, 0x1C and NUL. One load then serves both the hex line and the test.
+constexpr std::uint32_t kWatchedBit = 1u << 24;
+
+// The hex cell of each byte as one word: "XX " in its low three bytes, and in the fourth,
+// which the next cell or the line end covers, a mark for the bytes that may change what a
+// line is known to hold: T, 0x1C and NUL. One load then serves both the hex line and the test.
 struct EsserCells {
     std::uint32_t cell[256]{};
     constexpr EsserCells() {
         for (int i = 0; i < 256; ++i) {
-            const char* hex = kTraceCells.hex[i];
-            const bool watched = i == 'T' || i == 0x1C || i == 0;
-            cell[i] = static_cast<std::uint8_t>(hex[0]) | static_cast<std::uint32_t>(static_cast<std::uint8_t>(hex[1])) << 8 |
-                      static_cast<std::uint32_t>(static_cast<std::uint8_t>(hex[2])) << 16 | (watched ? 1u << 24 : 0u);
+            std::uint32_t c = (i == 'T' || i == 0x1C || i == 0) ? kWatchedBit : 0;
+            for (int k = 0; k < 3; ++k) c |= std::uint32_t{static_cast<std::uint8_t>(kTraceCells.hex[i][k])} << (8 * k);
+            cell[i] = c;
         }
     }
 };
 constexpr EsserCells kEsserCells;
-constexpr std::uint32_t kWatchedBit = 1u << 24;
 }  // namespace
 
 TTrcEsser::TTrcEsser(const Clock& clock) : TraceDecoder(clock, kTailA.size()) {}
