@@ -1,10 +1,7 @@
 #include "device_log_handlers.h"
 
-#include <nlohmann/json.hpp>
-
 #include "link/blocks/clock_value.h"
 #include "link/device_info.h"
-#include "model/codepage.h"
 
 namespace qx::sim {
 
@@ -75,15 +72,6 @@ SimBus::Handler ListHandler(std::uint8_t cmd, std::shared_ptr<std::map<int, std:
     };
 }
 
-std::string Cp(const nlohmann::json& j, const char* key) {
-    return Utf8ToCp1252(j.value(key, std::string()));
-}
-
-const nlohmann::json& Items(const nlohmann::json& j, const char* key) {
-    static const nlohmann::json kNone = nlohmann::json::array();
-    return j.contains(key) ? j.at(key) : kNone;
-}
-
 }  // namespace
 
 void InstallDeviceLogHandlers(SimBus& bus, std::shared_ptr<DeviceLogStore> store) {
@@ -123,39 +111,6 @@ void InstallDeviceLogHandlers(SimBus& bus, std::shared_ptr<DeviceLogStore> store
         store->messages[r.dev.address].clear();
         ++store->clears;
     });
-}
-
-bool SeedDeviceLog(DeviceLogStore& store, const std::string& text, std::string* error) {
-    try {
-        const auto j = nlohmann::json::parse(text);
-        for (const auto& m : Items(j, "messages")) {
-            blocks::TMessageRow row;
-            row.group = Cp(m, "group");
-            row.detector = Cp(m, "detector");
-            const std::string status = m.value("status", std::string("A"));
-            row.status = status.empty() ? 'A' : static_cast<std::uint8_t>(status[0]);
-            row.text1 = Cp(m, "text1");
-            row.text2 = Cp(m, "text2");
-            row.text3 = Cp(m, "text3");
-            row.source = m.value("source", std::uint8_t{0});
-            if (m.contains("vexo")) row.vexoStatus = m.at("vexo").get<std::uint8_t>();
-            store.messages[m.value("address", 1)].push_back(row);
-        }
-        for (const auto& e : Items(j, "events")) {
-            blocks::TSysEventRow row;
-            row.index = e.value("index", std::uint8_t{0});
-            row.time = e.value("time", std::uint32_t{0});
-            row.text = Cp(e, "text");
-            store.events[e.value("address", 1)].push_back(row);
-        }
-        if (j.contains("clockOffset"))
-            for (const auto& [adr, off] : j.at("clockOffset").items())
-                store.clockOffsetS[std::stoi(adr)] = off.get<std::int64_t>();
-        return true;
-    } catch (const std::exception& e) {
-        if (error) *error = e.what();
-        return false;
-    }
 }
 
 }  // namespace qx::sim
