@@ -134,10 +134,11 @@ TSysEventRow DecodeSysEventAnswer(ByteSpan answer) {
 }
 
 Bytes EncodeSysEventAnswer(const TSysEventRow& row) {
-    Bytes data;
-    for (int shift = 24; shift >= 0; shift -= 8) data.push_back(static_cast<std::uint8_t>(row.time >> shift));
     const std::string text = Padded(row.text, kEventText.size);
-    data.insert(data.end(), text.begin(), text.end());
+    // Sized up front: growing it byte by byte trips a false g++ 12 overflow warning at -O3.
+    Bytes data(4 + text.size());
+    for (std::size_t i = 0; i < 4; ++i) data[i] = static_cast<std::uint8_t>(row.time >> (24 - 8 * i));
+    std::copy(text.begin(), text.end(), data.begin() + 4);
     return MakeAnswer(kCmdEvents, row.index, data);
 }
 
