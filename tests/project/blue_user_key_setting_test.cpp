@@ -17,6 +17,15 @@ namespace {
 
 const std::string kOwnKey32 = "Own+Key0123456789abcdefghijklmnO";
 
+// The full test project, saved to `path` under kOwnKey32.
+ProjectState SavedWithOwnKey(const std::string& path) {
+    ProjectState s = FullProject();
+    ProjectWriterInfo info = FixedWriterInfo();
+    info.blueUserKey = kOwnKey32;
+    EXPECT_TRUE(SaveProjectFile(s, path, info)) << path;
+    return s;
+}
+
 TEST(BlueUserKeySetting, ValueMustBe32PrintableAsciiCharacters) {
     struct Case {
         std::string ini;
@@ -119,10 +128,7 @@ protected:
 TEST_F(QuelixWithSettings, ProjectCommandsUseTheKeyAndNeverPrintIt) {
     ScratchDir dir;
     const std::string in = dir.File("in.qpf"), out = dir.File("out.qpf"), err = dir.File("err.txt");
-    ProjectState s = FullProject();
-    ProjectWriterInfo info = FixedWriterInfo();
-    info.blueUserKey = kOwnKey32;
-    ASSERT_TRUE(SaveProjectFile(s, in, info));
+    const ProjectState s = SavedWithOwnKey(in);
 
     WriteBytes(ini, "[Security]\nBlueUserKey=" + kOwnKey32 + "\n");
     ASSERT_EQ(Run("--yes project resave " + in + " " + out, err), 0) << ReadBytes(err);
@@ -150,10 +156,7 @@ TEST(BlueUserKeySetting, SimulatorProjectsUseTheKeyOfItsSettingsFile) {
     const std::string sim = programDir.File("quelix-sim"), ini = programDir.File("QuelixPro.ini");
     std::filesystem::copy_file(built, sim);
     const std::string in = dir.File("in.qpf"), out = dir.File("out.qpf"), link = dir.File("port");
-    ProjectState s = FullProject();
-    ProjectWriterInfo info = FixedWriterInfo();
-    info.blueUserKey = kOwnKey32;
-    ASSERT_TRUE(SaveProjectFile(s, in, info));
+    const ProjectState s = SavedWithOwnKey(in);
 
     WriteBytes(ini, "[Security]\nBlueUserKey=" + kOwnKey32 + "\n");
     const pid_t pid = ::fork();
