@@ -1,6 +1,8 @@
 #include "trace/trc_espa.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace qx {
@@ -65,6 +67,55 @@ bool StartsModemCommand(std::string_view line) {
     return false;
 }
 
+// What one byte writes in the hot loops, and what it costs against the count of bytes that
+// need no closer look. A rare byte costs more than that count ever holds, so one compare per
+// byte sends it to the careful path, which also works out the count anew.
+constexpr std::int16_t kRareCost = 0x4000;
+struct alignas(16) FastCell {
+    char text[8] = {};
+    char hex[4] = {};
+    std::uint8_t len = 0;
+    std::int16_t cost = kRareCost;
+    constexpr FastCell() = default;
+    constexpr FastCell(const TextCell& t, unsigned char b, bool rare)
+        : len(t.len), cost(rare ? kRareCost : std::int16_t{1}) {
+        for (int i = 0; i < 8; ++i) text[i] = t.text[i];
+        for (int i = 0; i < 4; ++i) hex[i] = kTraceCells.hex[b][i];
+    }
+};
+static_assert(sizeof(FastCell) == 16);
+
+// Per direction (index: bit 7 of the line being built): a byte of the other direction and a
+// byte that stands alone are rare.
+struct EspaFastCells {
+    FastCell cell[2][256];
+    constexpr EspaFastCells() {
+        for (int d = 0; d < 2; ++d)
+            for (int b = 0; b < 256; ++b) {
+                const int v = b & 0x7F;
+                cell[d][b] = FastCell(kEspa.text[v], static_cast<unsigned char>(v), (b >> 7) != d || kEspa.alone[v]);
+            }
+    }
+};
+constexpr EspaFastCells kEspaFast;
+
+// Rare on the modem line: the bytes that end a line or may complete or block the "<CR>" mark.
+struct GsmFastCells {
+    FastCell cell[256];
+    constexpr GsmFastCells() {
+        for (int b = 0; b < 256; ++b) {
+            const bool rare = b == kLF || b == kCR || b == kSUB || b == '>' || b == 0;
+            cell[b] = FastCell(kGsm.text[b], static_cast<unsigned char>(b), rare);
+        }
+    }
+};
+constexpr GsmFastCells kGsmFast;
+
+// How many more bytes fit on a line with hexLen hex characters before the length cut.
+constexpr int BytesBeforeCut(std::ptrdiff_t hexLen) {
+    return static_cast<int>((static_cast<std::ptrdiff_t>(TTrcEspa::kLineMaxBytes * 3) - 1 - hexLen) / 3);
+}
+
 }  // namespace
 
 TTrcEspa::TTrcEspa(const Clock& clock) : TraceDecoder(clock, kTailRx.size()) {}
@@ -83,29 +134,57 @@ void TTrcEspa::Receive(std::string_view chunk) {
     TrcRawData.append(chunk);
 }
 
+// Hands the line ending at asciiEnd / hexEnd on, its prefixes written in place. The caller
+// keeps the write positions in locals and empties the line itself.
+inline void TTrcEspa::HandOn(const char* asciiEnd, const char* hexEnd, bool rx) {
+    if (onTrEvent) {
+        const std::string_view tail = rx ? kTailRx : kTailTx;
+        WritePrefix(DebugAscii, tail);
+        WritePrefix(DebugHex, tail);
+        const char* pa = DebugAscii.PrefixArea();
+        const char* ph = DebugHex.PrefixArea();
+        onTrEvent(std::string_view(pa, static_cast<std::size_t>(asciiEnd - pa)),
+                  std::string_view(ph, static_cast<std::size_t>(hexEnd - ph)), TrcRawData);
+    }
+    TrcRawData.clear();
+}
+
 // The write positions live in locals while the loop runs, so that writing the line bytes
 // does not make the compiler reload them at every byte; they go back to the lines before
-// anything else looks at them.
+// anything else looks at them. Ordinary bytes take one table cell and one compare; a rare
+// one, and any byte while the line's first five characters may still start "AT", takes the
+// careful path.
 void TTrcEspa::EspaChunk(std::string_view chunk) {
     char* a = DebugAscii.Cursor();
     char* h = DebugHex.Cursor();
-    const char* text = DebugAscii.Text().data();
-    const char* hex = DebugHex.Text().data();
+    char* const text = DebugAscii.PrefixArea() + DebugAscii.PrefixLen();
+    char* const hex = DebugHex.PrefixArea() + DebugHex.PrefixLen();
     bool active = rxActive;
+    const FastCell* cells = kEspaFast.cell[active];
+    const auto plain = [&] { return GSMTrace_ || a - text < 5 ? 0 : BytesBeforeCut(h - hex); };
     const auto flush = [&] {
-        DebugAscii.SetCursor(a);
-        DebugHex.SetCursor(h);
-        rxActive = active;
-        FlushLine();
-        a = DebugAscii.Cursor();
-        h = DebugHex.Cursor();
+        if (a == text) return;
+        HandOn(a, h, active);
+        a = text;
+        h = hex;
+        crWatch_.Reset();
     };
-    for (char c : chunk) {
+    int left = plain();
+    for (const char c : chunk) {
         const auto b = static_cast<unsigned char>(c);
+        const FastCell& fast = cells[b];
+        if ((left -= fast.cost) >= 0) [[likely]] {
+            std::memcpy(a, fast.text, sizeof fast.text);
+            a += fast.len;
+            std::memcpy(h, fast.hex, sizeof fast.hex);
+            h += 3;
+            continue;
+        }
         const bool rx = (b & 0x80) != 0;
         if (rx != active) {
             flush();
             active = rx;
+            cells = kEspaFast.cell[active];
         }
         const unsigned char v = b & 0x7F;
         const TextCell& cell = kEspa.text[v];
@@ -116,6 +195,7 @@ void TTrcEspa::EspaChunk(std::string_view chunk) {
             std::memcpy(h, kTraceCells.hex[v], 4);
             h += 3;
             flush();
+            left = plain();
             continue;
         }
         std::memcpy(h, kTraceCells.hex[v], 4);
@@ -133,6 +213,7 @@ void TTrcEspa::EspaChunk(std::string_view chunk) {
             crWatch_.Appended(line, 0);
         }
         if (static_cast<std::size_t>(h - hex) >= kLineMaxBytes * 3) flush();
+        left = plain();
     }
     rxActive = active;
     DebugAscii.SetCursor(a);
@@ -142,17 +223,19 @@ void TTrcEspa::EspaChunk(std::string_view chunk) {
 void TTrcEspa::GsmChunk(std::string_view chunk) {
     char* a = DebugAscii.Cursor();
     char* h = DebugHex.Cursor();
-    const char* text = DebugAscii.Text().data();
-    const char* hex = DebugHex.Text().data();
+    char* const text = DebugAscii.PrefixArea() + DebugAscii.PrefixLen();
+    char* const hex = DebugHex.PrefixArea() + DebugHex.PrefixLen();
+    const bool rx = rxActive;
     MarkerWatch watch = crWatch_;
+    // Ordinary bytes neither end the line nor change what the watch knows; after a "<CR>" the
+    // next byte decides.
+    const auto plain = [&] { return watch.Found() ? 0 : BytesBeforeCut(h - hex); };
     const auto flush = [&] {
-        DebugAscii.SetCursor(a);
-        DebugHex.SetCursor(h);
-        crWatch_ = watch;
-        FlushLine();
-        a = DebugAscii.Cursor();
-        h = DebugHex.Cursor();
-        watch = crWatch_;
+        if (a == text) return;
+        HandOn(a, h, rx);
+        a = text;
+        h = hex;
+        watch.Reset();
     };
     const auto put = [&](const TextCell& cell, char c) {
         const auto old = static_cast<std::size_t>(a - text);
@@ -165,13 +248,23 @@ void TTrcEspa::GsmChunk(std::string_view chunk) {
             watch.Appended(line, old);
         }
     };
-    for (char c : chunk) {
+    int left = plain();
+    for (const char c : chunk) {
         const auto b = static_cast<unsigned char>(c);
+        const FastCell& fast = kGsmFast.cell[b];
+        if ((left -= fast.cost) >= 0) [[likely]] {
+            std::memcpy(a, fast.text, sizeof fast.text);
+            a += fast.len;
+            std::memcpy(h, fast.hex, sizeof fast.hex);
+            h += 3;
+            continue;
+        }
         if (b == kLF) {
             put(kGsm.lf, c);
             std::memcpy(h, kTraceCells.hex[b], 4);
             h += 2;  // two digits, no blank
             flush();
+            left = plain();
             continue;
         }
         if (watch.Found()) flush();  // a CR ends the line at the next byte that is not LF
@@ -179,6 +272,7 @@ void TTrcEspa::GsmChunk(std::string_view chunk) {
         std::memcpy(h, kTraceCells.hex[b], 4);
         h += 3;
         if (b == kSUB || static_cast<std::size_t>(h - hex) >= kLineMaxBytes * 3) flush();
+        left = plain();
     }
     DebugAscii.SetCursor(a);
     DebugHex.SetCursor(h);

@@ -23,6 +23,7 @@ private:
     void EspaChunk(std::string_view chunk);
     void GsmChunk(std::string_view chunk);
     void FlushLine();
+    inline void HandOn(const char* asciiEnd, const char* hexEnd, bool rx);
 
     bool GSMTrace_ = false;
     bool rxActive = false;
