@@ -118,10 +118,25 @@ constexpr int BytesBeforeCut(std::ptrdiff_t hexLen) {
 
 }  // namespace
 
+void CrWatch::Appended(const char* begin, const char* from, const char* end) {
+    if (found_ || nul_) return;
+    for (const char* p = from; p != end; ++p) {
+        if (*p == '\0') {
+            nul_ = true;
+            return;
+        }
+        if (*p == '>' && p - begin >= 3 && std::memcmp(p - 3, "<CR>", 4) == 0) {
+            found_ = true;
+            return;
+        }
+    }
+}
+
 TTrcEspa::TTrcEspa(const Clock& clock) : TraceDecoder(clock, kTailRx.size()) {}
 
 void TTrcEspa::Receive(std::string_view chunk) {
     EspaTimerCount = 0;
+    prefixFor_ = -1;  // a new pass, a new time
     // One byte writes at most 7 characters and 3 hex digits; a line is cut long before the
     // buffers fill up, so room for the whole chunk is made once.
     DebugAscii.Room(chunk.size() * 7);
@@ -138,9 +153,14 @@ void TTrcEspa::Receive(std::string_view chunk) {
 // keeps the write positions in locals and empties the line itself.
 inline void TTrcEspa::HandOn(const char* asciiEnd, const char* hexEnd, bool rx) {
     if (onTrEvent) {
-        const std::string_view tail = rx ? kTailRx : kTailTx;
-        WritePrefix(DebugAscii, tail);
-        WritePrefix(DebugHex, tail);
+        // Within a pass every line of one direction carries the same prefix, and nothing
+        // else writes into the prefix areas.
+        if (prefixFor_ != static_cast<int>(rx)) {
+            const std::string_view tail = rx ? kTailRx : kTailTx;
+            WritePrefix(DebugAscii, tail);
+            WritePrefix(DebugHex, tail);
+            prefixFor_ = rx;
+        }
         const char* pa = DebugAscii.PrefixArea();
         const char* ph = DebugHex.PrefixArea();
         onTrEvent(std::string_view(pa, static_cast<std::size_t>(asciiEnd - pa)),
@@ -206,11 +226,11 @@ void TTrcEspa::EspaChunk(std::string_view chunk) {
         const std::string_view line(text, static_cast<std::size_t>(a - text));
         // Only the first five characters can hold "AT" at position 1 to 4, and they never change.
         if (GSMTrace_) {
-            crWatch_.Appended(line, old);  // the modem path reads it from the next chunk on
+            crWatch_.Appended(text, text + old, a);  // the modem path reads it from the next chunk on
         } else if (old < 5 && StartsModemCommand(line)) {
             GSMTrace_ = true;
             crWatch_.Reset();
-            crWatch_.Appended(line, 0);
+            crWatch_.Appended(text, text, a);
         }
         if (static_cast<std::size_t>(h - hex) >= kLineMaxBytes * 3) flush();
         left = plain();
@@ -226,7 +246,7 @@ void TTrcEspa::GsmChunk(std::string_view chunk) {
     char* const text = DebugAscii.PrefixArea() + DebugAscii.PrefixLen();
     char* const hex = DebugHex.PrefixArea() + DebugHex.PrefixLen();
     const bool rx = rxActive;
-    MarkerWatch watch = crWatch_;
+    CrWatch watch = crWatch_;
     // Ordinary bytes neither end the line nor change what the watch knows; after a "<CR>" the
     // next byte decides.
     const auto plain = [&] { return watch.Found() ? 0 : BytesBeforeCut(h - hex); };
@@ -237,16 +257,11 @@ void TTrcEspa::GsmChunk(std::string_view chunk) {
         h = hex;
         watch.Reset();
     };
-    const auto put = [&](const TextCell& cell, char c) {
-        const auto old = static_cast<std::size_t>(a - text);
+    const auto put = [&](const TextCell& cell) {
+        char* const old = a;
         std::memcpy(a, cell.text, sizeof cell.text);
         a += cell.len;
-        const std::string_view line(text, static_cast<std::size_t>(a - text));
-        if (cell.len == 1) {
-            watch.AppendedByte(line, c);
-        } else {
-            watch.Appended(line, old);
-        }
+        watch.Appended(text, old, a);
     };
     int left = plain();
     for (const char c : chunk) {
@@ -260,7 +275,7 @@ void TTrcEspa::GsmChunk(std::string_view chunk) {
             continue;
         }
         if (b == kLF) {
-            put(kGsm.lf, c);
+            put(kGsm.lf);
             std::memcpy(h, kTraceCells.hex[b], 4);
             h += 2;  // two digits, no blank
             flush();
@@ -268,7 +283,7 @@ void TTrcEspa::GsmChunk(std::string_view chunk) {
             continue;
         }
         if (watch.Found()) flush();  // a CR ends the line at the next byte that is not LF
-        put(kGsm.text[b], c);
+        put(kGsm.text[b]);
         std::memcpy(h, kTraceCells.hex[b], 4);
         h += 3;
         if (b == kSUB || static_cast<std::size_t>(h - hex) >= kLineMaxBytes * 3) flush();
@@ -282,6 +297,7 @@ void TTrcEspa::GsmChunk(std::string_view chunk) {
 void TTrcEspa::FlushLine() {
     if (DebugAscii.empty()) return;
     Raise(DebugAscii, DebugHex, rxActive ? kTailRx : kTailTx);
+    prefixFor_ = -1;  // written for the timer's pass
     DebugAscii.Clear();
     DebugHex.Clear();
     crWatch_.Reset();

@@ -5,6 +5,20 @@
 
 namespace qx {
 
+// Whether "<CR>" has been written into the modem line being built before its first NUL; it is
+// told each piece of text as it is appended.
+class CrWatch {
+public:
+    void Reset() { found_ = nul_ = false; }
+    bool Found() const { return found_; }
+    // [from, end) was just appended to the line that begins at begin.
+    void Appended(const char* begin, const char* from, const char* end);
+
+private:
+    bool found_ = false;
+    bool nul_ = false;
+};
+
 class TTrcEspa : public TraceDecoder {
 public:
     explicit TTrcEspa(const Clock& clock);
@@ -28,7 +42,9 @@ private:
     bool GSMTrace_ = false;
     bool rxActive = false;
     int EspaTimerCount = 0;
-    MarkerWatch crWatch_{"<CR>"};
+    CrWatch crWatch_;
+    // The direction whose prefix both line buffers hold for the current pass, or -1.
+    int prefixFor_ = -1;
 };
 
 }  // namespace qx
