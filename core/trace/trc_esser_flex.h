@@ -63,7 +63,7 @@ private:
     char Channel = 0;
     bool DataByte = false;
     Frame frames_[2];
-    unsigned char plain_[kFrameMax] = {};  // the plain bytes of a frame not decoded where it lies
+    unsigned char plain_[kFrameMax] = {};  // a frame's plain bytes when they are not its wire bytes side by side
     ShortLines short_[16];
 };
 
