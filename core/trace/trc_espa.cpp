@@ -99,17 +99,24 @@ struct EspaFastCells {
 };
 constexpr EspaFastCells kEspaFast;
 
-// Rare on the modem line: the bytes that end a line or may complete or block the "<CR>" mark.
-struct GsmFastCells {
-    FastCell cell[256];
-    constexpr GsmFastCells() {
+// The modem path writes most bytes as themselves: per byte its hex digits and blank, and in
+// the fourth byte its cost (255 for a rare byte: one that ends a line, may complete or block the
+// "<CR>" mark, or is written as a name). Countdowns stay below 255 there.
+struct GsmWords {
+    std::uint32_t word[256] = {};
+    constexpr GsmWords() {
         for (int b = 0; b < 256; ++b) {
-            const bool rare = b == kLF || b == kCR || b == kSUB || b == '>' || b == 0;
-            cell[b] = FastCell(kGsm.text[b], static_cast<unsigned char>(b), rare);
+            const bool rare = b == kLF || b == kCR || b == kSUB || b == '>' || b == 0 || kGsm.text[b].len != 1;
+            const auto* x = kTraceCells.hex[b];
+            word[b] = static_cast<std::uint32_t>(static_cast<unsigned char>(x[0])) |
+                      static_cast<std::uint32_t>(static_cast<unsigned char>(x[1])) << 8 |
+                      static_cast<std::uint32_t>(static_cast<unsigned char>(x[2])) << 16 |
+                      static_cast<std::uint32_t>(rare ? 255 : 1) << 24;
         }
     }
 };
-constexpr GsmFastCells kGsmFast;
+constexpr GsmWords kGsmWords;
+constexpr int kGsmMaxLeft = 254;
 
 // How many more bytes fit on a line with hexLen hex characters before the length cut.
 constexpr int BytesBeforeCut(std::ptrdiff_t hexLen) {
@@ -249,7 +256,7 @@ void TTrcEspa::GsmChunk(std::string_view chunk) {
     CrWatch watch = crWatch_;
     // Ordinary bytes neither end the line nor change what the watch knows; after a "<CR>" the
     // next byte decides.
-    const auto plain = [&] { return watch.Found() ? 0 : BytesBeforeCut(h - hex); };
+    const auto plain = [&] { return watch.Found() ? 0 : std::min(BytesBeforeCut(h - hex), kGsmMaxLeft); };
     const auto flush = [&] {
         if (a == text) return;
         HandOn(a, h, rx);
@@ -266,11 +273,10 @@ void TTrcEspa::GsmChunk(std::string_view chunk) {
     int left = plain();
     for (const char c : chunk) {
         const auto b = static_cast<unsigned char>(c);
-        const FastCell& fast = kGsmFast.cell[b];
-        if ((left -= fast.cost) >= 0) [[likely]] {
-            std::memcpy(a, fast.text, sizeof fast.text);
-            a += fast.len;
-            std::memcpy(h, fast.hex, sizeof fast.hex);
+        const std::uint32_t word = kGsmWords.word[b];
+        if ((left -= static_cast<int>(word >> 24)) >= 0) [[likely]] {
+            *a++ = c;
+            std::memcpy(h, &word, sizeof word);
             h += 3;
             continue;
         }
