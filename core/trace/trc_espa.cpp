@@ -158,7 +158,7 @@ void TTrcEspa::Receive(std::string_view chunk) {
 
 // Hands the line ending at asciiEnd / hexEnd on, its prefixes written in place. The caller
 // keeps the write positions in locals and empties the line itself.
-inline void TTrcEspa::HandOn(const char* asciiEnd, const char* hexEnd, bool rx) {
+inline void TTrcEspa::HandOn(const char* pa, const char* asciiEnd, const char* ph, const char* hexEnd, bool rx) {
     if (onTrEvent) {
         // Within a pass every line of one direction carries the same prefix, and nothing
         // else writes into the prefix areas.
@@ -168,12 +168,10 @@ inline void TTrcEspa::HandOn(const char* asciiEnd, const char* hexEnd, bool rx) 
             WritePrefix(DebugHex, tail);
             prefixFor_ = rx;
         }
-        const char* pa = DebugAscii.PrefixArea();
-        const char* ph = DebugHex.PrefixArea();
         onTrEvent(std::string_view(pa, static_cast<std::size_t>(asciiEnd - pa)),
                   std::string_view(ph, static_cast<std::size_t>(hexEnd - ph)), TrcRawData);
     }
-    TrcRawData.clear();
+    if (!TrcRawData.empty()) TrcRawData.clear();
 }
 
 // The write positions live in locals while the loop runs, so that writing the line bytes
@@ -186,12 +184,13 @@ void TTrcEspa::EspaChunk(std::string_view chunk) {
     char* h = DebugHex.Cursor();
     char* const text = DebugAscii.PrefixArea() + DebugAscii.PrefixLen();
     char* const hex = DebugHex.PrefixArea() + DebugHex.PrefixLen();
+    const std::size_t pre = PrefixLen();
     bool active = rxActive;
     const FastCell* cells = kEspaFast.cell[active];
     const auto plain = [&] { return GSMTrace_ || a - text < 5 ? 0 : BytesBeforeCut(h - hex); };
     const auto flush = [&] {
         if (a == text) return;
-        HandOn(a, h, active);
+        HandOn(text - pre, a, hex - pre, h, active);
         a = text;
         h = hex;
         crWatch_.Reset();
@@ -252,6 +251,7 @@ void TTrcEspa::GsmChunk(std::string_view chunk) {
     char* h = DebugHex.Cursor();
     char* const text = DebugAscii.PrefixArea() + DebugAscii.PrefixLen();
     char* const hex = DebugHex.PrefixArea() + DebugHex.PrefixLen();
+    const std::size_t pre = PrefixLen();
     const bool rx = rxActive;
     CrWatch watch = crWatch_;
     // Ordinary bytes neither end the line nor change what the watch knows; after a "<CR>" the
@@ -259,7 +259,7 @@ void TTrcEspa::GsmChunk(std::string_view chunk) {
     const auto plain = [&] { return watch.Found() ? 0 : std::min(BytesBeforeCut(h - hex), kGsmMaxLeft); };
     const auto flush = [&] {
         if (a == text) return;
-        HandOn(a, h, rx);
+        HandOn(text - pre, a, hex - pre, h, rx);
         a = text;
         h = hex;
         watch.Reset();

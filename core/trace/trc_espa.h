@@ -37,7 +37,8 @@ private:
     void EspaChunk(std::string_view chunk);
     void GsmChunk(std::string_view chunk);
     void FlushLine();
-    inline void HandOn(const char* asciiEnd, const char* hexEnd, bool rx);
+    // The line from pa (its prefix area) to asciiEnd, its hex form from ph to hexEnd.
+    inline void HandOn(const char* pa, const char* asciiEnd, const char* ph, const char* hexEnd, bool rx);
 
     bool GSMTrace_ = false;
     bool rxActive = false;
