@@ -67,56 +67,49 @@ bool StartsModemCommand(std::string_view line) {
     return false;
 }
 
-// What one byte writes in the hot loops, and what it costs against the count of bytes that
-// need no closer look. A rare byte costs more than that count ever holds, so one compare per
-// byte sends it to the careful path, which also works out the count anew.
-constexpr std::int16_t kRareCost = 0x4000;
-struct alignas(16) FastCell {
-    char text[8] = {};
-    char hex[4] = {};
-    std::uint8_t len = 0;
-    std::int16_t cost = kRareCost;
-    constexpr FastCell() = default;
-    constexpr FastCell(const TextCell& t, unsigned char b, bool rare)
-        : len(t.len), cost(rare ? kRareCost : std::int16_t{1}) {
-        for (int i = 0; i < 8; ++i) text[i] = t.text[i];
-        for (int i = 0; i < 4; ++i) hex[i] = kTraceCells.hex[b][i];
-    }
-};
-static_assert(sizeof(FastCell) == 16);
+// Per byte its hex digits and blank, and in the fourth byte its step against the count of
+// characters that may still be written without a closer look: the length of its text, or 255
+// for a rare byte. The count stays below 255 and never exceeds the bytes left before the length
+// cut (every text is at least one character), so one compare per byte sends a rare byte, and
+// any byte near the cut, to the careful path, which also works out the count anew.
+constexpr int kMaxLeft = 254;
+constexpr std::uint32_t HexStepWord(unsigned char b, unsigned step) {
+    const auto* x = kTraceCells.hex[b];
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(x[0])) |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(x[1])) << 8 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(x[2])) << 16 | step << 24;
+}
 
-// Per direction (index: bit 7 of the line being built): a byte of the other direction and a
-// byte that stands alone are rare.
-struct EspaFastCells {
-    FastCell cell[2][256];
-    constexpr EspaFastCells() {
-        for (int d = 0; d < 2; ++d)
-            for (int b = 0; b < 256; ++b) {
-                const int v = b & 0x7F;
-                cell[d][b] = FastCell(kEspa.text[v], static_cast<unsigned char>(v), (b >> 7) != d || kEspa.alone[v]);
+// ESPA, per direction (index: bit 7 of the line being built): a byte of the other direction and
+// one that stands alone are rare. The texts are kept apart as whole words.
+struct EspaWords {
+    std::uint32_t word[2][256] = {};
+    char text[256][8] = {};
+    constexpr EspaWords() {
+        for (int b = 0; b < 256; ++b) {
+            const int v = b & 0x7F;
+            for (int i = 0; i < 8; ++i) text[b][i] = kEspa.text[v].text[i];
+            for (int d = 0; d < 2; ++d) {
+                const bool rare = (b >> 7) != d || kEspa.alone[v];
+                word[d][b] = HexStepWord(static_cast<unsigned char>(v), rare ? 255 : kEspa.text[v].len);
             }
+        }
     }
 };
-constexpr EspaFastCells kEspaFast;
+constexpr EspaWords kEspaWords;
 
-// The modem path writes most bytes as themselves: per byte its hex digits and blank, and in
-// the fourth byte its cost (255 for a rare byte: one that ends a line, may complete or block the
-// "<CR>" mark, or is written as a name). Countdowns stay below 255 there.
+// The modem line writes a byte as itself; rare are the bytes that end a line, may complete or
+// block the "<CR>" mark, or are written as a name.
 struct GsmWords {
     std::uint32_t word[256] = {};
     constexpr GsmWords() {
         for (int b = 0; b < 256; ++b) {
             const bool rare = b == kLF || b == kCR || b == kSUB || b == '>' || b == 0 || kGsm.text[b].len != 1;
-            const auto* x = kTraceCells.hex[b];
-            word[b] = static_cast<std::uint32_t>(static_cast<unsigned char>(x[0])) |
-                      static_cast<std::uint32_t>(static_cast<unsigned char>(x[1])) << 8 |
-                      static_cast<std::uint32_t>(static_cast<unsigned char>(x[2])) << 16 |
-                      static_cast<std::uint32_t>(rare ? 255 : 1) << 24;
+            word[b] = HexStepWord(static_cast<unsigned char>(b), rare ? 255 : 1);
         }
     }
 };
 constexpr GsmWords kGsmWords;
-constexpr int kGsmMaxLeft = 254;
 
 // How many more bytes fit on a line with hexLen hex characters before the length cut.
 constexpr int BytesBeforeCut(std::ptrdiff_t hexLen) {
@@ -186,8 +179,8 @@ void TTrcEspa::EspaChunk(std::string_view chunk) {
     char* const hex = DebugHex.PrefixArea() + DebugHex.PrefixLen();
     const std::size_t pre = PrefixLen();
     bool active = rxActive;
-    const FastCell* cells = kEspaFast.cell[active];
-    const auto plain = [&] { return GSMTrace_ || a - text < 5 ? 0 : BytesBeforeCut(h - hex); };
+    const std::uint32_t* words = kEspaWords.word[active];
+    const auto plain = [&] { return GSMTrace_ || a - text < 5 ? 0 : std::min(BytesBeforeCut(h - hex), kMaxLeft); };
     const auto flush = [&] {
         if (a == text) return;
         HandOn(text - pre, a, hex - pre, h, active);
@@ -198,11 +191,12 @@ void TTrcEspa::EspaChunk(std::string_view chunk) {
     int left = plain();
     for (const char c : chunk) {
         const auto b = static_cast<unsigned char>(c);
-        const FastCell& fast = cells[b];
-        if ((left -= fast.cost) >= 0) [[likely]] {
-            std::memcpy(a, fast.text, sizeof fast.text);
-            a += fast.len;
-            std::memcpy(h, fast.hex, sizeof fast.hex);
+        const std::uint32_t word = words[b];
+        const auto step = static_cast<int>(word >> 24);
+        if ((left -= step) >= 0) [[likely]] {
+            std::memcpy(a, kEspaWords.text[b], 8);
+            a += step;
+            std::memcpy(h, &word, sizeof word);
             h += 3;
             continue;
         }
@@ -210,7 +204,7 @@ void TTrcEspa::EspaChunk(std::string_view chunk) {
         if (rx != active) {
             flush();
             active = rx;
-            cells = kEspaFast.cell[active];
+            words = kEspaWords.word[active];
         }
         const unsigned char v = b & 0x7F;
         const TextCell& cell = kEspa.text[v];
@@ -256,7 +250,7 @@ void TTrcEspa::GsmChunk(std::string_view chunk) {
     CrWatch watch = crWatch_;
     // Ordinary bytes neither end the line nor change what the watch knows; after a "<CR>" the
     // next byte decides.
-    const auto plain = [&] { return watch.Found() ? 0 : std::min(BytesBeforeCut(h - hex), kGsmMaxLeft); };
+    const auto plain = [&] { return watch.Found() ? 0 : std::min(BytesBeforeCut(h - hex), kMaxLeft); };
     const auto flush = [&] {
         if (a == text) return;
         HandOn(text - pre, a, hex - pre, h, rx);
