@@ -151,14 +151,19 @@ void TTrcEspa::Receive(std::string_view chunk) {
 
 // Hands the line ending at asciiEnd / hexEnd on, its prefixes written in place. The caller
 // keeps the write positions in locals and empties the line itself.
-inline void TTrcEspa::HandOn(const char* pa, const char* asciiEnd, const char* ph, const char* hexEnd, bool rx) {
+inline void TTrcEspa::HandOn(char* pa, const char* asciiEnd, char* ph, const char* hexEnd, bool rx) {
     if (onTrEvent) {
-        // Within a pass every line of one direction carries the same prefix, and nothing
-        // else writes into the prefix areas.
+        // Within a pass every line carries the same time, and nothing else writes into the
+        // prefix areas: the time goes in once, the direction text when it changes.
         if (prefixFor_ != static_cast<int>(rx)) {
             const std::string_view tail = rx ? kTailRx : kTailTx;
-            WritePrefix(DebugAscii, tail);
-            WritePrefix(DebugHex, tail);
+            if (prefixFor_ < 0) {
+                WritePrefix(DebugAscii, tail);
+                WritePrefix(DebugHex, tail);
+            } else {
+                std::memcpy(pa + kTimeMsLen, tail.data(), kTailRx.size());
+                std::memcpy(ph + kTimeMsLen, tail.data(), kTailRx.size());
+            }
             prefixFor_ = rx;
         }
         onTrEvent(std::string_view(pa, static_cast<std::size_t>(asciiEnd - pa)),

@@ -38,7 +38,7 @@ private:
     void GsmChunk(std::string_view chunk);
     void FlushLine();
     // The line from pa (its prefix area) to asciiEnd, its hex form from ph to hexEnd.
-    inline void HandOn(const char* pa, const char* asciiEnd, const char* ph, const char* hexEnd, bool rx);
+    inline void HandOn(char* pa, const char* asciiEnd, char* ph, const char* hexEnd, bool rx);
 
     bool GSMTrace_ = false;
     bool rxActive = false;
