@@ -11,22 +11,17 @@ namespace {
 
 constexpr std::string_view kTailRx = " RX < ", kTailTx = " TX > ";
 
-// What the ESPA path writes for a 7-bit value, and which values stand on a line of their own.
+// What the ESPA path writes for a 7-bit value: the trace names of the ESPA control characters,
+// every other value stands for itself.
 constexpr std::string_view EspaName(int v) {
     switch (v) {
-        case 0x01: return "<SOH>";
-        case 0x02: return "<STX>";
-        case 0x03: return "<ETX>";
-        case 0x04: return "<EOT>";
-        case 0x05: return "<ENQ>";
-        case 0x06: return "<ACK>";
-        case 0x15: return "<NAK>";
-        case 0x1E: return "<RS>";
-        case 0x1F: return "<US>";
+        case 0x01: case 0x02: case 0x03: case 0x04: case 0x05: case 0x06: case 0x15: case 0x1E: case 0x1F:
+            return ControlCharName(v);
         default: return {};
     }
 }
 
+// Each 7-bit value's text, and whether it stands on a line of its own (EOT, ACK, NAK).
 struct EspaCells {
     TextCell text[128];
     bool alone[128] = {};
