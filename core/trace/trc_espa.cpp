@@ -144,9 +144,20 @@ void TTrcEspa::Receive(std::string_view chunk) {
     TrcRawData.append(chunk);
 }
 
-// Hands the line ending at asciiEnd / hexEnd on, its prefixes written in place. The caller
-// keeps the write positions in locals and empties the line itself.
-inline void TTrcEspa::HandOn(char* pa, const char* asciiEnd, char* ph, const char* hexEnd, bool rx) {
+TTrcEspa::Cursors TTrcEspa::OpenLines() {
+    return {DebugAscii.Cursor(), DebugHex.Cursor(), DebugAscii.PrefixArea() + DebugAscii.PrefixLen(),
+            DebugHex.PrefixArea() + DebugHex.PrefixLen()};
+}
+
+void TTrcEspa::CloseLines(const Cursors& c) {
+    DebugAscii.SetCursor(c.a);
+    DebugHex.SetCursor(c.h);
+}
+
+inline bool TTrcEspa::HandOn(Cursors& c, bool rx) {
+    if (c.a == c.text) return false;
+    char* const pa = c.text - PrefixLen();
+    char* const ph = c.hex - PrefixLen();
     if (onTrEvent) {
         // Within a pass every line carries the same time, and nothing else writes into the
         // prefix areas: the time goes in once, the direction text when it changes.
@@ -161,32 +172,28 @@ inline void TTrcEspa::HandOn(char* pa, const char* asciiEnd, char* ph, const cha
             }
             prefixFor_ = rx;
         }
-        onTrEvent(std::string_view(pa, static_cast<std::size_t>(asciiEnd - pa)),
-                  std::string_view(ph, static_cast<std::size_t>(hexEnd - ph)), TrcRawData);
+        onTrEvent(std::string_view(pa, static_cast<std::size_t>(c.a - pa)),
+                  std::string_view(ph, static_cast<std::size_t>(c.h - ph)), TrcRawData);
     }
     if (!TrcRawData.empty()) TrcRawData.clear();
+    c.a = c.text;
+    c.h = c.hex;
+    return true;
 }
 
 // The write positions live in locals while the loop runs, so that writing the line bytes
-// does not make the compiler reload them at every byte; they go back to the lines before
-// anything else looks at them. Ordinary bytes take one table cell and one compare; a rare
+// does not make the compiler reload them at every byte. Ordinary bytes take one table cell and one compare; a rare
 // one, and any byte while the line's first five characters may still start "AT", takes the
 // careful path.
 void TTrcEspa::EspaChunk(std::string_view chunk) {
-    char* a = DebugAscii.Cursor();
-    char* h = DebugHex.Cursor();
-    char* const text = DebugAscii.PrefixArea() + DebugAscii.PrefixLen();
-    char* const hex = DebugHex.PrefixArea() + DebugHex.PrefixLen();
-    const std::size_t pre = PrefixLen();
+    Cursors w = OpenLines();
     bool active = rxActive;
     const std::uint32_t* words = kEspaWords.word[active];
-    const auto plain = [&] { return GSMTrace_ || a - text < 5 ? 0 : std::min(BytesBeforeCut(h - hex), kMaxLeft); };
+    const auto plain = [&] {
+        return GSMTrace_ || w.a - w.text < 5 ? 0 : std::min(BytesBeforeCut(w.h - w.hex), kMaxLeft);
+    };
     const auto flush = [&] {
-        if (a == text) return;
-        HandOn(text - pre, a, hex - pre, h, active);
-        a = text;
-        h = hex;
-        crWatch_.Reset();
+        if (HandOn(w, active)) crWatch_.Reset();
     };
     int left = plain();
     for (const char c : chunk) {
@@ -194,10 +201,10 @@ void TTrcEspa::EspaChunk(std::string_view chunk) {
         const std::uint32_t word = words[b];
         const auto step = static_cast<int>(word >> 24);
         if ((left -= step) >= 0) [[likely]] {
-            std::memcpy(a, kEspaWords.text[b], 8);
-            a += step;
-            std::memcpy(h, &word, sizeof word);
-            h += 3;
+            std::memcpy(w.a, kEspaWords.text[b], 8);
+            w.a += step;
+            std::memcpy(w.h, &word, sizeof word);
+            w.h += 3;
             continue;
         }
         const bool rx = (b & 0x80) != 0;
@@ -210,87 +217,77 @@ void TTrcEspa::EspaChunk(std::string_view chunk) {
         const TextCell& cell = kEspa.text[v];
         if (kEspa.alone[v]) {
             flush();
-            std::memcpy(a, cell.text, sizeof cell.text);
-            a += cell.len;
-            std::memcpy(h, kTraceCells.hex[v], 4);
-            h += 3;
+            std::memcpy(w.a, cell.text, sizeof cell.text);
+            w.a += cell.len;
+            std::memcpy(w.h, kTraceCells.hex[v], 4);
+            w.h += 3;
             flush();
             left = plain();
             continue;
         }
-        std::memcpy(h, kTraceCells.hex[v], 4);
-        h += 3;
-        const auto old = static_cast<std::size_t>(a - text);
-        std::memcpy(a, cell.text, sizeof cell.text);
-        a += cell.len;
-        const std::string_view line(text, static_cast<std::size_t>(a - text));
+        std::memcpy(w.h, kTraceCells.hex[v], 4);
+        w.h += 3;
+        const auto old = static_cast<std::size_t>(w.a - w.text);
+        std::memcpy(w.a, cell.text, sizeof cell.text);
+        w.a += cell.len;
+        const std::string_view line(w.text, static_cast<std::size_t>(w.a - w.text));
         // Only the first five characters can hold "AT" at position 1 to 4, and they never change.
         if (GSMTrace_) {
-            crWatch_.Appended(text, text + old, a);  // the modem path reads it from the next chunk on
+            crWatch_.Appended(w.text, w.text + old, w.a);  // the modem path reads it from the next chunk on
         } else if (old < 5 && StartsModemCommand(line)) {
             GSMTrace_ = true;
             crWatch_.Reset();
-            crWatch_.Appended(text, text, a);
+            crWatch_.Appended(w.text, w.text, w.a);
         }
-        if (static_cast<std::size_t>(h - hex) >= kLineMaxBytes * 3) flush();
+        if (static_cast<std::size_t>(w.h - w.hex) >= kLineMaxBytes * 3) flush();
         left = plain();
     }
     rxActive = active;
-    DebugAscii.SetCursor(a);
-    DebugHex.SetCursor(h);
+    CloseLines(w);
 }
 
 void TTrcEspa::GsmChunk(std::string_view chunk) {
-    char* a = DebugAscii.Cursor();
-    char* h = DebugHex.Cursor();
-    char* const text = DebugAscii.PrefixArea() + DebugAscii.PrefixLen();
-    char* const hex = DebugHex.PrefixArea() + DebugHex.PrefixLen();
-    const std::size_t pre = PrefixLen();
+    Cursors w = OpenLines();
     const bool rx = rxActive;
     CrWatch watch = crWatch_;
     // Ordinary bytes neither end the line nor change what the watch knows; after a "<CR>" the
     // next byte decides.
-    const auto plain = [&] { return watch.Found() ? 0 : std::min(BytesBeforeCut(h - hex), kMaxLeft); };
+    const auto plain = [&] { return watch.Found() ? 0 : std::min(BytesBeforeCut(w.h - w.hex), kMaxLeft); };
     const auto flush = [&] {
-        if (a == text) return;
-        HandOn(text - pre, a, hex - pre, h, rx);
-        a = text;
-        h = hex;
-        watch.Reset();
+        if (HandOn(w, rx)) watch.Reset();
     };
     const auto put = [&](const TextCell& cell) {
-        char* const old = a;
-        std::memcpy(a, cell.text, sizeof cell.text);
-        a += cell.len;
-        watch.Appended(text, old, a);
+        char* const old = w.a;
+        std::memcpy(w.a, cell.text, sizeof cell.text);
+        w.a += cell.len;
+        watch.Appended(w.text, old, w.a);
     };
     int left = plain();
     for (const char c : chunk) {
         const auto b = static_cast<unsigned char>(c);
         const std::uint32_t word = kGsmWords.word[b];
         if ((left -= static_cast<int>(word >> 24)) >= 0) [[likely]] {
-            *a++ = c;
-            std::memcpy(h, &word, sizeof word);
-            h += 3;
+            *w.a++ = c;
+            std::memcpy(w.h, &word, sizeof word);
+            w.h += 3;
             continue;
         }
         if (b == kLF) {
             put(kGsm.lf);
-            std::memcpy(h, kTraceCells.hex[b], 4);
-            h += 2;  // two digits, no blank
+            std::memcpy(w.h, kTraceCells.hex[b], 4);
+            w.h += 2;  // two digits, no blank
             flush();
             left = plain();
             continue;
         }
         if (watch.Found()) flush();  // a CR ends the line at the next byte that is not LF
         put(kGsm.text[b]);
-        std::memcpy(h, kTraceCells.hex[b], 4);
-        h += 3;
-        if (b == kSUB || static_cast<std::size_t>(h - hex) >= kLineMaxBytes * 3) flush();
+        std::memcpy(w.h, kTraceCells.hex[b], 4);
+        w.h += 3;
+        if (b == kSUB || static_cast<std::size_t>(w.h - w.hex) >= kLineMaxBytes * 3) flush();
         left = plain();
     }
-    DebugAscii.SetCursor(a);
-    DebugHex.SetCursor(h);
+    CloseLines(w);
     crWatch_ = watch;
 }
 

@@ -37,8 +37,20 @@ private:
     void EspaChunk(std::string_view chunk);
     void GsmChunk(std::string_view chunk);
     void FlushLine();
-    // The line from pa (its prefix area) to asciiEnd, its hex form from ph to hexEnd.
-    inline void HandOn(char* pa, const char* asciiEnd, char* ph, const char* hexEnd, bool rx);
+
+    // Write positions of both lines and where their texts begin, kept in locals while a chunk
+    // is walked and given back to the lines before anything else looks at them.
+    struct Cursors {
+        char* a;
+        char* h;
+        char* text;
+        char* hex;
+    };
+    Cursors OpenLines();
+    void CloseLines(const Cursors& c);
+    // Hands a non-empty line on, its prefixes written in place, and starts the next; false
+    // when the line is empty.
+    inline bool HandOn(Cursors& c, bool rx);
 
     bool GSMTrace_ = false;
     bool rxActive = false;
