@@ -6,11 +6,19 @@ namespace qx {
 
 void PostQueue::Post(PostKind kind, std::string text) {
     if (text.size() > kPostedTextMax) text.resize(kPostedTextMax);
+    std::function<void()> notify;
     {
         std::lock_guard lock(mu_);
         q_.push_back({kind, std::move(text)});
+        notify = notify_;
     }
     cv_.notify_one();
+    if (notify) notify();
+}
+
+void PostQueue::SetNotify(std::function<void()> notify) {
+    std::lock_guard lock(mu_);
+    notify_ = std::move(notify);
 }
 
 std::optional<Posted> PostQueue::TryTake() {

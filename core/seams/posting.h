@@ -2,6 +2,7 @@
 // Reports from workers to the front end. Senders never wait; the receiver drains in order.
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -26,6 +27,8 @@ public:
     // Waits up to timeoutMs for one entry.
     std::optional<Posted> Take(int timeoutMs);
     std::vector<Posted> TakeAll();
+    // Called on the posting thread after each post, so an event loop can schedule a drain.
+    void SetNotify(std::function<void()> notify);
 
     void PostLogLine(std::string line) { Post(PostKind::LogLine, std::move(line)); }
     // "TCMD 1001 <address>" or "TCMD 1002 0"
@@ -37,6 +40,7 @@ private:
     std::mutex mu_;
     std::condition_variable cv_;
     std::deque<Posted> q_;
+    std::function<void()> notify_;
 };
 
 }  // namespace qx

@@ -9,7 +9,24 @@ bool AsksQuestion(DialogKind k) {
 }
 }  // namespace
 
+ScriptedDialogs& ScriptedDialogs::operator=(const ScriptedDialogs& o) {
+    if (this == &o) return *this;
+    auto copy = o.Snapshot();
+    std::scoped_lock lock(mu_, o.mu_);
+    shown = std::move(copy);
+    script_ = o.script_;
+    next_ = o.next_;
+    fallback_ = o.fallback_;
+    return *this;
+}
+
+std::vector<ScriptedDialogs::Shown> ScriptedDialogs::Snapshot() const {
+    std::lock_guard lock(mu_);
+    return shown;
+}
+
 DialogAnswer ScriptedDialogs::Show(DialogKind kind, const std::string& text) {
+    std::lock_guard lock(mu_);
     shown.push_back({kind, text});
     if (!AsksQuestion(kind)) return DialogAnswer::Ok;
     return next_ < script_.size() ? script_[next_++] : fallback_;

@@ -1,5 +1,6 @@
 #pragma once
 // Messages and questions the core shows to the user. Front ends decide how.
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,8 @@ public:
     void Info(const std::string& t) { Show(DialogKind::Information, t); }
 };
 
-// Records every text and answers from a script (then with a default).
+// Records every text and answers from a script (then with a default). Safe to show from any thread;
+// read `shown` once the operation is over, or take a copy with Snapshot() while it runs.
 class ScriptedDialogs : public UserDialogs {
 public:
     struct Shown {
@@ -29,11 +31,16 @@ public:
     explicit ScriptedDialogs(std::vector<DialogAnswer> script = {}, DialogAnswer fallback = DialogAnswer::Yes)
         : script_(std::move(script)), fallback_(fallback) {}
 
+    ScriptedDialogs(const ScriptedDialogs& o) : shown(o.Snapshot()), script_(o.script_), next_(o.next_), fallback_(o.fallback_) {}
+    ScriptedDialogs& operator=(const ScriptedDialogs& o);
+
     DialogAnswer Show(DialogKind kind, const std::string& text) override;
+    std::vector<Shown> Snapshot() const;
 
     std::vector<Shown> shown;
 
 private:
+    mutable std::mutex mu_;
     std::vector<DialogAnswer> script_;
     std::size_t next_ = 0;
     DialogAnswer fallback_;
