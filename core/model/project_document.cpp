@@ -1,0 +1,106 @@
+#include "model/project_document.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace qx {
+
+DeviceList CopyDevices(const DeviceList& devices) {
+    DeviceList copy;
+    copy.reserve(devices.size());
+    for (const auto& d : devices) copy.push_back(std::make_unique<TDeviceData>(*d));
+    return copy;
+}
+
+void ProjectDocument::Changed(ChangeKind kind, int device, bool marksChanged) {
+    ++revision_;
+    if (marksChanged) changed_ = true;
+    // A copy: an observer may add or remove observers while it is told.
+    const auto observers = observers_;
+    for (const auto& [id, o] : observers) o(Change{kind, device});
+}
+
+void ProjectDocument::Reset(ProjectState state, std::string fileName) {
+    state_ = std::move(state);
+    fileName_ = std::move(fileName);
+    changed_ = false;
+    Changed(ChangeKind::Reset, -1, false);
+}
+
+bool ProjectDocument::StoreIfChanged(int index, const TDeviceData& rec) {
+    TDeviceData& held = *state_.devices.at(static_cast<std::size_t>(index));
+    if (held == rec) return false;
+    held = rec;
+    Changed(ChangeKind::DeviceChanged, index);
+    return true;
+}
+
+bool ProjectDocument::StoreIfChanged(const TProjectRec& rec) {
+    if (state_.project == rec) return false;
+    state_.project = rec;
+    Changed(ChangeKind::ProjectInfoChanged, -1);
+    return true;
+}
+
+int ProjectDocument::AddDevice() {
+    if (deviceCount() >= kMaxProjectDevices) throw std::length_error("a project holds at most 32 devices");
+    const int index = AddNewDevice(state_);
+    qx::SetActiveDevice(state_, index);
+    Changed(ChangeKind::DeviceAdded, index);
+    return index;
+}
+
+void ProjectDocument::DeleteDevice(int index) {
+    if (index < 0 || index >= deviceCount()) throw std::out_of_range("no such device");
+    state_.devices.erase(state_.devices.begin() + index);
+    int active = state_.activeDevice;
+    if (active == index) active = std::min(index, deviceCount() - 1);
+    else if (active > index) --active;
+    qx::SetActiveDevice(state_, active);
+    Changed(ChangeKind::DeviceRemoved, index);
+}
+
+void ProjectDocument::SetActiveDevice(int index) {
+    if (index == state_.activeDevice) return;
+    qx::SetActiveDevice(state_, index);
+    Changed(ChangeKind::ActiveDevice, index, false);
+}
+
+void ProjectDocument::SetBusSnapshot(DeviceList bus) {
+    bus_ = std::move(bus);
+    ++revision_;
+}
+
+void ProjectDocument::MarkSaved(std::string fileName) {
+    fileName_ = std::move(fileName);
+    changed_ = false;
+    Changed(ChangeKind::Saved, -1, false);
+}
+
+std::unique_ptr<ProjectDocument> ProjectDocument::Clone() const {
+    auto c = std::make_unique<ProjectDocument>();
+    c->state_.project = state_.project;
+    c->state_.devices = CopyDevices(state_.devices);
+    c->state_.activeDevice = state_.activeDevice;
+    c->state_.createVersion = state_.createVersion;
+    c->state_.loaded = state_.loaded;
+    c->state_.textFormat = state_.textFormat;
+    c->state_.textCapacity = state_.textCapacity;
+    c->state_.newDeviceNames = state_.newDeviceNames;
+    c->bus_ = CopyDevices(bus_);
+    c->fileName_ = fileName_;
+    c->changed_ = changed_;
+    c->revision_ = revision_;
+    return c;
+}
+
+int ProjectDocument::AddObserver(Observer o) {
+    observers_.emplace_back(nextObserver_, std::move(o));
+    return nextObserver_++;
+}
+
+void ProjectDocument::RemoveObserver(int id) {
+    std::erase_if(observers_, [id](const auto& e) { return e.first == id; });
+}
+
+}  // namespace qx
