@@ -18,7 +18,6 @@ namespace qx {
 namespace {
 
 constexpr Text kDataFolderMessages[] = {kErr2056NoDataFolder};
-const TextTableRegistration kReg{"data folder", kDataFolderMessages, true};
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -28,6 +27,8 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 }
 
 }  // namespace
+
+std::vector<TextTable> DataFolderTextTables() { return {{"data folder", kDataFolderMessages, true}}; }
 
 std::string WithSlash(std::string folder) {
     if (folder.empty() || folder.back() != '/') folder += '/';

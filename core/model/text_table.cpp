@@ -2,17 +2,10 @@
 
 namespace qx {
 
-namespace {
-std::vector<TextTable>& Registry() {
-    static std::vector<TextTable> tables;
-    return tables;
-}
-}  // namespace
-
-const std::vector<TextTable>& TextTables() { return Registry(); }
-
-TextTableRegistration::TextTableRegistration(const char* unit, std::span<const Text> entries, bool messages) {
-    Registry().push_back({unit, entries, messages});
+std::vector<TextTable> ModelTextTables() {
+    std::vector<TextTable> all = ProgramTextTables();
+    for (auto& t : DataFolderTextTables()) all.push_back(t);
+    return all;
 }
 
 }  // namespace qx

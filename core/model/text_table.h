@@ -13,14 +13,10 @@ struct TextTable {
     bool messages;  // every entry starts with its message code in both languages
 };
 
-// All tables registered so far (registration happens during static initialisation).
-const std::vector<TextTable>& TextTables();
-
-// Put one of these at namespace scope in the unit's .cpp:
-//   static const TextTableRegistration reg{"link", kLinkMessages, true};
-// The core is a static library: a test that wants every table links it whole.
-struct TextTableRegistration {
-    TextTableRegistration(const char* unit, std::span<const Text> entries, bool messages);
-};
+// Each unit lists its own tables; a library gathers its units' lists in one function, so a test can
+// check every table without relying on what the linker happens to keep.
+std::vector<TextTable> ProgramTextTables();     // program_messages.cpp
+std::vector<TextTable> DataFolderTextTables();  // data_folder.cpp
+std::vector<TextTable> ModelTextTables();
 
 }  // namespace qx

@@ -11,17 +11,22 @@
 namespace qx {
 namespace {
 
+const std::vector<TextTable>& Tables() {
+    static const std::vector<TextTable> all = ModelTextTables();
+    return all;
+}
+
 const TextTable* FindTable(std::string_view unit) {
-    for (const auto& t : TextTables())
+    for (const auto& t : Tables())
         if (unit == t.unit) return &t;
     return nullptr;
 }
 
-// Every table any unit registered: both columns filled, message tables with the same code first.
+// Every table of every unit: both columns filled, message tables with the same code first.
 TEST(TextTables, EveryTableIsComplete) {
-    ASSERT_FALSE(TextTables().empty());
+    ASSERT_FALSE(Tables().empty());
     std::set<std::string> units;
-    for (const auto& table : TextTables()) {
+    for (const auto& table : Tables()) {
         EXPECT_TRUE(units.insert(table.unit).second) << "registered twice: " << table.unit;
         EXPECT_FALSE(table.entries.empty()) << table.unit;
         for (std::size_t i = 0; i < table.entries.size(); ++i) {

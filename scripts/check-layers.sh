@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# The core stays free of Qt, and each core folder includes only the folders below it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+fail=0
+if grep -rnE '#\s*include\s*<Q' core/; then
+  echo "core/ must not include Qt (above)"; fail=1
+fi
+# folder: the core folders it must not include
+declare -A forbidden=(
+  [seams]="model link trace monitor interfaces web"
+  [model]="link trace monitor interfaces web"
+  [link]="trace monitor interfaces web"
+  [trace]="monitor interfaces web"
+)
+for dir in "${!forbidden[@]}"; do
+  for up in ${forbidden[$dir]}; do
+    if grep -rnE "#\s*include\s*\"$up/" "core/$dir"; then
+      echo "core/$dir must not include core/$up (above)"; fail=1
+    fi
+  done
+done
+exit $fail
