@@ -1,9 +1,12 @@
+#include <chrono>
 #include <future>
+#include <mutex>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "link/transfers/operation_runner.h"
+#include "seams/front_end_dialogs.h"
 #include "transfer_fixture.h"
 
 namespace qx::test {
@@ -12,18 +15,22 @@ namespace {
 class OperationRunnerTest : public TransferFixture {
 protected:
     std::vector<bool> shown;
+    InlineExecutor frontEnd;
+    std::unique_ptr<LinkWorker> worker;
     std::unique_ptr<OperationRunner> MakeRunner() {
+        worker = std::make_unique<LinkWorker>(std::move(link), ctx, post, dialogs, clock);
         return std::make_unique<OperationRunner>(
-            env(), progress, [this](bool v) { shown.push_back(v); }, [this](int ms) { clock.Advance(ms); });
+            *worker, progress, frontEnd, dialogs, [this](bool v) { shown.push_back(v); },
+            [this](int ms) { clock.Advance(ms); });
     }
 };
 
 TEST_F(OperationRunnerTest, RunsOnTheWorkerAndShowsTheDialogAround) {
     auto runner = MakeRunner();
     std::thread::id ran;
-    EXPECT_TRUE(runner->Run([&](Progress* p) {
+    EXPECT_TRUE(runner->Run([&](TransferEnv&, Progress* p) {
         ran = std::this_thread::get_id();
-        return p == &progress;
+        return p != nullptr && ctx.progress == &progress;
     }));
     EXPECT_NE(ran, std::this_thread::get_id());
     EXPECT_EQ(shown, (std::vector<bool>{true, false}));
@@ -33,12 +40,12 @@ TEST_F(OperationRunnerTest, OneOperationAtATime) {
     auto runner = MakeRunner();
     std::promise<void> release;
     auto gate = release.get_future().share();
-    ASSERT_TRUE(runner->Start([gate](Progress*) {
+    ASSERT_TRUE(runner->Start([gate](TransferEnv&, Progress*) {
         gate.wait();
         return true;
     }));
     EXPECT_TRUE(runner->Busy());
-    EXPECT_FALSE(runner->Start([](Progress*) { return true; }));
+    EXPECT_FALSE(runner->Start([](TransferEnv&, Progress*) { return true; }));
     EXPECT_TRUE(ShownContains("ERR9088"));
     release.set_value();
     runner->Wait();
@@ -74,11 +81,130 @@ TEST_F(OperationRunnerTest, FirmwareStartsOnlyAfterOk) {
     auto runner = MakeRunner();
     int runs = 0;
     dialogs = ScriptedDialogs({DialogAnswer::Cancel, DialogAnswer::Ok});
-    EXPECT_FALSE(runner->WriteFirmware([&](Progress*) { return ++runs > 0; }));
-    EXPECT_TRUE(runner->WriteFirmware([&](Progress*) { return ++runs > 0; }));
+    EXPECT_FALSE(runner->WriteFirmware([&](TransferEnv&, Progress*) { return ++runs > 0; }));
+    EXPECT_TRUE(runner->WriteFirmware([&](TransferEnv&, Progress*) { return ++runs > 0; }));
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(dialogs.shown[0].text, "Start writing firmware");
     EXPECT_EQ(shown, (std::vector<bool>{true, false}));
+}
+
+TEST_F(OperationRunnerTest, ThePortSeesOneOperationAtATimeWhateverThreadAsks) {
+    Dev().data.cfg.deviceInfo.BlueUserArr[0].szUser = "anna";
+    auto runner = MakeRunner();
+    std::mutex mu;
+    std::vector<std::string> seenOnPort;
+    const auto note = [&](std::string what) {
+        std::lock_guard lock(mu);
+        seenOnPort.push_back(std::move(what));
+    };
+    // The read stalls on its first frame until the other thread has asked for a re-check and a new port.
+    std::promise<void> asked;
+    auto askedDone = asked.get_future().share();
+    wire->SetResponder([&](const Bytes& b) {
+        if (b.size() > 3 && b[2] == 'U' && askedDone.wait_for(std::chrono::seconds(5)) != std::future_status::ready)
+            ADD_FAILURE() << "the other thread never asked";
+        note(b.size() > 2 ? std::string(1, static_cast<char>(b[2])) : "?");
+        return Respond(b);
+    });
+    TBlueUsrArray users{};
+    auto read = std::async(std::launch::async, [&] {
+        note("read begins");
+        const bool ok = runner->ReadBlueUser(users, 1);
+        return ok;
+    });
+    std::thread other([&] {
+        while (!worker->Busy()) std::this_thread::yield();
+        worker->Post([&](TransferEnv& e, std::stop_token) {
+            note("re-check");
+            e.link.CheckConnection();
+        });
+        worker->Post([&](TransferEnv& e, std::stop_token) {
+            note("port change");
+            e.link.SetPortName("MEM");
+        });
+        asked.set_value();
+    });
+    other.join();
+    ASSERT_TRUE(read.get());
+    worker->WaitIdle();
+    EXPECT_EQ(users[0].szUser, "anna");
+    // Every frame of the read lies before the re-check, and the port changed last.
+    const auto at = [&](const std::string& what) {
+        return std::find(seenOnPort.begin(), seenOnPort.end(), what) - seenOnPort.begin();
+    };
+    const auto recheck = at("re-check");
+    ASSERT_LT(recheck, static_cast<long>(seenOnPort.size()));
+    EXPECT_LT(at("U"), recheck);
+    EXPECT_EQ(std::find(seenOnPort.begin() + recheck, seenOnPort.end(), "U"), seenOnPort.end());
+    EXPECT_LT(recheck, at("port change"));
+}
+
+TEST_F(OperationRunnerTest, ResultsAndProgressReachTheFrontEndThreadInOrder) {
+    QueuedExecutor gui;
+    worker = std::make_unique<LinkWorker>(std::move(link), ctx, post, dialogs, clock);
+    std::vector<std::string> events;
+    struct Dialog : Progress {
+        std::vector<std::string>* events;
+        void SetLabel(const std::string& t) override { events->push_back("label " + t); }
+        void SetRange(int m) override { events->push_back("range " + std::to_string(m)); }
+        void SetPosition(int p) override { events->push_back("pos " + std::to_string(p)); }
+    } dialog;
+    dialog.events = &events;
+    const auto guiThread = std::this_thread::get_id();
+    OperationRunner runner(
+        *worker, dialog, gui, dialogs, [&](bool v) { events.push_back(v ? "show" : "hide"); }, [](int) {});
+    ASSERT_TRUE(runner.Submit<std::string>(
+        [](TransferEnv&, Progress* p) {
+            p->SetRange(2);
+            p->SetPosition(1);
+            return std::string("fertig");
+        },
+        [&](std::string r) {
+            EXPECT_EQ(std::this_thread::get_id(), guiThread);
+            events.push_back("done " + r);
+        }));
+    // Refused while busy: the message is shown on the front end's thread, a silent refusal shows nothing.
+    EXPECT_FALSE(runner.Submit<int>([](TransferEnv&, Progress*) { return 1; }, {}));
+    EXPECT_FALSE(runner.Submit<int>([](TransferEnv&, Progress*) { return 1; }, {}, LinkWorker::WhenBusy::Ignore));
+    runner.Wait();
+    EXPECT_TRUE(events.empty());  // nothing runs on the worker's side of the front end
+    gui.RunPending();
+    EXPECT_EQ(events, (std::vector<std::string>{"label Data Transfer", "show", "range 2", "pos 1", "hide",
+                                                "done fertig"}));
+    EXPECT_EQ(dialogs.Snapshot().size(), 1u);
+    EXPECT_TRUE(ShownContains("ERR9088"));
+}
+
+TEST_F(OperationRunnerTest, AQuestionIsAnsweredByTheFrontEndAndShutdownCancelsAnOpenOne) {
+    QueuedExecutor gui;
+    ScriptedDialogs boxes({DialogAnswer::No});
+    FrontEndDialogs asked(boxes, gui);
+    worker = std::make_unique<LinkWorker>(std::move(link), ctx, post, asked, clock);
+    const auto ask = [&](const char* text) {
+        auto answer = std::make_shared<std::promise<DialogAnswer>>();
+        auto future = answer->get_future();
+        worker->Post([answer, text](TransferEnv& e, std::stop_token) {
+            answer->set_value(e.dialogs.Show(DialogKind::YesNo, text));
+        });
+        return future;
+    };
+    auto first = ask("Weiter?");
+    for (int i = 0; i < 50 && first.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready; ++i)
+        gui.RunPendingFor(100);
+    ASSERT_EQ(first.wait_for(std::chrono::seconds(1)), std::future_status::ready);
+    EXPECT_EQ(first.get(), DialogAnswer::No);
+
+    auto second = ask("Noch einmal?");
+    const auto t0 = std::chrono::steady_clock::now();
+    asked.AbortPending();
+    ASSERT_EQ(second.wait_for(std::chrono::seconds(1)), std::future_status::ready);
+    EXPECT_EQ(second.get(), DialogAnswer::Cancel);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));
+    gui.RunPending();  // a question answered by the shut-down is never shown afterwards
+    const auto shown = boxes.Snapshot();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Weiter?");
+    worker.reset();
 }
 
 }  // namespace

@@ -1,55 +1,64 @@
 #pragma once
-// Runs the device operations the user starts, one at a time, on a worker thread: the front end's
-// progress dialog lends its label, bar and Cancel through the Progress seam, and is shown while an
-// operation runs. The typed methods wait for their result (the caller's records stay valid).
-#include <condition_variable>
+// The device operations the user starts, inside the progress dialog: each runs as a job on the link
+// worker, one at a time. Label, range, position, show/hide and the result reach the front end through
+// its executor, in the order the operation produced them; the user's Cancel is the front end's
+// Progress::UserCancel, read by the operation between wait steps.
 #include <functional>
-#include <mutex>
-#include <thread>
+#include <future>
+#include <memory>
 
+#include "link/link_worker.h"
 #include "link/transfers/block_transfers.h"
 #include "link/transfers/device_logs.h"
+#include "seams/executor.h"
 
 namespace qx {
 
 class OperationRunner {
 public:
-    using Operation = std::function<bool(Progress*)>;
+    using WhenBusy = LinkWorker::WhenBusy;
+    template <class R>
+    using Job = std::function<R(TransferEnv& env, Progress* pgb)>;
+    using Operation = Job<bool>;
     using Done = std::function<void(bool)>;
     using ShowFn = std::function<void(bool visible)>;
     using PauseFn = std::function<void(int ms)>;
 
-    OperationRunner(TransferEnv env, Progress& progress, ShowFn show = {}, PauseFn pause = {});
-    ~OperationRunner();
+    // `dialogs` shows on the front end's thread (the busy message, the firmware question).
+    OperationRunner(LinkWorker& worker, Progress& progress, Executor& frontEnd, UserDialogs& dialogs,
+                    ShowFn show = {}, PauseFn pause = {});
     OperationRunner(const OperationRunner&) = delete;
     OperationRunner& operator=(const OperationRunner&) = delete;
 
-    // Starts `op` on the worker; `done` runs there with the result. While one runs, a second is
-    // refused with ERR9088 and false.
-    bool Start(Operation op, Done done = {});
-    bool Busy() const;
-    void Wait();
-    // Start and wait; false when refused.
+    // Runs `job` on the worker; `onDone` gets its result by value on the front end's thread. While the
+    // worker is busy the job is refused with ERR9088 (Refuse), refused silently (Ignore) or queued.
+    template <class R>
+    bool Submit(Job<R> job, std::function<void(R)> onDone, WhenBusy whenBusy = WhenBusy::Refuse);
+    bool Start(Operation op, Done done = {}) { return Submit<bool>(std::move(op), std::move(done)); }
+    bool Busy() const { return worker_.Busy(); }
+    void Wait() { worker_.WaitIdle(); }
+    // Start and wait for the result; false when refused. For front ends without an event loop: the
+    // front end's executor must run tasks inline (or on another thread), never on the waiting thread.
     bool Run(Operation op);
 
     TCmdResult MakeConnection();
     // Device information, then the configuration, into a cleared record that replaces myCfg on success.
     bool ReadConfig(TDevCfg& myCfg, int devAdr);
-    bool WriteConfig(TDevCfg myDevConfig, int devAdr);
-    bool ReadPrjInfo(TProjectRec& rec, int devAdr);
-    bool WritePrjInfo(TProjectRec rec, int devAdr);
-    bool ReadRuheText(TRuheTextRec& rec, int devAdr);
-    bool WriteRuheText(TRuheTextRec rec, int devAdr);
-    bool ReadLZ(TLzArray& rec, int devAdr);
-    bool WriteLZ(TLzArray rec, int devAdr);
-    bool ReadBlueUser(TBlueUsrArray& rec, int devAdr);
-    bool WriteBlueUser(TBlueUsrArray rec, int devAdr);
-    bool ReadBereiche(TBereichArr& rec, int devAdr);
-    bool WriteBereiche(TBereichArr rec, int devAdr);
+    bool WriteConfig(const TDevCfg& rec, int devAdr) { return WriteBlock(rec, &BlockTransfers::WriteConfig, devAdr); }
+    bool ReadPrjInfo(TProjectRec& rec, int devAdr) { return ReadBlock(rec, &BlockTransfers::ReadPrjInfo, devAdr); }
+    bool WritePrjInfo(const TProjectRec& rec, int devAdr) { return WriteBlock(rec, &BlockTransfers::WritePrjInfo, devAdr); }
+    bool ReadRuheText(TRuheTextRec& rec, int devAdr) { return ReadBlock(rec, &BlockTransfers::ReadRuheText, devAdr); }
+    bool WriteRuheText(const TRuheTextRec& rec, int devAdr) { return WriteBlock(rec, &BlockTransfers::WriteRuheText, devAdr); }
+    bool ReadLZ(TLzArray& rec, int devAdr) { return ReadBlock(rec, &BlockTransfers::ReadLZ, devAdr); }
+    bool WriteLZ(const TLzArray& rec, int devAdr) { return WriteBlock(rec, &BlockTransfers::WriteLZ, devAdr); }
+    bool ReadBlueUser(TBlueUsrArray& rec, int devAdr) { return ReadBlock(rec, &BlockTransfers::ReadBlueUser, devAdr); }
+    bool WriteBlueUser(const TBlueUsrArray& rec, int devAdr) { return WriteBlock(rec, &BlockTransfers::WriteBlueUser, devAdr); }
+    bool ReadBereiche(TBereichArr& rec, int devAdr) { return ReadBlock(rec, &BlockTransfers::ReadBereiche, devAdr); }
+    bool WriteBereiche(const TBereichArr& rec, int devAdr) { return WriteBlock(rec, &BlockTransfers::WriteBereiche, devAdr); }
     bool ReadZelvarQ(TCfgZelvarQ& rec, int devAdr, bool* damaged = nullptr);
-    bool WriteZelvarQ(TCfgZelvarQ rec, int devAdr);
-    bool ReadEspa(TCfgEspa& rec, int devAdr);
-    bool WriteEspa(const TCfgEspa& rec, int devAdr);
+    bool WriteZelvarQ(const TCfgZelvarQ& rec, int devAdr) { return WriteBlock(rec, &BlockTransfers::WriteZelvarQ, devAdr); }
+    bool ReadEspa(TCfgEspa& rec, int devAdr) { return ReadBlock(rec, &BlockTransfers::ReadESPA, devAdr); }
+    bool WriteEspa(const TCfgEspa& rec, int devAdr) { return WriteBlock(rec, &BlockTransfers::WriteESPA, devAdr); }
     bool WriteRebootDevice(int devAdr);
     bool ReadMessages(std::vector<MessageRow>& rows, int devAdr);
     bool ReadSysEvents(std::vector<SysEventRow>& rows, int devAdr, const blocks::EventTextLookup& lookup);
@@ -57,22 +66,75 @@ public:
     bool WriteFirmware(Operation op);
 
 private:
-    void Worker();
+    // Hands label, range and position to the front end's thread.
+    class ForwardProgress : public Progress {
+    public:
+        ForwardProgress(Progress& target, Executor& frontEnd) : target_(target), frontEnd_(frontEnd) {}
+        void SetLabel(const std::string& text) override;
+        void SetRange(int max) override;
+        void SetPosition(int pos) override;
 
-    TransferEnv env_;
+    private:
+        Progress& target_;
+        Executor& frontEnd_;
+    };
+
+    // What every operation does around its job on the worker.
+    void Begin();
+    void End();
+    bool Refused(WhenBusy whenBusy);
+    // Runs a transfer on a copy of the caller's record; the caller's record changes only on success.
+    template <class Rec, class Fn>
+    bool ReadInto(Rec& rec, Fn read);
+    template <class Rec>
+    bool ReadBlock(Rec& rec, bool (BlockTransfers::*read)(Rec&, int, Progress*), int devAdr) {
+        return ReadInto(rec, [read, devAdr](TransferEnv& env, Rec& r, Progress* p) {
+            BlockTransfers blocks(env);
+            return (blocks.*read)(r, devAdr, p);
+        });
+    }
+    // A write works on its own copy: the caller's record is never touched by the worker.
+    template <class Rec>
+    bool WriteBlock(const Rec& rec, bool (BlockTransfers::*write)(const Rec&, int, Progress*), int devAdr) {
+        return Run([copy = std::make_shared<const Rec>(rec), write, devAdr](TransferEnv& env, Progress* p) {
+            BlockTransfers blocks(env);
+            return (blocks.*write)(*copy, devAdr, p);
+        });
+    }
+
+    LinkWorker& worker_;
     Progress& progress_;
+    Executor& frontEnd_;
+    UserDialogs& dialogs_;
     ShowFn show_;
     PauseFn pause_;
-    BlockTransfers blocks_;
-    DeviceLogs logs_;
-
-    mutable std::mutex mu_;
-    std::condition_variable cv_;
-    Operation pending_;
-    Done pendingDone_;
-    bool busy_ = false;
-    bool stop_ = false;
-    std::thread worker_;
+    ForwardProgress forward_;
 };
+
+template <class R>
+bool OperationRunner::Submit(Job<R> job, std::function<void(R)> onDone, WhenBusy whenBusy) {
+    auto wrapped = [this, job = std::move(job), onDone = std::move(onDone)](TransferEnv& env, std::stop_token) {
+        Begin();
+        R result{};
+        try {
+            result = job(env, &forward_);
+        } catch (const std::exception& e) {
+            env.link.MyLog(std::string("==> Exception ") + e.what());
+        }
+        End();
+        if (onDone) frontEnd_.Execute([onDone, result = std::move(result)]() mutable { onDone(std::move(result)); });
+    };
+    if (worker_.Post(std::move(wrapped), whenBusy)) return true;
+    return Refused(whenBusy);
+}
+
+template <class Rec, class Fn>
+bool OperationRunner::ReadInto(Rec& rec, Fn read) {
+    // Large records stay off the worker's stack; the copy keeps what the read does not fill.
+    auto copy = std::make_shared<Rec>(rec);
+    const bool ok = Run([copy, read](TransferEnv& env, Progress* p) { return read(env, *copy, p); });
+    if (ok) rec = *copy;
+    return ok;
+}
 
 }  // namespace qx

@@ -1,0 +1,92 @@
+#include "link/link_worker.h"
+
+#include <future>
+
+namespace qx {
+
+LinkWorker::LinkWorker(std::unique_ptr<DeviceLink> link, LinkContext& ctx, PostQueue& post, UserDialogs& dialogs,
+                       const Clock& clock)
+    : link_(std::move(link)), env_{*link_, ctx, post, dialogs, clock} {
+    thread_ = std::jthread([this](std::stop_token st) { Loop(st); });
+    link_->SetOwnerThread(thread_.get_id());
+}
+
+LinkWorker::~LinkWorker() {
+    {
+        std::lock_guard lock(mu_);
+        jobs_.clear();
+        jobStop_.request_stop();
+    }
+    thread_.request_stop();
+    cv_.notify_all();
+    thread_.join();
+}
+
+bool LinkWorker::Post(Job job, WhenBusy whenBusy) {
+    {
+        std::lock_guard lock(mu_);
+        if (whenBusy != WhenBusy::Queue && (running_ || !jobs_.empty())) return false;
+        jobs_.push_back(std::move(job));
+    }
+    cv_.notify_all();
+    return true;
+}
+
+bool LinkWorker::Busy() const {
+    std::lock_guard lock(mu_);
+    return running_ || !jobs_.empty();
+}
+
+void LinkWorker::WaitIdle() {
+    std::unique_lock lock(mu_);
+    cv_.wait(lock, [this] { return !running_ && jobs_.empty(); });
+}
+
+void LinkWorker::RequestStop() {
+    std::lock_guard lock(mu_);
+    jobStop_.request_stop();
+}
+
+void LinkWorker::RunAndWait(Job job) {
+    std::promise<void> done;
+    auto finished = done.get_future();
+    Post([&](TransferEnv& env, std::stop_token st) {
+        try {
+            job(env, st);
+        } catch (...) {
+            done.set_exception(std::current_exception());
+            return;
+        }
+        done.set_value();
+    });
+    finished.get();
+}
+
+void LinkWorker::Loop(std::stop_token workerStop) {
+    for (;;) {
+        Job job;
+        std::stop_token jobToken;
+        {
+            std::unique_lock lock(mu_);
+            cv_.wait(lock, workerStop, [this] { return !jobs_.empty(); });
+            if (jobs_.empty()) return;  // stopped
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+            running_ = true;
+            jobStop_ = std::stop_source();
+            jobToken = jobStop_.get_token();
+        }
+        try {
+            job(env_, jobToken);
+        } catch (const std::exception& e) {
+            env_.link.MyLog(std::string("==> Exception ") + e.what());
+        }
+        {
+            std::lock_guard lock(mu_);
+            running_ = false;
+        }
+        cv_.notify_all();
+    }
+}
+
+}  // namespace qx

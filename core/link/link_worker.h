@@ -1,0 +1,57 @@
+#pragma once
+// The one owner of the device link and so of the serial port. Everything that touches the port is a
+// job on this worker's thread, one at a time: transfers, streams, the port re-check, port changes.
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+
+#include "link/device_link.h"
+#include "link/transfers/transfer_steps.h"
+
+namespace qx {
+
+class LinkWorker {
+public:
+    // What a job does when another one runs or waits: refused with a message by the caller, refused
+    // without a word, or queued behind it.
+    enum class WhenBusy { Refuse, Ignore, Queue };
+    // A stream job watches the stop token; transfers watch the user's Cancel as before.
+    using Job = std::function<void(TransferEnv& env, std::stop_token stop)>;
+
+    LinkWorker(std::unique_ptr<DeviceLink> link, LinkContext& ctx, PostQueue& post, UserDialogs& dialogs,
+               const Clock& clock = SystemClock::Instance());
+    // Waits for the running job (a stream is asked to stop) and drops the queued ones.
+    ~LinkWorker();
+    LinkWorker(const LinkWorker&) = delete;
+    LinkWorker& operator=(const LinkWorker&) = delete;
+
+    // False when the job was refused (worker busy and `whenBusy` is not Queue).
+    bool Post(Job job, WhenBusy whenBusy = WhenBusy::Queue);
+    bool Busy() const;
+    void WaitIdle();
+    // Asks the running job to stop (its stop token); queued jobs still run.
+    void RequestStop();
+    bool OnWorkerThread() const { return std::this_thread::get_id() == thread_.get_id(); }
+    // Runs `job` on the worker and waits for it (queued behind what is there).
+    void RunAndWait(Job job);
+    // Shared run-time values (language, target address, the user's Cancel); not the port.
+    LinkContext& context() const { return env_.ctx; }
+
+private:
+    void Loop(std::stop_token workerStop);
+
+    std::unique_ptr<DeviceLink> link_;
+    TransferEnv env_;
+    mutable std::mutex mu_;
+    std::condition_variable_any cv_;
+    std::deque<Job> jobs_;
+    bool running_ = false;
+    std::stop_source jobStop_;
+    std::jthread thread_;
+};
+
+}  // namespace qx
