@@ -14,9 +14,15 @@ namespace qx::cli {
 // The Bluetooth credential key of the settings; on an unusable setting ERR1067 goes to stderr, the exit
 // code becomes 2 and nothing is returned.
 std::optional<std::string> BlueUserKeyForCli(CliContext& ctx);
+// What a command does with Bluetooth logins the key in use cannot decrypt (ERR1070).
+enum class SealedLogins {
+    Refuse,  // the project would reach a device without them: exit 2, false
+    Keep,    // they stay encrypted and are saved as they were: exit 3, true
+};
 // Loads a project file with the catalogue's identity look-ups; on any failure the message goes to
 // stderr, the exit code becomes 2 and false is returned.
-bool LoadProjectForCli(CliContext& ctx, const std::string& path, ProjectState& state);
+bool LoadProjectForCli(CliContext& ctx, const std::string& path, ProjectState& state,
+                       SealedLogins sealed = SealedLogins::Refuse);
 // Writes the project; the same failure handling. Asks before replacing a file other than `source`.
 bool SaveProjectForCli(CliContext& ctx, ProjectState& state, const std::string& path, const std::string& source,
                        bool reproducible = false);

@@ -42,17 +42,18 @@ constexpr Text kNonePart{"keine", "none"};
 
 std::string Utf8(std::string_view cp1252) { return Cp1252ToUtf8(cp1252); }
 
-NewDeviceNames NamesFor(Lang lang) {
-    NewDeviceNames n;
-    n.unknownShort = UnknownShortCode(lang);
-    n.hersteller = n.zentrale = n.deviceName = UnknownText(lang);
-    return n;
+// The installed catalogue; its messages are not shown (the project commands work without it).
+std::shared_ptr<SystemCatalogue> QuietCatalogue(Lang lang) {
+    auto catalogue = std::make_shared<SystemCatalogue>();
+    ScriptedDialogs quiet;
+    LoadSystemCatalogue(*catalogue, InstalledDataFile("System/system.xml").string(), quiet, lang);
+    return catalogue;
 }
 
 std::string Sections(const TDeviceData& d, Lang lang) {
     std::vector<std::string> parts;
     int users = 0;
-    for (const auto& u : d.cfg.deviceInfo.BlueUserArr) users += u.szUser.empty() ? 0 : 1;
+    for (const auto& u : d.cfg.deviceInfo.BlueUserArr) users += u.InUse() ? 1 : 0;
     if (users > 0) parts.push_back(Fmt(kBluetoothPart, lang, users));
     if (d.cfg.deviceInfo.ShortH == "BOSC") parts.push_back(kLzPart.in(lang));
     if (d.cfg.msgConf.cAppSys2 & 0x02) parts.push_back(kAreasPart.in(lang));
@@ -69,7 +70,7 @@ std::string Sections(const TDeviceData& d, Lang lang) {
 
 void Show(CliContext& ctx, const std::string& file) {
     ProjectState s;
-    if (!LoadProjectForCli(ctx, file, s)) return;
+    if (!LoadProjectForCli(ctx, file, s, SealedLogins::Keep)) return;
     const Lang lang = ctx.lang();
     const TProjectRec& p = s.project;
     std::cout << Fmt(kProjectLine, lang, Utf8(p.Prj_Name), Utf8(p.Prj_Nr), Utf8(p.Kde_Name), Utf8(p.Kde_Ort),
@@ -89,13 +90,13 @@ void Show(CliContext& ctx, const std::string& file) {
 
 void Dump(CliContext& ctx, const std::string& file) {
     ProjectState s;
-    if (!LoadProjectForCli(ctx, file, s)) return;
+    if (!LoadProjectForCli(ctx, file, s, SealedLogins::Keep)) return;
     std::cout << ToJson(s).dump(2) << '\n';
 }
 
 void Resave(CliContext& ctx, const std::string& in, const std::string& out) {
     ProjectState s;
-    if (!LoadProjectForCli(ctx, in, s)) return;
+    if (!LoadProjectForCli(ctx, in, s, SealedLogins::Keep)) return;
     SaveProjectForCli(ctx, s, out, in);
 }
 
@@ -103,16 +104,17 @@ void New(CliContext& ctx, const std::string& out, const std::string& kind, bool 
     const ProjectTemplate t = kind == "qpffat"    ? ProjectTemplate::QpfFat
                               : kind == "zelvarq" ? ProjectTemplate::ZelvarQ
                                                   : ProjectTemplate::Single;
-    ProjectState s = BuildTemplate(t, NamesFor(ctx.lang()));
+    ProjectState s = BuildTemplate(t, NewDeviceNamesFor(*QuietCatalogue(ctx.lang()), ctx.lang()));
     SaveProjectForCli(ctx, s, out, {}, reproducible);
 }
 
 void Diff(CliContext& ctx, const std::string& a, const std::string& b) {
     ProjectState sa, sb;
-    if (!LoadProjectForCli(ctx, a, sa) || !LoadProjectForCli(ctx, b, sb)) return;
+    if (!LoadProjectForCli(ctx, a, sa, SealedLogins::Keep) || !LoadProjectForCli(ctx, b, sb, SealedLogins::Keep))
+        return;
     const auto lines = DiffProjectJson(ToJson(sa, JsonSecrets::Reveal), ToJson(sb, JsonSecrets::Reveal));
     for (const auto& l : lines) std::cout << l << '\n';
-    ctx.exitCode = lines.empty() ? 0 : 1;
+    if (!lines.empty()) ctx.exitCode = 1;
 }
 
 CommandRegistration reg(300, [](CLI::App& app, CliContext& ctx) {
@@ -158,19 +160,17 @@ std::optional<std::string> BlueUserKeyForCli(CliContext& ctx) {
     return key;
 }
 
-bool LoadProjectForCli(CliContext& ctx, const std::string& path, ProjectState& state) {
+bool LoadProjectForCli(CliContext& ctx, const std::string& path, ProjectState& state, SealedLogins sealed) {
     const std::optional<std::string> key = BlueUserKeyForCli(ctx);
     if (!key) return false;
     const Lang lang = ctx.lang();
-    auto catalogue = std::make_shared<SystemCatalogue>();
-    ScriptedDialogs quiet;
-    LoadSystemCatalogue(*catalogue, InstalledDataFile("System/system.xml").string(), quiet, lang);
-    state.newDeviceNames = NamesFor(lang);
+    const std::shared_ptr<SystemCatalogue> catalogue = QuietCatalogue(lang);
+    state.newDeviceNames = NewDeviceNamesFor(*catalogue, lang);
     ProjectReadContext rc;
     rc.lang = lang;
     rc.blueUserKey = *key;
     rc.log = [&ctx](const std::string& line) {
-        if (ctx.verbose || line.rfind("D ", 0) != 0) std::cerr << line << '\n';
+        if (ctx.verbose || line.rfind("D ", 0) != 0) std::cerr << TerminalText(line) << '\n';
     };
     rc.decodeFirmware = [catalogue, lang](TDevInfoRec& i, std::string_view fw) {
         DecodeFirmwareString(i, fw, *catalogue, lang);
@@ -181,7 +181,16 @@ bool LoadProjectForCli(CliContext& ctx, const std::string& path, ProjectState& s
         return it == names.end() ? grUnbekannt : static_cast<TGeraet>(it - names.begin());
     };
     const LoadResult r = LoadProjectFile(state, path, rc);
-    if (r.status == LoadStatus::Ok) return true;
+    if (r.status == LoadStatus::Ok && r.sealedCredentials == 0) return true;
+    if (r.status == LoadStatus::Ok) {
+        // The ERR1070 lines went to stderr through the log.
+        if (sealed == SealedLogins::Keep) {
+            ctx.exitCode = 3;
+            return true;
+        }
+        Fail(ctx, TerminalText(Fmt(kErr1071SealedRefused, lang, r.sealedCredentials, path)), 2);
+        return false;
+    }
     Fail(ctx, TerminalText(r.status == LoadStatus::NotFound ? FileNotFoundMessage(path, lang) : r.message), 2);
     return false;
 }

@@ -17,5 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qx::ProjectState again;
     qx::LoadProjectBytes(again, bytes, "fuzz.qpf", ctx);
     if (state.loaded && again.devices.size() != state.devices.size()) __builtin_trap();
+    // Device records are large: never more of them than a project can hold.
+    if (state.devices.size() > static_cast<std::size_t>(qx::kMaxProjectDevices)) __builtin_trap();
     return 0;
 }

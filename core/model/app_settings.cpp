@@ -50,7 +50,8 @@ AppSettings ReadAppSettings(const SettingsFile& file, const std::string& dataFol
     AppSettings s;
     s.languageId = ReadLanguageId(file);
     s.logLevel = static_cast<int>(file.GetInt(ini::kApplication, ini::kLogLevel, 0));
-    s.comPort = file.GetString(ini::kInterface, ini::kComPort, "COM1");
+    s.comPort = file.GetString(ini::kInterface, ini::kComPort, ini::kComPortDefault);
+    if (s.comPort.empty()) s.comPort = ini::kComPortDefault;
     s.pathFirmware = ExistingFolderOr(file, ini::kFirmware, base + FindNameNoCase(base, "Firmware"));
     s.pathProjects = ExistingFolderOr(file, ini::kProjects, base + FindNameNoCase(base, "Projekte"));
     s.pathImport = ExistingFolderOr(file, ini::kImport, base + FindNameNoCase(base, "Import"));

@@ -7,6 +7,7 @@
 
 #include "model/language.h"
 #include "model/settings_file.h"
+#include "model/settings_keys.h"
 
 namespace qx {
 
@@ -18,7 +19,7 @@ std::string SettingsFilePath(const std::string& dataFolder);
 struct AppSettings {
     int languageId = kLangIdGerman;
     int logLevel = 0;
-    std::string comPort = "COM1";  // read only: the link writes it
+    std::string comPort = ini::kComPortDefault;  // read only: the link writes it
     std::string pathFirmware;
     std::string pathProjects;
     std::string pathImport;

@@ -15,10 +15,25 @@ bool Fail(std::string* error, const std::string& what, int err) {
     if (error) *error = what + ": " + std::strerror(err);
     return false;
 }
+
+// The file a path stands for: symbolic links followed to their end (a link's relative target
+// counts from the link's folder), so that the rename replaces the file and the link stays.
+bool FollowLinks(std::filesystem::path& p, std::string* error) {
+    constexpr int kMaxLinks = 40;  // as the system's own limit
+    for (int i = 0; i < kMaxLinks; ++i) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(p, ec)) return true;
+        const std::filesystem::path next = std::filesystem::read_symlink(p, ec);
+        if (ec) return Fail(error, p.string(), ec.value());
+        p = next.is_absolute() ? next : p.parent_path() / next;
+    }
+    return Fail(error, p.string(), ELOOP);
+}
 }  // namespace
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {
-    const std::filesystem::path target(path);
+    std::filesystem::path target(path);
+    if (!FollowLinks(target, error)) return false;
     const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : ".";
     std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
     const int fd = mkstemp(tmpl.data());
@@ -40,13 +55,13 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
     }
     // Keep the permissions of the file being replaced; a new file gets the usual 0644.
     struct stat st{};
-    ::fchmod(fd, ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+    ::fchmod(fd, ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
     if (::fsync(fd) != 0 || ::close(fd) != 0) {
         const int err = errno;
         ::unlink(tmpl.c_str());
         return Fail(error, path, err);
     }
-    if (::rename(tmpl.c_str(), path.c_str()) != 0) {
+    if (::rename(tmpl.c_str(), target.c_str()) != 0) {
         const int err = errno;
         ::unlink(tmpl.c_str());
         return Fail(error, path, err);

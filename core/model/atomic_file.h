@@ -5,7 +5,8 @@
 
 namespace qx {
 
-// Writes to a temporary file in the same folder, flushes it to disk and renames it over `path`.
+// Writes to a temporary file in the same folder, flushes it to disk and renames it over `path`; when
+// `path` is a symbolic link, over the file it leads to, so the link stays.
 // On failure the previous file is untouched, `error` holds the system's reason and false is returned.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 

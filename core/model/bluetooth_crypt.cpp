@@ -34,6 +34,14 @@ std::string Trim(std::string_view s) {
     return std::string(s.substr(first, last - first + 1));
 }
 
+// PKCS#7: 1..16 bytes, each holding the count.
+bool IsPadding(std::string_view tail, unsigned char pad) {
+    if (pad > kBlock) return false;
+    for (char c : tail)
+        if (static_cast<unsigned char>(c) != pad) return false;
+    return true;
+}
+
 void CheckKey(std::string_view key) {
     if (key.size() != 32) throw std::runtime_error("credential key must have 32 characters");
 }
@@ -117,6 +125,7 @@ BlueCredential DecryptBlueUser(std::string_view text, std::string_view key, cons
             Emit(log, kErr7050DecryptPadding);
             return {};
         }
+        if (!IsPadding(std::string_view(plain).substr(plain.size() - pad), pad)) return {};
         plain.erase(plain.size() - pad);
     } catch (const std::exception& e) {
         Emit(log, fmt::format("{}{}", kErr7051DecryptError, e.what()));
@@ -125,8 +134,8 @@ BlueCredential DecryptBlueUser(std::string_view text, std::string_view key, cons
     if (plain.size() < kMinPlainText) return {};
     // The user ends at the TAB: names of more than 20 characters keep their tail.
     const auto tab = plain.find('\t');
-    if (tab != std::string::npos) return {Trim(std::string_view(plain).substr(0, tab)), Trim(plain.substr(tab + 1))};
-    return {Trim(plain.substr(0, kFieldWidth)), Trim(plain.substr(kFieldWidth + 1, kFieldWidth))};
+    if (tab == std::string::npos || tab < kFieldWidth) return {};
+    return {Trim(std::string_view(plain).substr(0, tab)), Trim(plain.substr(tab + 1)), true};
 }
 
 }  // namespace qx

@@ -14,13 +14,17 @@ static_assert(kDefaultBlueUserKey.size() == 32);
 struct BlueCredential {
     std::string user;      // Windows-1252, blanks trimmed
     std::string password;  // Windows-1252, blanks trimmed
+    // False when the text is not a credential under this key; user and password are then empty.
+    bool decrypted = false;
 };
 
 // User and password padded to 20 with blanks, joined by a TAB. On failure the Base64 form of one
 // zero byte comes back and an ERR7051 line is logged.
 std::string EncryptBlueUser(std::string_view user, std::string_view password,
                             std::string_view key = kDefaultBlueUserKey, const LogSink& log = {});
-// Anything that does not decrypt to more than 40 characters gives an empty user and password.
+// Anything that does not decrypt to more than 40 characters gives an empty user and password. A wrong
+// key mostly shows as a bad pad (ERR7050); padding that is not all pad bytes, or text without the TAB,
+// also counts as not decrypted, so that garbage never passes for a login.
 BlueCredential DecryptBlueUser(std::string_view text, std::string_view key = kDefaultBlueUserKey,
                                const LogSink& log = {});
 

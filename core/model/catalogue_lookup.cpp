@@ -13,16 +13,11 @@ constexpr Text kUnknown{"Unbekannt", "Unknown"};
 constexpr Text kUnknownShort{"UNBE", "UNKN"};
 constexpr const char* kUnknownCaption = "Unbekannt";  // caption looked for when a name is empty
 
-constexpr Text kNoListForPanel{
-    "ERR8061 Hersteller Liste nicht vorhanden \r\nSystem.xml nicht vorhanden oder beschädigt. \r\n"
-    "Bitte installieren Sie die System.xml neu.",
-    "ERR8061 Manufacturer list not available \r\nSystem.xml missing or damaged. \r\n"
-    "Please reinstall the System.xml."};
-constexpr Text kNoListForChoice{
-    "ERR8060 Hersteller Liste nicht vorhanden \r\nSystem.xml nicht vorhanden oder beschädigt. \r\n"
-    "Bitte installieren Sie die System.xml neu.",
-    "ERR8060 Manufacturer list not available \r\nSystem.xml missing or damaged. \r\n"
-    "Please reinstall the System.xml."};
+// German in both languages, as ERR8041 before them.
+constexpr const char* kNoListForPanel =
+    "ERR8061 Hersteller Liste nicht vorhanden \r\nSystem.xml nicht vorhanden oder beschädigt. ";
+constexpr const char* kNoListForChoice =
+    "ERR8060 Hersteller Liste nicht vorhanden \r\nSystem.xml nicht vorhanden oder beschädigt. ";
 
 constexpr std::size_t kFullFirmwareLength = 20;
 
@@ -99,9 +94,9 @@ PanelNames LookupPanelNames(const SystemCatalogue& cat, std::string_view ShortH,
     return names;
 }
 
-const TBMZInfo* FindPanelInfo(SystemCatalogue& cat, const TDevInfoRec& identity, UserDialogs& dialogs, Lang lang) {
+const TBMZInfo* FindPanelInfo(SystemCatalogue& cat, const TDevInfoRec& identity, UserDialogs& dialogs, Lang) {
     if (!cat.root) {
-        dialogs.Error(kNoListForPanel.in(lang));
+        dialogs.Error(kNoListForPanel);
         return nullptr;
     }
     const TBMZInfo* manufacturer = ChildOrFirst(*cat.root, OrUnknownCaption(identity.Hersteller));
@@ -119,7 +114,7 @@ std::vector<std::string> PanelCaptions(const TBMZInfo& manufacturer) {
 std::optional<PanelChoice> FillPanelChoice(SystemCatalogue& cat, const TDevInfoRec& identity, UserDialogs& dialogs,
                                            Lang lang) {
     if (!cat.root) {
-        dialogs.Error(kNoListForChoice.in(lang));
+        dialogs.Error(kNoListForChoice);
         return std::nullopt;
     }
     PanelChoice choice;

@@ -20,14 +20,18 @@ constexpr Text kProgramMessages[] = {
     kErr1112PostPhp,
 };
 
-constexpr Text kProjectFileTexts[] = {kProjectErrorDetail, kProjectNotANumber};
-constexpr Text kProjectFileMessages[] = {kErr1062ProjectSave, kWrn1063SkippedOverLimit, kWrn1064SkippedBadNumber,
-                                         kWrn1065OutsideDevice, kErr1067BlueUserKey};
+constexpr Text kProjectFileTexts[] = {kErrorWithClass, kNoXmlNode, kProjectNotANumber, kPreviousFileUnchanged};
+constexpr Text kProjectFileMessages[] = {kErr1062ProjectSave,   kWrn1063SkippedOverLimit, kWrn1064SkippedBadNumber,
+                                         kWrn1065OutsideDevice, kErr1067BlueUserKey,      kErr1068NotAProject,
+                                         kErr1069TooManyDevices, kErr1070BlueUserSealed,  kErr1071SealedRefused};
 
-const TextTableRegistration kRegTexts{"program texts", kProgramTexts, false};
-const TextTableRegistration kRegMessages{"program messages", kProgramMessages, true};
-const TextTableRegistration kRegProjectTexts{"project file texts", kProjectFileTexts, false};
-const TextTableRegistration kRegProjectMessages{"project file messages", kProjectFileMessages, true};
 }  // namespace
+
+std::vector<TextTable> ProgramTextTables() {
+    return {{"program texts", kProgramTexts, false},
+            {"program messages", kProgramMessages, true},
+            {"project file texts", kProjectFileTexts, false},
+            {"project file messages", kProjectFileMessages, true}};
+}
 
 }  // namespace qx

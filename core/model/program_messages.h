@@ -59,14 +59,18 @@ inline constexpr Text kErr1111PostPhp{"ERR1111 %s POST PHP-Fehler >%s<", "ERR111
 inline constexpr Text kErr1112PostPhp{"ERR1112 %s POST PHP-Fehler >%s<", "ERR1112 %s POST PHP Error >%s<"};
 
 // Project file reader and writer, beside ERR1051, ERR1052, ERR1054 and ERR1060 above.
-// Appended to ERR1060: what went wrong.
-inline constexpr Text kProjectErrorDetail{"Fehler (%s): \r\n%s", "Error (%s): \r\n%s"};
+// Shown before ERR1060 (project file) and ERR1061 (catalogue): the kind of failure and its detail.
+inline constexpr Text kErrorWithClass{"Error (%s): \r\n%s", "Error (%s): \r\n%s"};
+// A document without any element.
+inline constexpr Text kNoXmlNode{"No XML Node found", "No XML Node found"};
 inline constexpr Text kProjectNotANumber{"'%s' ist keine gültige Zahl in >%s<", "'%s' is not a valid number in >%s<"};
+// The third %s is kPreviousFileUnchanged when there was a file before, else empty.
 inline constexpr Text kErr1062ProjectSave{
     "ERR1062 Projektdatei %s konnte nicht gespeichert werden: %s\r\n"
-    "Die vorherige Datei ist unverändert. Bitte prüfen Sie Speicherplatz und Schreibrechte des Ordners.",
+    "%sBitte prüfen Sie Speicherplatz und Schreibrechte des Ordners.",
     "ERR1062 Project file %s could not be saved: %s\r\n"
-    "The previous file is unchanged. Please check the free space and the write permission of the folder."};
+    "%sPlease check the free space and the write permission of the folder."};
+inline constexpr Text kPreviousFileUnchanged{"Die vorherige Datei ist unverändert. ", "The previous file is unchanged. "};
 inline constexpr Text kWrn1063SkippedOverLimit{
     "WRN1063 Projektdatei: >%s< in >%s< übersprungen, höchstens %d möglich",
     "WRN1063 Project file: >%s< in >%s< skipped, at most %d possible"};
@@ -75,6 +79,29 @@ inline constexpr Text kWrn1064SkippedBadNumber{"WRN1064 Projektdatei: >%s< in >%
 inline constexpr Text kWrn1065OutsideDevice{
     "WRN1065 Projektdatei: Abschnitt >%s< außerhalb eines Geräts übersprungen",
     "WRN1065 Project file: section >%s< outside a device skipped"};
+inline constexpr Text kErr1068NotAProject{
+    "ERR1068 Die Datei ist keine Projektdatei: ihr Hauptelement ist >%s<, nicht >FAT2xml<\r\n"
+    "Bitte wählen Sie eine Projektdatei (.qpf).",
+    "ERR1068 The file is not a project file: its root element is >%s<, not >FAT2xml<\r\n"
+    "Please choose a project file (.qpf)."};
+inline constexpr Text kErr1069TooManyDevices{
+    "ERR1069 Die Projektdatei enthält %d Geräte, höchstens %d sind möglich\r\n"
+    "Bitte teilen Sie das Projekt auf oder entfernen Sie überzählige Geräte.",
+    "ERR1069 The project file holds %d devices, at most %d are possible\r\n"
+    "Please split the project or remove the extra devices."};
+inline constexpr Text kErr1070BlueUserSealed{
+    "ERR1070 Bluetooth-Benutzer %d von Gerät %d lässt sich mit dem Schlüssel der Einstellungen nicht entschlüsseln; "
+    "er bleibt verschlüsselt, wie er in der Datei steht\r\n"
+    "Bitte tragen Sie unter [Security] BlueUserKey den Schlüssel ein, mit dem das Projekt gespeichert wurde.",
+    "ERR1070 Bluetooth user %d of device %d cannot be decrypted with the key of the settings; it stays encrypted "
+    "as the file holds it\r\n"
+    "Please set [Security] BlueUserKey to the key the project was saved with."};
+inline constexpr Text kErr1071SealedRefused{
+    "ERR1071 %d Bluetooth-Benutzer in %s lassen sich nicht entschlüsseln; ohne sie wird nichts an ein Gerät "
+    "geschrieben\r\n"
+    "Bitte tragen Sie unter [Security] BlueUserKey den Schlüssel ein, mit dem das Projekt gespeichert wurde.",
+    "ERR1071 %d Bluetooth users in %s cannot be decrypted; nothing is written to a device without them\r\n"
+    "Please set [Security] BlueUserKey to the key the project was saved with."};
 inline constexpr Text kErr1067BlueUserKey{
     "ERR1067 Der Bluetooth-Schlüssel in %s ([Security] BlueUserKey) muss genau 32 Zeichen (ASCII) haben\r\n"
     "Bitte korrigieren Sie ihn oder löschen Sie den Eintrag, dann gilt der eingebaute Schlüssel.",

@@ -15,11 +15,15 @@ template <typename Rec>
 using FieldPtr = std::variant<str40 Rec::*, str80 Rec::*, str255 Rec::*, std::uint8_t Rec::*, tmConnection Rec::*,
                               tmLanPara Rec::*>;
 
+// What a number whose element is absent gets.
+enum class WhenMissing : std::uint8_t { Keep, Default };
+
 template <typename Rec>
 struct Field {
     const char* element;
     FieldPtr<Rec> member;
     int numericDefault = 0;  // replaces an empty or non-numeric number
+    WhenMissing missing = WhenMissing::Keep;
 };
 
 struct SectionDef {
@@ -120,7 +124,7 @@ inline const std::array<Field<TRuheTextRec>, 4> kRuheTextFields{{
 // Version is written as the fixed text kZelvarQVersionText and read into zelvarQVer.
 inline const std::array<Field<TCfgZelvarQ>, 19> kZelvarQFields{{
     {"Version", &TCfgZelvarQ::zelvarQVer},
-    {"Connection", &TCfgZelvarQ::tConnection, tmLAN},
+    {"Connection", &TCfgZelvarQ::tConnection, tmLAN, WhenMissing::Default},
     {"Project", &TCfgZelvarQ::sProject},
     {"ProjectUser", &TCfgZelvarQ::sPrjUser},
     {"ProjectPw", &TCfgZelvarQ::sPrjPw},
@@ -132,12 +136,12 @@ inline const std::array<Field<TCfgZelvarQ>, 19> kZelvarQFields{{
     {"User", &TCfgZelvarQ::GsmUser},
     {"PW", &TCfgZelvarQ::GsmPW},
     {"GSMPIN", &TCfgZelvarQ::GsmPin},
-    {"IpUseDhcp", &TCfgZelvarQ::IpUseDhcp, tmDHCP},
+    {"IpUseDhcp", &TCfgZelvarQ::IpUseDhcp, tmDHCP, WhenMissing::Default},
     {"IpAdr", &TCfgZelvarQ::IpAdr},
     {"IpSubnetMask", &TCfgZelvarQ::IpSubnetMask},
     {"IpGateWay", &TCfgZelvarQ::IpGateWay},
-    {"IpOptionA", &TCfgZelvarQ::IpOptionA, 1},
-    {"IpOptionB", &TCfgZelvarQ::IpOptionB, 1},
+    {"IpOptionA", &TCfgZelvarQ::IpOptionA, 1, WhenMissing::Default},
+    {"IpOptionB", &TCfgZelvarQ::IpOptionB, 1, WhenMissing::Default},
 }};
 
 // Meldung attributes, in written order.

@@ -17,6 +17,8 @@ enum class LoadStatus { Ok, NotFound, NoXmlNode, Failed };
 struct LoadResult {
     LoadStatus status = LoadStatus::Ok;
     std::string message;  // what was shown to the user; empty when nothing was
+    // Bluetooth logins the key in use could not decrypt (kept encrypted, ERR1070); the load is Ok.
+    int sealedCredentials = 0;
 };
 
 struct ProjectReadContext {
@@ -32,7 +34,9 @@ struct ProjectReadContext {
 };
 
 // Appends the stored devices to state.devices and fills the project information. A missing file
-// does nothing (NotFound, no message). On an error the devices read so far stay in the list.
+// does nothing (NotFound, no message); a document without elements gives NoXmlNode. A document with
+// another root element or with more than kMaxProjectDevices devices fails before anything is read.
+// On an error the devices read so far stay in the list.
 LoadResult LoadProjectFile(ProjectState& state, const std::string& path, const ProjectReadContext& ctx);
 // The same from bytes in memory; `path` names the file in messages and gives Prj_File.
 LoadResult LoadProjectBytes(ProjectState& state, std::string bytes, const std::string& path,

@@ -16,6 +16,7 @@
 #include "model/project_file_layout.h"
 #include "model/project_file_memory.h"
 #include "model/program_messages.h"
+#include "model/version_info.h"
 #include "model/xml_latin1.h"
 #include "seams/clock.h"
 
@@ -83,13 +84,14 @@ public:
     }
 
     void Bluetooth(const TBlueUsrArray& users) {
-        if (users[0].szUser.empty()) return;
+        if (!users[0].InUse()) return;
         Section(kBluetooth);
         for (int i = 0; i < kBlueUserCount; ++i) {
             const TBlueUser& u = users[i];
-            if (u.szUser.empty()) continue;
+            if (!u.InUse()) continue;
             const std::string name = kBlueUserPrefix + std::to_string(i);
-            x_.Value(name, EncryptBlueUser(u.szUser.view(), u.szPw.view(), info_.blueUserKey, info_.log));
+            if (u.szUser.empty()) x_.Value(name, u.sealed);
+            else x_.Value(name, EncryptBlueUser(u.szUser.view(), u.szPw.view(), info_.blueUserKey, info_.log));
         }
         x_.Close(kBluetooth.element);
     }
@@ -301,7 +303,7 @@ ProjectWriterInfo CurrentWriterInfo() {
     ProjectWriterInfo info;
     info.appPath = ProgramPath();
     info.version = QX_VERSION;
-    info.versionDate = QX_BUILD_DATE;
+    info.versionDate = ProgramVersionInfo().LblVersionDate;
     const LocalTime t = SystemClock::Instance().Local();
     info.today = fmt::format("{:02d}.{:02d}.{:04d}", t.day, t.month, t.year);
     return info;
@@ -330,7 +332,9 @@ bool SaveProjectFile(ProjectState& state, const std::string& path, const Project
 }
 
 std::string SaveErrorMessage(const std::string& path, const std::string& reason, Lang lang) {
-    return Fmt(kErr1062ProjectSave, lang, path, reason);
+    std::error_code ec;
+    const bool previous = std::filesystem::is_regular_file(path, ec);
+    return Fmt(kErr1062ProjectSave, lang, path, reason, previous ? kPreviousFileUnchanged.in(lang) : "");
 }
 
 }  // namespace qx

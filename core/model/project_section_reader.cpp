@@ -42,11 +42,16 @@ std::string_view StripLeadingBlanks(std::string_view s) {
     return s.substr(p == std::string_view::npos ? s.size() : p);
 }
 
-// A value element's number: a missing element keeps the field, a non-numeric text gives the default.
-template <class T>
-void ReadNumber(pugi::xml_node parent, const char* element, T& field, int def, int maxValue) {
-    const pugi::xml_node n = parent.child(element);
-    if (!n) return;
+// A value element's number: a non-numeric text gives the default, a missing element keeps the
+// field or gives the default as the field says.
+template <class Rec, class T>
+void ReadNumber(pugi::xml_node parent, const Field<Rec>& f, T& field, int maxValue) {
+    const int def = f.numericDefault;
+    const pugi::xml_node n = parent.child(f.element);
+    if (!n) {
+        if (f.missing == WhenMissing::Default) field = static_cast<T>(def);
+        return;
+    }
     const auto v = ParseInt(n.text().get());
     const long long value = v ? *v : def;
     if (maxValue < 255 && (value < 0 || value > maxValue)) {
@@ -60,9 +65,9 @@ template <class Rec, std::size_t N>
 void ReadFields(pugi::xml_node parent, Rec& rec, const std::array<Field<Rec>, N>& fields) {
     for (const auto& f : fields) {
         std::visit(Overloaded{
-                       [&](std::uint8_t Rec::*m) { ReadNumber(parent, f.element, rec.*m, f.numericDefault, 255); },
-                       [&](tmConnection Rec::*m) { ReadNumber(parent, f.element, rec.*m, f.numericDefault, tmSER); },
-                       [&](tmLanPara Rec::*m) { ReadNumber(parent, f.element, rec.*m, f.numericDefault, tmDHCP); },
+                       [&](std::uint8_t Rec::*m) { ReadNumber(parent, f, rec.*m, 255); },
+                       [&](tmConnection Rec::*m) { ReadNumber(parent, f, rec.*m, tmSER); },
+                       [&](tmLanPara Rec::*m) { ReadNumber(parent, f, rec.*m, tmDHCP); },
                        [&](auto m) {
                            if (const pugi::xml_node n = parent.child(f.element)) AssignText(rec.*m, n.text().get());
                        },
@@ -206,12 +211,22 @@ void SectionReader::Bluetooth(pugi::xml_node s, TBlueUsrArray& users) {
             SkipBadNumber(c);
             continue;
         }
+        const int n = slot[0] - '0';
         const BlueCredential cred = DecryptBlueUser(c.text().get(), ctx_.blueUserKey, ctx_.log);
-        TBlueUser& u = users[static_cast<std::size_t>(slot[0] - '0')];
+        TBlueUser& u = users[static_cast<std::size_t>(n)];
+        u = TBlueUser{};
         u.szUser = cred.user;
         u.szPw = cred.password;
-        u.enabled = false;
+        if (!cred.decrypted) Seal(u, XmlTextToRecord(c.text().get()), n);
     }
+}
+
+void SectionReader::Seal(TBlueUser& u, std::string text, int slot) {
+    u.sealed = std::move(text);
+    if (u.sealed.empty()) return;  // nothing to keep
+    const std::string message = Fmt(kErr1070BlueUserSealed, ctx_.lang, slot, state_.activeDevice + 1);
+    Log("E " + message);
+    if (sealed_++ == 0) firstSealed_ = message;
 }
 
 void SectionReader::Lz(pugi::xml_node s, TLzArray& lz) {

@@ -32,10 +32,16 @@ public:
     // Handles one element that carries NODE_TYPE.
     void Dispatch(pugi::xml_node section, int typeIndex);
 
+    // Bluetooth logins kept encrypted because the key in use does not fit them, and the message
+    // about the first of them.
+    int sealed() const { return sealed_; }
+    const std::string& firstSealedMessage() const { return firstSealed_; }
+
 private:
     void ProjectInfo(pugi::xml_node s);
     void DeviceData(pugi::xml_node s, TDevInfoRec& info);
     void Bluetooth(pugi::xml_node s, TBlueUsrArray& users);
+    void Seal(TBlueUser& u, std::string text, int slot);
     void Lz(pugi::xml_node s, TLzArray& lz);
     void Bereiche(pugi::xml_node s, TBereichArr& areas);
     void Espa(pugi::xml_node s, TCfgEspa& target);
@@ -53,6 +59,8 @@ private:
 
     ProjectState& state_;
     const ProjectReadContext& ctx_;
+    int sealed_ = 0;
+    std::string firstSealed_;
 };
 
 }  // namespace qx::qpf

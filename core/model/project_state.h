@@ -19,6 +19,8 @@ struct NewDeviceNames {
 using DeviceList = std::vector<std::unique_ptr<TDeviceData>>;
 
 inline constexpr int kTextCapacityBeforeSelection = 15500;
+// The devices of one bus, which is what a project describes.
+inline constexpr int kMaxProjectDevices = 32;
 
 struct ProjectState {
     TProjectRec project;

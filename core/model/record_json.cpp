@@ -58,7 +58,11 @@ json ToJson(const TProjectRec& r) {
             QX_F(Kde_Tel),   QX_F(Kde_Email), QX_F(PrjInfo),  QX_F(createDate), QX_F(changeDate)};
 }
 
-json ToJson(const TBlueUser& r, JsonSecrets s) { return {QX_F(szUser), QX_S(szPw), QX_F(enabled)}; }
+json ToJson(const TBlueUser& r, JsonSecrets s) {
+    json j = {QX_F(szUser), QX_S(szPw), QX_F(enabled)};
+    if (!r.sealed.empty()) j["sealed"] = true;  // kept encrypted: the key in use does not fit
+    return j;
+}
 
 json ToJson(const TDevInfoRec& r, JsonSecrets s) {
     json users = json::array();

@@ -41,6 +41,10 @@ struct TBlueUser {
     str40 szUser;
     str40 szPw;
     bool enabled = false;
+    // A login of the project file that the key in use could not decrypt: its stored text, written
+    // back unchanged while szUser stays empty, so that loading with a wrong key loses nothing.
+    std::string sealed{};
+    bool InUse() const { return !szUser.empty() || !sealed.empty(); }
     bool operator==(const TBlueUser&) const = default;
 };
 inline constexpr int kBlueUserCount = 10;

@@ -9,6 +9,9 @@ inline constexpr const char* kLogLevel = "LogLevel";
 // The device link owns this section.
 inline constexpr const char* kInterface = "Interface";
 inline constexpr const char* kComPort = "ComPort";
+// The port when the key is missing or empty: the first on-board serial port, as COM1 is on the
+// original platform. The link and the main window's status panel both use it.
+inline constexpr const char* kComPortDefault = "/dev/ttyS0";
 inline constexpr const char* kProtokollieren = "Protokollieren";
 inline constexpr const char* kMaxFlashSpeed = "MaxFlashSpeed";
 // The line monitor's port keys, in its own settings file.

@@ -7,23 +7,22 @@
 #include <iterator>
 #include <unordered_map>
 
+#include <fmt/printf.h>
 #include <pugixml.hpp>
 
 #include "model/codepage.h"
 #include "model/conversions.h"
+#include "model/program_messages.h"
 #include "seams/user_dialogs.h"
 
 namespace qx {
 
 namespace {
 
-constexpr Text kFileMissing{
-    "ERR8041 Datei %s nicht gefunden\r\nBitte beenden Sie QuelixPro und installieren Sie die System.xml",
-    "ERR8041 File %s not found\r\nPlease quit QuelixPro and install the System.xml"};
-constexpr Text kLoadFailed{"ERR1061 Fehler beim Laden der System.xml \r\n\r\nBitte prüfen Sie die System.xml",
-                           "ERR1061 Error loading the System.xml \r\n\r\nPlease check the System.xml"};
-constexpr Text kErrorDetail{"ERR1061 Error (%s): \r\n%s", "ERR1061 Error (%s): \r\n%s"};
-constexpr Text kNoXml{"ERR1061 Keine gueltige XML Datei: %s", "ERR1061 No valid XML file: %s"};
+// ERR8041, the duplicate message and "Keine gueltige XML Datei" exist in German only.
+constexpr const char* kFileMissing =
+    "ERR8041 Datei %s nicht gefunden\r\nBitte beenden Sie QuelixPro und installieren Sie die System.xml";
+constexpr const char* kNoXml = "Keine gueltige XML Datei";
 constexpr Text kTooLarge{"Die Datei %s ist größer als %d MB", "The file %s is larger than %d MB"};
 constexpr Text kUnreadable{"Die Datei %s kann nicht gelesen werden", "The file %s cannot be read"};
 constexpr Text kParseError{"%s an Position %d", "%s at offset %d"};
@@ -33,9 +32,7 @@ constexpr Text kBadInterface{"'%s' ist keine bekannte Schnittstelle (RS232, RS48
                              "'%s' is not a known interface (RS232, RS485H, RS485V, CAN) of \"%s\"; RS232 is used"};
 constexpr Text kTooDeep{"Einträge tiefer als %d Ebenen unter \"%s\" werden nicht gelesen",
                         "Entries deeper than %d levels below \"%s\" are not read"};
-constexpr Text kDuplicate{
-    "ERR8042 Achtung in SYSTEM.XML  Zentrale %s\r\n\r\n%s ist doppelt vorhanden\r\n\r\nBitte korrigieren Sie die System.xml",
-    "ERR8042 Attention in SYSTEM.XML  panel %s\r\n\r\n%s exists twice\r\n\r\nPlease correct the System.xml"};
+constexpr const char* kDuplicate = "Achtung in SYSTEM.XML  Zentrale %s\r\n\r\n%s ist doppelt vorhanden";
 constexpr Text kMoreDuplicates{"ERR8042 Weitere doppelte Einträge in SYSTEM.XML werden nicht einzeln gemeldet",
                                "ERR8042 Further duplicate entries in SYSTEM.XML are not reported one by one"};
 
@@ -212,14 +209,14 @@ private:
         if (duplicateMessages_ > kCatalogueMaxDuplicateMessages) return false;
         ++duplicateMessages_;
         const std::string what = first.msg ? first.msg->sGruppe.str() : first.caption;
-        dialogs_.Error(Fmt(kDuplicate, lang_, Utf8(parent.Name), Utf8(what)));
+        dialogs_.Error(fmt::sprintf(kDuplicate, Utf8(parent.Name), Utf8(what)));
         return true;
     }
 
     void Fault(const std::string& detail) {
         faulty_ = true;
-        dialogs_.Error(Fmt(kErrorDetail, lang_, "ValueError", detail));
-        dialogs_.Error(kLoadFailed.in(lang_));
+        dialogs_.Error(Fmt(kErrorWithClass, lang_, "ValueError", detail));
+        dialogs_.Error(kErr1061SystemXml.in(lang_));
     }
 
     SystemCatalogue& cat_;
@@ -230,8 +227,8 @@ private:
 };
 
 CatalogueLoad ReportInvalid(UserDialogs& dialogs, Lang lang, const char* errorClass, const std::string& detail) {
-    dialogs.Error(Fmt(kErrorDetail, lang, errorClass, detail));
-    dialogs.Error(kLoadFailed.in(lang));
+    dialogs.Error(Fmt(kErrorWithClass, lang, errorClass, detail));
+    dialogs.Error(kErr1061SystemXml.in(lang));
     return CatalogueLoad::Invalid;
 }
 
@@ -250,8 +247,7 @@ CatalogueLoad LoadSystemCatalogueFromBytes(SystemCatalogue& cat, std::string_vie
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed = doc.load_buffer(bytes.data(), bytes.size());
     if (parsed.status == pugi::status_no_document_element || (parsed && !doc.document_element())) {
-        dialogs.Error(Fmt(kNoXml, lang, sourceName));
-        dialogs.Error(kLoadFailed.in(lang));
+        dialogs.Error(kNoXml);
         return CatalogueLoad::Invalid;
     }
     if (!parsed)
@@ -266,7 +262,7 @@ CatalogueLoad LoadSystemCatalogue(SystemCatalogue& cat, const std::string& path,
     cat = SystemCatalogue{};
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
-        dialogs.Error(Fmt(kFileMissing, lang, path));
+        dialogs.Error(fmt::sprintf(kFileMissing, path));
         return CatalogueLoad::Missing;
     }
     const auto size = std::filesystem::file_size(path, ec);

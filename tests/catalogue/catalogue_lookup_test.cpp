@@ -76,14 +76,14 @@ TEST(CatalogueLookup, FindPanelInfo) {
 TEST(CatalogueLookup, WithoutCatalogueOrEntries) {
     SystemCatalogue none;
     ScriptedDialogs dialogs;
-    EXPECT_EQ(FindPanelInfo(none, Identity("A", "B"), dialogs, Lang::De), nullptr);
+    EXPECT_EQ(FindPanelInfo(none, Identity("A", "B"), dialogs, Lang::En), nullptr);
     EXPECT_FALSE(FillPanelChoice(none, Identity("A", "B"), dialogs, Lang::En).has_value());
     ASSERT_EQ(dialogs.shown.size(), 2u);
-    EXPECT_EQ(dialogs.shown[0].text.rfind("ERR8061 Hersteller Liste nicht vorhanden \r\nSystem.xml nicht vorhanden "
-                                          "oder beschädigt. ",
-                                          0),
-              0u);
-    EXPECT_EQ(dialogs.shown[1].text.rfind("ERR8060 ", 0), 0u);
+    // German only, in an English interface too.
+    EXPECT_EQ(dialogs.shown[0].text,
+              "ERR8061 Hersteller Liste nicht vorhanden \r\nSystem.xml nicht vorhanden oder beschädigt. ");
+    EXPECT_EQ(dialogs.shown[1].text,
+              "ERR8060 Hersteller Liste nicht vorhanden \r\nSystem.xml nicht vorhanden oder beschädigt. ");
 
     SystemCatalogue empty;
     LoadSystemCatalogueFromBytes(empty, "<r/>", "t", dialogs, Lang::De);

@@ -84,40 +84,42 @@ TEST(SystemCatalogue, SystemTextsOfAPanel) {
     EXPECT_EQ(b400.cList[0].msg->sText1, "Systemst\xF6rung");
 }
 
+// The message exists in German only and carries no code; both interface languages show it so.
 TEST(SystemCatalogue, DuplicatesGiveOneMessagePerPair) {
+    const std::string p = "Achtung in SYSTEM.XML  Zentrale P\r\n\r\n5 ist doppelt vorhanden";
     struct Case {
         const char* name;
         std::string body;
-        std::vector<std::string> mentioned;  // one entry per expected message
+        std::vector<std::string> messages;
     } cases[] = {
         {"same fault twice",
          R"(<Hersteller Caption="M"><Zentrale Caption="P1"><SysStoerung MG="012" MD="3"/><SysStoerung MG="12" MD="03"/></Zentrale></Hersteller>)",
-         {"Zentrale P1\r\n\r\n12 ist doppelt vorhanden"}},
+         {"Achtung in SYSTEM.XML  Zentrale P1\r\n\r\n12 ist doppelt vorhanden"}},
         {"fault and disablement differ",
          R"(<Hersteller Caption="M"><Zentrale Caption="P1"><SysStoerung MG="1" MD="3"/><SysAbschaltung MG="1" MD="3"/></Zentrale></Hersteller>)",
          {}},
         {"three equal entries are three pairs",
          R"(<Hersteller Caption="M"><Zentrale Caption="P"><SysStoerung MG="5" MD="1"/><SysStoerung MG="5" MD="1"/><SysStoerung MG="5" MD="1"/></Zentrale></Hersteller>)",
-         {"Zentrale P\r\n", "Zentrale P\r\n", "Zentrale P\r\n"}},
+         {p, p, p}},
         {"panel captions under one manufacturer",
          R"(<Hersteller Caption="Maker"><Zentrale Caption="X"/><Zentrale Caption="Y"/><Zentrale Caption="X"/></Hersteller>)",
-         {"Zentrale Maker\r\n\r\nX ist doppelt vorhanden"}},
+         {"Achtung in SYSTEM.XML  Zentrale Maker\r\n\r\nX ist doppelt vorhanden"}},
         {"same panel under two manufacturers is fine",
          R"(<Hersteller Caption="A"><Zentrale Caption="X"/></Hersteller><Hersteller Caption="B"><Zentrale Caption="X"/></Hersteller>)",
          {}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SystemCatalogue cat;
-        ScriptedDialogs dialogs;
-        EXPECT_EQ(LoadSystemCatalogueFromBytes(cat, Wrap(c.body), "t", dialogs, Lang::De), CatalogueLoad::Loaded);
-        ASSERT_EQ(dialogs.shown.size(), c.mentioned.size());
-        for (std::size_t i = 0; i < c.mentioned.size(); ++i) {
-            EXPECT_EQ(dialogs.shown[i].text.rfind("ERR8042 Achtung in SYSTEM.XML  ", 0), 0u) << dialogs.shown[i].text;
-            EXPECT_NE(dialogs.shown[i].text.find(c.mentioned[i]), std::string::npos) << dialogs.shown[i].text;
+        for (const Lang lang : {Lang::De, Lang::En}) {
+            SCOPED_TRACE(std::string(c.name) + (lang == Lang::De ? " de" : " en"));
+            SystemCatalogue cat;
+            ScriptedDialogs dialogs;
+            EXPECT_EQ(LoadSystemCatalogueFromBytes(cat, Wrap(c.body), "t", dialogs, lang), CatalogueLoad::Loaded);
+            std::vector<std::string> shown;
+            for (const auto& d : dialogs.shown) shown.push_back(d.text);
+            EXPECT_EQ(shown, c.messages);
+            // Duplicates stay in the list.
+            ASSERT_TRUE(cat.loaded());
         }
-        // Duplicates stay in the list.
-        ASSERT_TRUE(cat.loaded());
     }
 }
 
@@ -146,39 +148,47 @@ TEST(SystemCatalogue, UnusableValuesAreReportedAndTheRestIsRead) {
     EXPECT_EQ(a.cList[1].info->BmzAdr, 1);
     EXPECT_EQ(a.cList[1].info->BmzIf, 0);
     EXPECT_EQ(cat.root->cList[1].info->cList[0].info->BmzAdr, 4);
-    // Each unusable value: the detail, then the general message.
+    // Each unusable value: the detail with its error class, then the general message.
     ASSERT_EQ(dialogs.shown.size(), 6u);
-    EXPECT_NE(dialogs.shown[0].text.find("'zwei' is not a valid number for BMZAdr of \"P\""), std::string::npos);
-    EXPECT_EQ(dialogs.shown[1].text, "ERR1061 Error loading the System.xml \r\n\r\nPlease check the System.xml");
+    EXPECT_EQ(dialogs.shown[0].text,
+              "Error (ValueError): \r\n'zwei' is not a valid number for BMZAdr of \"P\"; 1 is used");
     EXPECT_NE(dialogs.shown[2].text.find("'300'"), std::string::npos);
     EXPECT_NE(dialogs.shown[4].text.find("'USB'"), std::string::npos);
-    for (const auto& s : dialogs.shown) EXPECT_EQ(s.text.rfind("ERR1061 ", 0), 0u) << s.text;
+    for (std::size_t i = 0; i < dialogs.shown.size(); i += 2) {
+        EXPECT_EQ(dialogs.shown[i].text.rfind("Error (ValueError): \r\n", 0), 0u) << dialogs.shown[i].text;
+        EXPECT_EQ(dialogs.shown[i + 1].text,
+                  "ERR1061 Error loading the System.xml \r\n\r\nPlease check the System.xml");
+    }
 }
 
 TEST(SystemCatalogue, BadFilesGiveAMessageAndNoCatalogue) {
     TempDir dir;
+    // Without any element: the one German-only message. A document that cannot be parsed: the
+    // error class and detail, then ERR1061.
+    const std::vector<std::string> noElement{"Keine gueltige XML Datei"};
+    const std::string err1061 = "ERR1061 Error loading the System.xml \r\n\r\nPlease check the System.xml";
     struct Case {
         const char* name;
         std::string bytes;
-        CatalogueLoad result;
-        const char* firstMessage;
+        std::vector<std::string> starts;  // of each message shown
     } cases[] = {
-        {"empty", "", CatalogueLoad::Invalid, "ERR1061 No valid XML file"},
-        {"only a declaration", "<?xml version=\"1.0\"?>\n", CatalogueLoad::Invalid, "ERR1061 No valid XML file"},
-        {"text, not XML", "Hersteller;Zentrale\nA;B\n", CatalogueLoad::Invalid, "ERR1061 "},
-        {"truncated", Wrap("<Hersteller Caption=\"A\"><Zentrale Cap").substr(0, 80), CatalogueLoad::Invalid,
-         "ERR1061 Error (XmlParseError)"},
-        {"binary", std::string("\0\xFF\xFE<\x01", 5), CatalogueLoad::Invalid, "ERR1061 "},
+        {"empty", "", noElement},
+        {"only a declaration", "<?xml version=\"1.0\"?>\n", noElement},
+        {"text, not XML", "Hersteller;Zentrale\nA;B\n", noElement},
+        {"truncated", Wrap("<Hersteller Caption=\"A\"><Zentrale Cap").substr(0, 80),
+         {"Error (XmlParseError): \r\n", err1061}},
+        {"binary", std::string("\0\xFF\xFE<\x01", 5), noElement},
+        {"mismatched end tag", "<r><Hersteller></r>", {"Error (XmlParseError): \r\n", err1061}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SystemCatalogue cat;
         ScriptedDialogs dialogs;
-        EXPECT_EQ(LoadSystemCatalogue(cat, dir.Write("bad.xml", c.bytes), dialogs, Lang::En), c.result);
+        EXPECT_EQ(LoadSystemCatalogue(cat, dir.Write("bad.xml", c.bytes), dialogs, Lang::En), CatalogueLoad::Invalid);
         EXPECT_FALSE(cat.loaded());
-        ASSERT_EQ(dialogs.shown.size(), 2u);
-        EXPECT_EQ(dialogs.shown[0].text.rfind(c.firstMessage, 0), 0u) << dialogs.shown[0].text;
-        EXPECT_EQ(dialogs.shown[1].text.rfind("ERR1061 Error loading the System.xml", 0), 0u);
+        ASSERT_EQ(dialogs.shown.size(), c.starts.size());
+        for (std::size_t i = 0; i < c.starts.size(); ++i)
+            EXPECT_EQ(dialogs.shown[i].text.rfind(c.starts[i], 0), 0u) << dialogs.shown[i].text;
     }
 }
 
@@ -188,10 +198,12 @@ TEST(SystemCatalogue, MissingFileAndFolderInsteadOfFile) {
     ScriptedDialogs dialogs;
     const std::string missing = dir.PathOf("System/system.xml");
     EXPECT_EQ(LoadSystemCatalogue(cat, missing, dialogs, Lang::De), CatalogueLoad::Missing);
-    ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].text, "ERR8041 Datei " + missing +
-                                         " nicht gefunden\r\nBitte beenden Sie QuelixPro und installieren Sie die "
-                                         "System.xml");
+    EXPECT_EQ(LoadSystemCatalogue(cat, missing, dialogs, Lang::En), CatalogueLoad::Missing);
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    for (const auto& s : dialogs.shown)
+        EXPECT_EQ(s.text, "ERR8041 Datei " + missing +
+                              " nicht gefunden\r\nBitte beenden Sie QuelixPro und installieren Sie die System.xml")
+            << "German only";
 
     ScriptedDialogs dialogs2;
     EXPECT_EQ(LoadSystemCatalogue(cat, dir.PathOf(""), dialogs2, Lang::En), CatalogueLoad::Invalid);
@@ -237,7 +249,8 @@ TEST(SystemCatalogue, HostileShapes) {
         ScriptedDialogs dialogs;
         const CatalogueLoad r = LoadSystemCatalogueFromBytes(cat, c.bytes, "t", dialogs, Lang::En);
         EXPECT_NE(r, CatalogueLoad::Missing);
-        for (const auto& s : dialogs.shown) EXPECT_EQ(s.text.rfind("ERR", 0), 0u) << s.text.substr(0, 200);
+        for (const auto& s : dialogs.shown)
+            EXPECT_TRUE(s.text.rfind("ERR", 0) == 0 || s.text.rfind("Error (", 0) == 0) << s.text.substr(0, 200);
     }
 }
 

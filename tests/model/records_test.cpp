@@ -99,6 +99,8 @@ TEST(Codepage, RoundTripsEveryByteAndMapsTheSpecialRange) {
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 namespace qx {
 namespace {
 
@@ -124,6 +126,46 @@ TEST(AtomicFile, ReplacesWholeOrLeavesTheOldFile) {
     EXPECT_FALSE(WriteFileAtomically((dir / "missing" / "b.txt").string(), "x", &err));
     EXPECT_FALSE(err.empty());
     std::filesystem::remove_all(dir);
+}
+
+// A path that is a symbolic link: the file it leads to gets the bytes and the link stays a link.
+TEST(AtomicFile, WritesThroughSymbolicLinks) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("qx_atomic_link_" + std::to_string(::getpid()));
+    fs::create_directories(dir / "real");
+    auto read = [](const fs::path& p) {
+        std::ifstream in(p);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    struct Case {
+        const char* name;
+        fs::path link;
+        fs::path linkTo;  // as stored in the link
+        fs::path file;    // where the bytes must land
+    } cases[] = {
+        {"absolute", dir / "abs.qpf", dir / "real" / "a.qpf", dir / "real" / "a.qpf"},
+        {"relative to the link's folder", dir / "rel.qpf", "real/b.qpf", dir / "real" / "b.qpf"},
+        {"link to a link", dir / "chain.qpf", "abs.qpf", dir / "real" / "a.qpf"},
+        {"dangling", dir / "new.qpf", "real/c.qpf", dir / "real" / "c.qpf"},
+    };
+    std::ofstream(dir / "real" / "a.qpf") << "old";
+    std::ofstream(dir / "real" / "b.qpf") << "old";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::create_symlink(c.linkTo, c.link);
+        std::string err;
+        ASSERT_TRUE(WriteFileAtomically(c.link.string(), c.name, &err)) << err;
+        EXPECT_TRUE(fs::is_symlink(c.link));
+        EXPECT_EQ(fs::read_symlink(c.link), c.linkTo);
+        EXPECT_EQ(read(c.file), c.name);
+    }
+    fs::create_symlink("loop2", dir / "loop1");
+    fs::create_symlink("loop1", dir / "loop2");
+    std::string err;
+    EXPECT_FALSE(WriteFileAtomically((dir / "loop1").string(), "x", &err));
+    EXPECT_NE(err.find("loop1"), std::string::npos) << err;
+    EXPECT_TRUE(fs::is_symlink(dir / "loop1"));
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <pugixml.hpp>
+
 #include "model/app_settings.h"
 #include "model/settings_file.h"
 #include "project_test_support.h"
@@ -93,6 +95,64 @@ TEST(BlueUserKeySetting, ProjectSavedWithTheSetKeyNeedsThatKey) {
     EXPECT_TRUE(withSetKey.lines.empty()) << withSetKey.lines.front();
 }
 
+// Element name -> stored text of every Bluetooth login in a project file, in file order.
+std::vector<std::pair<std::string, std::string>> StoredLogins(const std::string& path) {
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_file(path.c_str())) << path;
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const pugi::xpath_node& n : doc.select_nodes("//BluetoothUser/*"))
+        out.emplace_back(n.node().name(), n.node().text().get());
+    return out;
+}
+
+// Loaded under a key that does not fit, the logins stay encrypted, are reported, and a save writes
+// them back as they were: the right key still opens them afterwards.
+TEST(BlueUserKeySetting, LoginsTheKeyCannotOpenAreKeptAsStored) {
+    ScratchDir dir;
+    const std::string in = dir.File("in.qpf"), out = dir.File("out.qpf");
+    const ProjectState original = SavedWithOwnKey(in);
+    const auto stored = StoredLogins(in);
+    ASSERT_EQ(stored.size(), 2u) << "device 1, slots 0 and 3";
+
+    ScriptedDialogs dialogs;
+    Collecting c;
+    c.ctx.dialogs = &dialogs;
+    c.ctx.lang = Lang::En;
+    ProjectState s;
+    const LoadResult r = LoadProjectFile(s, in, c.ctx);
+    ASSERT_EQ(r.status, LoadStatus::Ok);
+    EXPECT_EQ(r.sealedCredentials, 2);
+    EXPECT_TRUE(c.Has("E ERR1070 Bluetooth user 0 of device 1 cannot be decrypted with the key of the settings"));
+    EXPECT_TRUE(c.Has("E ERR1070 Bluetooth user 3 of device 1 "));
+    ASSERT_EQ(dialogs.shown.size(), 1u) << "one box for the whole load";
+    EXPECT_EQ(dialogs.shown[0].text.rfind("ERR1070 Bluetooth user 0 of device 1", 0), 0u);
+    for (int slot : {0, 3}) {
+        const TBlueUser& u = s.devices[0]->cfg.deviceInfo.BlueUserArr[static_cast<std::size_t>(slot)];
+        EXPECT_TRUE(u.szUser.empty() && u.szPw.empty()) << slot;
+        EXPECT_TRUE(u.InUse()) << slot;
+    }
+
+    ASSERT_TRUE(SaveProjectFile(s, out, FixedWriterInfo()));
+    EXPECT_EQ(StoredLogins(out), stored) << "the stored text passes through unchanged";
+    Collecting right;
+    right.ctx.blueUserKey = kOwnKey32;
+    ProjectState back;
+    ASSERT_EQ(LoadProjectFile(back, out, right.ctx).status, LoadStatus::Ok);
+    for (int slot = 0; slot < kBlueUserCount; ++slot) {
+        const TBlueUser& want = original.devices[0]->cfg.deviceInfo.BlueUserArr[static_cast<std::size_t>(slot)];
+        const TBlueUser& got = back.devices[0]->cfg.deviceInfo.BlueUserArr[static_cast<std::size_t>(slot)];
+        EXPECT_TRUE(got.szUser == want.szUser && got.szPw == want.szPw && got.sealed.empty()) << slot;
+    }
+
+    // A login entered again replaces the kept text.
+    s.devices[0]->cfg.deviceInfo.BlueUserArr[3] = TBlueUser{"neu", "pw", false};
+    ASSERT_TRUE(SaveProjectFile(s, out, FixedWriterInfo()));
+    ProjectState edited;
+    ASSERT_EQ(LoadProjectFile(edited, out, {}).status, LoadStatus::Ok);
+    EXPECT_EQ(edited.devices[0]->cfg.deviceInfo.BlueUserArr[3].szUser, "neu");
+    EXPECT_EQ(StoredLogins(out).at(0), stored.at(0));
+}
+
 TEST(BlueUserKeySetting, SettingsFileInUseFollowsTheWritableProgramFolder) {
     ScratchDir dir;
     const auto program = dir.path() / "program";
@@ -146,6 +206,19 @@ TEST_F(QuelixWithSettings, ProjectCommandsUseTheKeyAndNeverPrintIt) {
     EXPECT_EQ(message.find(kOwnKey32.substr(0, 8)), std::string::npos) << "the key is never shown";
     EXPECT_EQ(Run("--yes project resave " + in + " " + dir.File("never.qpf"), err), 2);
     EXPECT_FALSE(std::filesystem::exists(dir.File("never.qpf")));
+}
+
+// Another key than the project's: resave keeps the logins as stored and says so with exit 3.
+TEST_F(QuelixWithSettings, ResaveUnderAnotherKeyKeepsTheLoginsAndSaysSo) {
+    ScratchDir dir;
+    const std::string in = dir.File("in.qpf"), out = dir.File("out.qpf"), err = dir.File("err.txt");
+    SavedWithOwnKey(in);
+    WriteBytes(ini, "");  // the built-in key
+    EXPECT_EQ(Run("--yes project resave " + in + " " + out, err), 3);
+    EXPECT_NE(ReadBytes(err).find("E ERR1070 Bluetooth user 0 of device 1 cannot be decrypted"), std::string::npos)
+        << ReadBytes(err);
+    EXPECT_EQ(StoredLogins(out), StoredLogins(in));
+    EXPECT_EQ(Run("project show " + in, err), 3);
 }
 
 // The simulator reads and writes project files under the same key as quelix.

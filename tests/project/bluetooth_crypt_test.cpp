@@ -112,5 +112,45 @@ TEST(BluetoothCrypt, BrokenTextsGiveEmptyCredentialsAndAnErrorLineWithoutSecrets
     EXPECT_TRUE(DecryptBlueUser(EncryptBlueUser("otto", "pw"), "another key of 32 characters!!!").user.empty());
 }
 
+// Under a wrong key the last byte is random: about one text in five still has a pad length in
+// range. None of them may pass for a login (the reader keeps such texts encrypted).
+TEST(BluetoothCrypt, AWrongKeyNeverGivesALogin) {
+    const std::string wrongKey = "another key of 32 characters!!!!";
+    ASSERT_EQ(wrongKey.size(), 32u);
+    int inRange = 0;
+    for (int i = 0; i < 400; ++i) {
+        const std::string stored = EncryptBlueUser("otto", "pw");
+        std::vector<std::string> lines;
+        const BlueCredential c = DecryptBlueUser(stored, wrongKey, [&](const std::string& l) { lines.push_back(l); });
+        inRange += lines.empty() ? 1 : 0;
+        EXPECT_FALSE(c.decrypted) << stored;
+        EXPECT_TRUE(c.user.empty() && c.password.empty()) << stored;
+        ASSERT_TRUE(DecryptBlueUser(stored).decrypted);
+    }
+    EXPECT_GT(inRange, 0) << "the pad check alone would have let these through";
+}
+
+// Texts that decrypt but are not a login of this layout.
+TEST(BluetoothCrypt, OnlyPaddedFieldsJoinedByTabAreALogin) {
+    const std::string iv(16, 'i');
+    const std::string fields = "otto                \tpw                  ";  // 41 characters
+    struct Case {
+        const char* name;
+        std::string plain;  // encrypted without further padding
+        bool decrypted;
+    } cases[] = {
+        {"the stored layout", fields + std::string(7, '\x07'), true},
+        {"pad bytes that differ", fields + std::string(6, '\x01') + '\x07', false},
+        {"pad longer than a block", fields + std::string(6, 'x') + std::string(1, '\x11'), false},
+        {"no TAB", std::string(41, 'x') + std::string(7, '\x07'), false},
+        {"TAB inside the user field", "otto\t" + std::string(36, ' ') + std::string(7, '\x07'), false},
+    };
+    for (const Case& c : cases) {
+        const BlueCredential got = DecryptBlueUser(B64(iv + Aes(true, iv, c.plain, false)));
+        EXPECT_EQ(got.decrypted, c.decrypted) << c.name;
+        EXPECT_EQ(got.user, c.decrypted ? "otto" : "") << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace qx

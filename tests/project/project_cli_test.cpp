@@ -31,12 +31,12 @@ TEST(ProjectCli, ExitCodesAndMessages) {
     };
     const Case cases[] = {
         {"project show " + dir.File("none.qpf"), 2, "ERR1051 File "},
-        {"project dump " + dir.File("bad.qpf"), 2, "ERR1060 Error loading the project file"},
+        {"project dump " + dir.File("bad.qpf"), 2, "Error (XmlParseError): "},
         {"project show " + kData + "written_small.qpf", 0, ""},
         {"project resave " + kData + "written_small.qpf " + copy, 0, ""},
         {"project diff " + kData + "written_small.qpf " + copy, 1, ""},  // the change date is today's
         {"project diff " + copy + " " + copy, 0, ""},
-        {"project resave " + kData + "bad_espa_index.qpf " + dir.File("never.qpf"), 2, "ERR1060 "},
+        {"project resave " + kData + "bad_espa_index.qpf " + dir.File("never.qpf"), 2, "Error (NumberFormatError): "},
         {"--no project new " + copy, 2, "File "},
     };
     for (const Case& c : cases) {
@@ -45,6 +45,50 @@ TEST(ProjectCli, ExitCodesAndMessages) {
         EXPECT_EQ(ReadBytes(err).rfind(c.stderrStart, 0), 0u) << c.args << ": " << ReadBytes(err);
     }
     EXPECT_FALSE(std::filesystem::exists(dir.File("never.qpf"))) << "nothing is written after a failed load";
+}
+
+// A well-formed file that is no project (a web page) must not replace a project as an empty one.
+TEST(ProjectCli, ResaveRefusesAFileThatIsNoProject) {
+    if (!std::filesystem::exists(kQuelix)) GTEST_SKIP() << "quelix not built";
+    ScratchDir dir;
+    const std::string page = dir.File("page.html"), target = dir.File("project.qpf"), err = dir.File("err.txt");
+    WriteBytes(page, "<!DOCTYPE html>\n<html><head><title>x</title></head><body>Projekt</body></html>\n");
+    const std::string before = ReadBytes(kData + "written_small.qpf");
+    WriteBytes(target, before);
+    EXPECT_EQ(RunQuelix("--yes project resave " + page + " " + target, err), 2);
+    EXPECT_NE(ReadBytes(err).find("ERR1068 The file is not a project file: its root element is >html<"),
+              std::string::npos)
+        << ReadBytes(err);
+    EXPECT_EQ(ReadBytes(target), before);
+}
+
+// New devices are called "Unbekannt" whatever the language; manufacturer and panel follow it.
+TEST(ProjectCli, NewProjectNamesItsDeviceAsTheCoreDoes) {
+    if (!std::filesystem::exists(kQuelix)) GTEST_SKIP() << "quelix not built";
+    ScratchDir dir;
+    const std::string out = dir.File("new.qpf"), err = dir.File("err.txt");
+    ASSERT_EQ(RunQuelix("project new " + out, err), 0) << ReadBytes(err);
+    ProjectState s;
+    ASSERT_EQ(LoadProjectFile(s, out, {}).status, LoadStatus::Ok);
+    ASSERT_EQ(s.devices.size(), 1u);
+    const TDevInfoRec& i = s.devices[0]->cfg.deviceInfo;
+    EXPECT_EQ(i.DeviceName, "Unbekannt");
+    EXPECT_EQ(i.Hersteller, "Unknown");
+    EXPECT_EQ(i.ShortH, "UNKN");
+}
+
+// Saving onto a symbolic link writes the file it leads to; the link stays.
+TEST(ProjectCli, ResaveOntoALinkWritesItsTarget) {
+    if (!std::filesystem::exists(kQuelix)) GTEST_SKIP() << "quelix not built";
+    ScratchDir dir;
+    const std::string target = dir.File("real.qpf"), link = dir.File("link.qpf"), err = dir.File("err.txt");
+    WriteBytes(target, "old");
+    std::filesystem::create_symlink("real.qpf", link);
+    ASSERT_EQ(RunQuelix("--yes project resave " + kData + "written_small.qpf " + link, err), 0) << ReadBytes(err);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    ProjectState s;
+    ASSERT_EQ(LoadProjectFile(s, target, {}).status, LoadStatus::Ok);
+    EXPECT_EQ(s.project.Prj_Name, "Halle S\xFC" "d");
 }
 
 }  // namespace

@@ -181,26 +181,40 @@ TEST(ProjectReader, NeverStoresBeyondTheRecordLimits) {
     }
 }
 
+// A document without elements: "No XML Node found" alone. Any other failure: two boxes, the error
+// class with what went wrong first, then ERR1060 with the path.
 TEST(ProjectReader, DamagedFilesGiveTheirMessageAndNeverCrash) {
     struct Case {
         const char* name;
         std::string bytes;
         LoadStatus status;
-        const char* messageStart;
+        std::string detail;  // start of the first box; empty: only "No XML Node found"
     };
     const Case cases[] = {
-        {"empty", "", LoadStatus::NoXmlNode, "ERR1052 File "},
-        {"declaration only", "<?xml version=\"1.0\"?>", LoadStatus::NoXmlNode, "ERR1052 File "},
+        {"empty", "", LoadStatus::NoXmlNode, ""},
+        {"declaration only", "<?xml version=\"1.0\"?>", LoadStatus::NoXmlNode, ""},
+        {"binary", std::string("\x00\xFF\xFE<\x01>", 6), LoadStatus::NoXmlNode, ""},
         {"truncated", "<?xml version=\"1.0\"?><FAT2xml><Devices NODE_TYPE=\"D\" typeIndex=\"3\"><Dev",
-         LoadStatus::Failed, "ERR1060 Error loading the project file"},
-        {"binary", std::string("\x00\xFF\xFE<\x01>", 6), LoadStatus::NoXmlNode, "ERR1052 "},
-        {"two roots", "<a/><b/>", LoadStatus::Failed, "ERR1060 "},
-        {"ProtDef not a number", OneSection("ESPA", 14, "<ProtDef>x</ProtDef>"), LoadStatus::Failed, "ERR1060 "},
-        {"ProtDef empty", OneSection("ESPA", 14, "<ProtDef/>"), LoadStatus::Failed, "ERR1060 "},
+         LoadStatus::Failed, "Error (XmlParseError): \r\n"},
+        {"two roots", "<a/><b/>", LoadStatus::Failed, "Error (XmlParseError): \r\n"},
+        {"ProtDef not a number", OneSection("ESPA", 14, "<ProtDef>x</ProtDef>"), LoadStatus::Failed,
+         "Error (NumberFormatError): \r\n'x' is not a valid number in >ESPA/ProtDef<"},
+        {"ProtDef empty", OneSection("ESPA", 14, "<ProtDef/>"), LoadStatus::Failed, "Error (NumberFormatError): "},
         {"Index not a number", OneSection("ESPA", 14, "<Schnittstelle><Parity Index=\"z\"/></Schnittstelle>"),
-         LoadStatus::Failed, "ERR1060 "},
+         LoadStatus::Failed, "Error (NumberFormatError): "},
+        {"web page", "<!DOCTYPE html>\n<html><head><title>Projekt</title></head><body><p>x</p></body></html>",
+         LoadStatus::Failed,
+         "Error (NotAProjectFile): \r\nERR1068 The file is not a project file: its root element is >html<, "
+         "not >FAT2xml<\r\nPlease choose a project file (.qpf)."},
+        {"settings document", "<?xml version=\"1.0\"?><QuelixXML><QuelixPro/></QuelixXML>", LoadStatus::Failed,
+         "Error (NotAProjectFile): \r\nERR1068 The file is not a project file: its root element is >QuelixXML<"},
+        {"project sections under another root",
+         "<Projekt><Devices NODE_TYPE=\"Devices\" typeIndex=\"3\"><Device NODE_TYPE=\"Device\" typeIndex=\"4\"/>"
+         "</Devices></Projekt>",
+         LoadStatus::Failed, "Error (NotAProjectFile): "},
     };
     for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
         ScratchDir dir;
         const std::string path = dir.File("damaged.qpf");
         WriteBytes(path, k.bytes);
@@ -209,14 +223,97 @@ TEST(ProjectReader, DamagedFilesGiveTheirMessageAndNeverCrash) {
         c.ctx.dialogs = &dialogs;
         ProjectState s;
         const LoadResult r = LoadProjectFile(s, path, c.ctx);
-        EXPECT_EQ(r.status, k.status) << k.name;
-        EXPECT_EQ(r.message.rfind(k.messageStart, 0), 0u) << k.name << ": " << r.message;
-        EXPECT_NE(r.message.find(path), std::string::npos) << k.name;
-        ASSERT_EQ(dialogs.shown.size(), 1u) << k.name;
-        EXPECT_EQ(dialogs.shown[0].text, r.message);
-        EXPECT_FALSE(s.loaded) << k.name;
-        EXPECT_EQ(ReadBytes(path), k.bytes) << k.name << ": the file stays as it was";
+        EXPECT_EQ(r.status, k.status);
+        std::vector<std::string> shown;
+        for (const auto& d : dialogs.shown) shown.push_back(d.text);
+        if (k.detail.empty()) {
+            EXPECT_EQ(shown, std::vector<std::string>{"No XML Node found"});
+            EXPECT_EQ(r.message, "No XML Node found");
+        } else {
+            ASSERT_EQ(shown.size(), 2u);
+            EXPECT_EQ(shown[0].rfind(k.detail, 0), 0u) << shown[0];
+            EXPECT_EQ(shown[1], "ERR1060 Error loading the project file \r\n\r\nPlease check the project file\r\n" + path);
+            EXPECT_EQ(r.message, shown[0] + "\r\n" + shown[1]);
+        }
+        EXPECT_FALSE(s.loaded);
+        if (k.detail.empty() || k.detail.rfind("Error (NotAProjectFile)", 0) == 0) {
+            EXPECT_TRUE(s.devices.empty());
+        }
+        EXPECT_EQ(ReadBytes(path), k.bytes) << "the file stays as it was";
     }
+}
+
+// A device record is large; a file may not make the reader allocate more of them than a bus holds.
+TEST(ProjectReader, MoreDevicesThanABusHoldsAreRefusedBeforeAnyIsAllocated) {
+    auto devices = [](int n, bool nested) {
+        std::string s = "<FAT2xml><Devices NODE_TYPE=\"Devices\" typeIndex=\"3\">";
+        for (int i = 0; i < n; ++i) s += nested ? "<Device NODE_TYPE=\"Device\" typeIndex=\"4\">" : "<Device NODE_TYPE=\"Device\" typeIndex=\"4\"/>";
+        for (int i = 0; nested && i < n; ++i) s += "</Device>";
+        return s + "</Devices></FAT2xml>";
+    };
+    ProjectState full;
+    ASSERT_EQ(LoadProjectBytes(full, devices(kMaxProjectDevices, false), "x.qpf", {}).status, LoadStatus::Ok);
+    EXPECT_EQ(full.devices.size(), static_cast<std::size_t>(kMaxProjectDevices));
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* count;
+    } cases[] = {
+        {"one too many", devices(kMaxProjectDevices + 1, false), "33"},
+        {"5000 empty devices", devices(5000, false), "5000"},
+        {"50000 nested devices", devices(50000, true), "50000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedDialogs dialogs;
+        ProjectReadContext ctx;
+        ctx.dialogs = &dialogs;
+        ProjectState s;
+        const LoadResult r = LoadProjectBytes(s, c.bytes, "many.qpf", ctx);
+        EXPECT_EQ(r.status, LoadStatus::Failed);
+        EXPECT_TRUE(s.devices.empty());
+        ASSERT_EQ(dialogs.shown.size(), 2u);
+        EXPECT_EQ(dialogs.shown[0].text, std::string("Error (TooManyDevices): \r\nERR1069 Die Projektdatei enthält ") +
+                                             c.count +
+                                             " Geräte, höchstens 32 sind möglich\r\nBitte teilen Sie das Projekt auf "
+                                             "oder entfernen Sie überzählige Geräte.");
+    }
+
+    // Devices already in the list count too.
+    ProjectState more;
+    AddNewDevice(more);
+    EXPECT_EQ(LoadProjectBytes(more, devices(kMaxProjectDevices, false), "x.qpf", {}).status, LoadStatus::Failed);
+    EXPECT_EQ(more.devices.size(), 1u);
+}
+
+// The zelvarQ numbers whose default is 1 take it for a missing element as for an unusable text.
+TEST(ProjectReader, ZelvarQNumbersDefaultToOne) {
+    struct Case {
+        const char* name;
+        std::string body;
+        int connection, dhcp, optionA, optionB;
+    } cases[] = {
+        {"all missing", "<Project>p</Project>", tmLAN, tmDHCP, 1, 1},
+        {"empty and not numbers", "<Connection/><IpUseDhcp>x</IpUseDhcp><IpOptionA></IpOptionA><IpOptionB>-</IpOptionB>",
+         tmLAN, tmDHCP, 1, 1},
+        {"stored values", "<Connection>3</Connection><IpUseDhcp>0</IpUseDhcp><IpOptionA>0</IpOptionA><IpOptionB>7</IpOptionB>",
+         tmSER, tmMaunell, 0, 7},
+        {"only some", "<Connection>2</Connection><IpOptionB>0</IpOptionB>", tmLte, tmDHCP, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProjectState s;
+        ASSERT_EQ(LoadProjectBytes(s, OneSection("zelvarQ", 13, c.body), "z.qpf", {}).status, LoadStatus::Ok);
+        const TCfgZelvarQ& z = s.devices[0]->cfgZelvarQ;
+        EXPECT_EQ(z.tConnection, c.connection);
+        EXPECT_EQ(z.IpUseDhcp, c.dhcp);
+        EXPECT_EQ(z.IpOptionA, c.optionA);
+        EXPECT_EQ(z.IpOptionB, c.optionB);
+    }
+    ProjectState none;
+    ASSERT_EQ(LoadProjectBytes(none, OneSection("RuheText", 10, ""), "z.qpf", {}).status, LoadStatus::Ok);
+    EXPECT_EQ(none.devices[0]->cfgZelvarQ, TCfgZelvarQ{}) << "a device without zelvarQ section keeps the zero record";
 }
 
 TEST(ProjectReader, MissingFileDoesNothingAndUnreadablePathIsAnError) {
@@ -231,7 +328,9 @@ TEST(ProjectReader, MissingFileDoesNothingAndUnreadablePathIsAnError) {
 
     const LoadResult r = LoadProjectFile(s, dir.path().string(), ctx);
     EXPECT_EQ(r.status, LoadStatus::Failed);
-    EXPECT_EQ(r.message.rfind("ERR1060 Fehler beim Laden der Projektdatei", 0), 0u);
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[0].text, "Error (FileReadError): \r\n" + dir.path().string() + ": is a folder");
+    EXPECT_EQ(dialogs.shown[1].text.rfind("ERR1060 Fehler beim Laden der Projektdatei", 0), 0u);
 }
 
 TEST(ProjectReader, DevicesReadBeforeAFailureStayAndTheFailedSectionLeavesItsRecord) {

@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 
 #include "model/espa_config.h"
 #include "model/project_file_names.h"
 #include "model/record_json.h"
+#include "model/version_info.h"
 #include "project_test_support.h"
 
 namespace qx::test {
@@ -224,6 +227,45 @@ TEST(ProjectRoundTrip, FailedSaveReportsAndDestroysNothing) {
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
     EXPECT_EQ(entries, 1) << "temporary file left behind";
     EXPECT_EQ(SaveErrorMessage(path, error, Lang::En).rfind("ERR1062 ", 0), 0u);
+}
+
+// "The previous file is unchanged" only where there was a previous file.
+TEST(ProjectRoundTrip, SaveErrorMentionsThePreviousFileOnlyWhenThereWasOne) {
+    ScratchDir dir;
+    WriteBytes(dir.File("old.qpf"), "x");
+    std::filesystem::create_directory(dir.File("folder.qpf"));
+    struct Case {
+        std::string path;
+        bool previous;
+    } cases[] = {
+        {dir.File("old.qpf"), true},
+        {dir.File("new.qpf"), false},
+        {dir.File("missing/new.qpf"), false},
+        {dir.File("folder.qpf"), false},
+    };
+    for (const Case& c : cases) {
+        for (const Lang lang : {Lang::De, Lang::En}) {
+            const std::string m = SaveErrorMessage(c.path, "reason", lang);
+            const bool said = m.find(lang == Lang::En ? "The previous file is unchanged. "
+                                                      : "Die vorherige Datei ist unverändert. ") != std::string::npos;
+            EXPECT_EQ(said, c.previous) << m;
+            EXPECT_NE(m.find(lang == Lang::En ? "Please check the free space" : "Bitte prüfen Sie Speicherplatz"),
+                      std::string::npos)
+                << m;
+        }
+    }
+}
+
+// The root attribute Version_Date has the program's date form, as the settings document.
+TEST(ProjectRoundTrip, VersionDateIsDayMonthYear) {
+    const std::string date = CurrentWriterInfo().versionDate;
+    ASSERT_EQ(date.size(), 10u) << date;
+    for (std::size_t i = 0; i < date.size(); ++i)
+        EXPECT_TRUE(i == 2 || i == 5 ? date[i] == '.' : std::isdigit(static_cast<unsigned char>(date[i]))) << date;
+    EXPECT_EQ(date, ProgramVersionInfo().LblVersionDate);
+    ProjectState s;
+    const std::string bytes = ProjectFileBytes(s, CurrentWriterInfo());
+    EXPECT_NE(bytes.find("Version_Date=\"" + date + "\""), std::string::npos);
 }
 
 TEST(ProjectFileNames, FirstFreeNumberOrHundred) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "link/interface_settings.h"
 #include "model/app_settings.h"
 #include "model/settings_keys.h"
 #include "temp_dir.h"
@@ -53,7 +54,8 @@ TEST(SettingsFile, MissingFileGivesDefaults) {
     const AppSettings s = ReadAppSettings(file, dir.Slash());
     EXPECT_EQ(s.languageId, 1031);
     EXPECT_EQ(s.logLevel, 0);
-    EXPECT_EQ(s.comPort, "COM1");
+    EXPECT_STREQ(s.comPort.c_str(), kDefaultComPort) << "the link's default, which it opens";
+    EXPECT_STREQ(ini::kComPortDefault, kDefaultComPort);
     EXPECT_EQ(s.pathFirmware, dir.Slash() + "Firmware");
     EXPECT_EQ(s.pathProjects, dir.Slash() + "Projekte");
     EXPECT_EQ(s.pathImport, dir.Slash() + "Import");
@@ -61,6 +63,15 @@ TEST(SettingsFile, MissingFileGivesDefaults) {
     EXPECT_TRUE(std::filesystem::is_directory(dir / "Dokumente"));
     EXPECT_FALSE(s.menueOptionSpecial);
     EXPECT_FALSE(s.menueOptionDeviceId);
+}
+
+// The main window shows the port the link opens: the same value for every form of the key.
+TEST(SettingsFile, ComPortAgreesWithTheLink) {
+    for (const char* ini : {"", "[Interface]\nComPort=\n", "[Interface]\nComPort=/dev/ttyUSB3\n"}) {
+        SettingsFile file;
+        ASSERT_TRUE(file.LoadFromString(ini));
+        EXPECT_EQ(ReadAppSettings(file, "/nonexistent/").comPort, LoadInterfaceSettings(file).ComPort) << ini;
+    }
 }
 
 TEST(SettingsFile, ValueConversions) {
