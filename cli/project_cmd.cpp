@@ -191,7 +191,9 @@ bool LoadProjectForCli(CliContext& ctx, const std::string& path, ProjectState& s
         Fail(ctx, TerminalText(Fmt(kErr1071SealedRefused, lang, r.sealedCredentials, path)), 2);
         return false;
     }
-    Fail(ctx, TerminalText(r.status == LoadStatus::NotFound ? FileNotFoundMessage(path, lang) : r.message), 2);
+    std::string message = r.status == LoadStatus::NotFound ? FileNotFoundMessage(path, lang) : r.message;
+    if (r.status == LoadStatus::NoXmlNode) message = path + ": " + message;  // the text alone names no file
+    Fail(ctx, TerminalText(message), 2);
     return false;
 }
 

@@ -24,12 +24,14 @@ TEST(ProjectCli, ExitCodesAndMessages) {
     ScratchDir dir;
     WriteBytes(dir.File("bad.qpf"), "<FAT2xml><Devices");
     const std::string copy = dir.File("copy.qpf");
+    WriteBytes(dir.File("empty.qpf"), "");
     struct Case {
         std::string args;
         int exitCode;
-        const char* stderrStart;
+        std::string stderrStart;
     };
     const Case cases[] = {
+        {"project show " + dir.File("empty.qpf"), 2, dir.File("empty.qpf") + ": No XML Node found\n"},
         {"project show " + dir.File("none.qpf"), 2, "ERR1051 File "},
         {"project dump " + dir.File("bad.qpf"), 2, "Error (XmlParseError): "},
         {"project show " + kData + "written_small.qpf", 0, ""},
