@@ -1,8 +1,11 @@
 // First byte picks the decoder; the rest is the stream, cut into receive events by the
-// following bytes, with timer ticks between some of them.
+// following bytes, with timer ticks between some of them. Without the ticks, the same bytes
+// cut that way and decoded in one go must give the same lines.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "seams/clock.h"
 #include "trace/trace_decoders.h"
@@ -35,5 +38,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (dec->PendingAscii().size() > 8192) __builtin_trap();
     }
     for (int i = 0; i < 12; ++i) dec->OnTimer();
+
+    std::string stream;
+    std::vector<std::size_t> cuts;
+    for (std::string_view r(reinterpret_cast<const char*>(data) + 1, size - 1); !r.empty();) {
+        const std::size_t n = std::min<std::size_t>(r.size() - 1, 1 + (static_cast<std::uint8_t>(r[0]) & 0x7F) * 4);
+        stream.append(r.substr(1, n));
+        cuts.push_back(n);
+        r.remove_prefix(1 + n);
+    }
+    const auto lines = [&](bool cut) {
+        qx::FakeClock c;
+        auto d = qx::MakeTraceDecoder(kKinds[data[0] % 5], c);
+        std::string out;
+        d->onTrEvent = [&](std::string_view a, std::string_view h, std::string_view) {
+            out.append(a).append(1, '\n').append(h).append(1, '\n');
+        };
+        std::string_view s = stream;
+        if (cut) {
+            for (std::size_t n : cuts) {
+                d->OnRxChar(s.substr(0, n));
+                s.remove_prefix(n);
+            }
+        }
+        d->OnRxChar(s);
+        for (int i = 0; i < 12; ++i) d->OnTimer();
+        return out;
+    };
+    if (lines(true) != lines(false)) __builtin_trap();
     return 0;
 }

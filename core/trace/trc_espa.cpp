@@ -182,22 +182,22 @@ inline bool TTrcEspa::HandOn(Cursors& c, bool rx) {
 }
 
 // The write positions live in locals while the loop runs, so that writing the line bytes
-// does not make the compiler reload them at every byte. Ordinary bytes take one table cell and one compare; a rare
-// one, and any byte while the line's first five characters may still start "AT", takes the
-// careful path.
+// does not make the compiler reload them at every byte. Ordinary bytes take one table cell and
+// one compare; a rare one, and any byte while the line's first five characters may still start
+// "AT", takes the careful path. A line that starts a modem command hands the bytes behind it to
+// the modem path at once, so where a receive event ended changes no line.
 void TTrcEspa::EspaChunk(std::string_view chunk) {
     Cursors w = OpenLines();
     bool active = rxActive;
     const std::uint32_t* words = kEspaWords.word[active];
-    const auto plain = [&] {
-        return GSMTrace_ || w.a - w.text < 5 ? 0 : std::min(BytesBeforeCut(w.h - w.hex), kMaxLeft);
-    };
+    const auto plain = [&] { return w.a - w.text < 5 ? 0 : std::min(BytesBeforeCut(w.h - w.hex), kMaxLeft); };
     const auto flush = [&] {
         if (HandOn(w, active)) crWatch_.Reset();
     };
     int left = plain();
-    for (const char c : chunk) {
-        const auto b = static_cast<unsigned char>(c);
+    const char* const end = chunk.data() + chunk.size();
+    for (const char* p = chunk.data(); p != end; ++p) {
+        const auto b = static_cast<unsigned char>(*p);
         const std::uint32_t word = words[b];
         const auto step = static_cast<int>(word >> 24);
         if ((left -= step) >= 0) [[likely]] {
@@ -230,14 +230,15 @@ void TTrcEspa::EspaChunk(std::string_view chunk) {
         const auto old = static_cast<std::size_t>(w.a - w.text);
         std::memcpy(w.a, cell.text, sizeof cell.text);
         w.a += cell.len;
-        const std::string_view line(w.text, static_cast<std::size_t>(w.a - w.text));
         // Only the first five characters can hold "AT" at position 1 to 4, and they never change.
-        if (GSMTrace_) {
-            crWatch_.Appended(w.text, w.text + old, w.a);  // the modem path reads it from the next chunk on
-        } else if (old < 5 && StartsModemCommand(line)) {
+        if (old < 5 && StartsModemCommand(std::string_view(w.text, static_cast<std::size_t>(w.a - w.text)))) {
             GSMTrace_ = true;
             crWatch_.Reset();
             crWatch_.Appended(w.text, w.text, w.a);
+            rxActive = active;
+            CloseLines(w);
+            GsmChunk(std::string_view(p + 1, static_cast<std::size_t>(end - p - 1)));
+            return;
         }
         if (static_cast<std::size_t>(w.h - w.hex) >= kLineMaxBytes * 3) flush();
         left = plain();

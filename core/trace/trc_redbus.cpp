@@ -8,13 +8,27 @@ namespace qx {
 namespace {
 constexpr char kSTX = 0x02, kETX = 0x03;
 constexpr std::string_view kTail = " > ";
+constexpr std::size_t kCutAt = TTrcRedbus::kRawFlushAbove + 1;
+
+// The line size at which a line of `size` bytes ends: where its frame's length is reached, or
+// after 80 bytes that no frame from the line's first byte accounts for. Every byte of a line
+// is raw data of that line, so the cut is the one after 80 raw bytes.
+constexpr std::size_t EndAt(std::size_t stxPos, std::size_t len, std::size_t size) {
+    const std::size_t frameEnd = len + 2;
+    const bool open = len > 0 && size < frameEnd;
+    if (open && stxPos == 1) return frameEnd;
+    return open ? std::min(frameEnd, kCutAt) : kCutAt;
+}
 }  // namespace
 
 TTrcRedbus::TTrcRedbus(const Clock& clock) : TraceDecoder(clock, kTail.size()), readable_(PrefixLen()) {}
 
 // The frame state and write positions live in locals while the loop runs, so that writing
-// the line bytes does not make the compiler reload them at every byte.
+// the line bytes does not make the compiler reload them at every byte. Every rule acts at the
+// byte that completes it, so how the bytes were cut into receive events changes no line: a
+// recording decoded offline gives the lines seen live.
 void TTrcRedbus::Receive(std::string_view chunk) {
+    BeginChunk(chunk);
     // The line grows by at most this chunk before the flush behind it.
     DebugAscii.Room(chunk.size());
     DebugHex.Room(chunk.size() * 3);
@@ -28,17 +42,19 @@ void TTrcRedbus::Receive(std::string_view chunk) {
     const std::size_t n = chunk.size();
     for (std::size_t i = 0; i < n;) {
         const auto size = static_cast<std::size_t>(a - line);
-        // Once the STX search is over and the length byte read, nothing but the end at
-        // len + 2 can change: the bytes before it go in one step.
-        const bool settled = stxPos == 0 ? nul : size >= stxPos + 2;
-        if (settled && size + 1 != len + 2) {
-            const std::size_t end = len > 0 && size < len + 2 ? len + 1 - size : n - i;
-            const std::size_t k = std::min(end, n - i);
-            std::memcpy(a, p + i, k);
-            for (std::size_t j = 0; j < k; ++j, h += 3) std::memcpy(h, kTraceCells.hex[static_cast<unsigned char>(p[i + j])], 4);
-            a += k;
-            i += k;
-            continue;
+        // Once the STX search is over and the length byte read, nothing but the line size can
+        // end the line: the bytes before that size go in one step.
+        if (stxPos == 0 ? nul : size >= stxPos + 2) {
+            const std::size_t endAt = EndAt(stxPos, len, size);
+            if (endAt > size + 1) {
+                const std::size_t k = std::min(endAt - 1 - size, n - i);
+                std::memcpy(a, p + i, k);
+                for (std::size_t j = 0; j < k; ++j, h += 3)
+                    std::memcpy(h, kTraceCells.hex[static_cast<unsigned char>(p[i + j])], 4);
+                a += k;
+                i += k;
+                continue;
+            }
         }
         const char c = p[i++];
         *a++ = c;
@@ -51,10 +67,10 @@ void TTrcRedbus::Receive(std::string_view chunk) {
             if (c == '\0') nul = true;
         }
         if (stxPos > 0 && now >= stxPos + 2) len = static_cast<unsigned char>(line[stxPos]);
-        if (len > 0 && now == len + 2) {
+        if (now == EndAt(stxPos, len, now - 1)) {
             DebugAscii.SetCursor(a);
             DebugHex.SetCursor(h);
-            FlushLine();
+            FlushLine(i - 1);
             a = DebugAscii.Cursor();
             h = DebugHex.Cursor();
             stxPos = len = 0;
@@ -66,8 +82,7 @@ void TTrcRedbus::Receive(std::string_view chunk) {
     StxPos = static_cast<int>(stxPos);
     strLen = static_cast<int>(len);
     nulSeen_ = nul;
-    TrcRawData.append(chunk);
-    if (TrcRawData.size() > kRawFlushAbove) FlushLine();
+    EndChunk();
 }
 
 void TTrcRedbus::BuildReadable(TraceLine& out) const {
@@ -106,14 +121,14 @@ void TTrcRedbus::BuildReadable(TraceLine& out) const {
     hexAt(n - 1);
 }
 
-void TTrcRedbus::FlushLine() {
+void TTrcRedbus::FlushLine(std::size_t pos) {
     // A stale length must not cut the next line, whichever way this one ended.
     StxPos = 0;
     strLen = 0;
     nulSeen_ = false;
     if (DebugAscii.empty()) return;
     BuildReadable(readable_);
-    Raise(readable_, DebugHex, kTail);
+    RaiseThrough(readable_, DebugHex, kTail, pos);
     DebugAscii.Clear();
     DebugHex.Clear();
 }

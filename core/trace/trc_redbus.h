@@ -1,6 +1,6 @@
 #pragma once
 // Redbus decoder: untagged VEXO bus frames STX, length, address, type, payload, ETX,
-// checksum; one line per frame, noise cut after 80 raw bytes.
+// checksum; one line per frame, anything else cut after 80 raw bytes.
 #include "trace/trace_decoder.h"
 
 namespace qx {
@@ -15,7 +15,8 @@ protected:
     void Receive(std::string_view chunk) override;
 
 private:
-    void FlushLine();
+    // Hands the line on with the chunk's raw bytes up to and including byte pos.
+    void FlushLine(std::size_t pos);
     void BuildReadable(TraceLine& out) const;
 
     int StxPos = 0;  // 1-based, 0 for none

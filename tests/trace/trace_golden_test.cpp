@@ -194,7 +194,7 @@ std::string ModemLine(Gen& g) {
 std::string EspaStream(Gen& g) {
     std::string s;
     while (s.size() < 6000) s += EspaLine(g);
-    s += "\x04" "AT+CSQ\r";  // the modem path from the next chunk on
+    s += "\x04" "AT+CSQ\r";  // the modem path from the byte behind "AT" on
     while (s.size() < 12000) s += ModemLine(g);
     return s;
 }
@@ -231,14 +231,12 @@ struct Scenario {
     const char* name;
     TraceDecoderKind kind;
     std::string (*stream)(Gen&);
-    // Redbus keeps in step with its frames only while chunks stay below its 80-byte cut.
-    std::uint32_t maxChunk = 6000;
 };
 constexpr Scenario kScenarios[] = {{"default", TraceDecoderKind::Default, DefaultStream},
                                    {"espa", TraceDecoderKind::Espa, EspaStream},
                                    {"esser", TraceDecoderKind::Esser, EsserStream},
                                    {"flex", TraceDecoderKind::Flex, FlexStream},
-                                   {"redbus", TraceDecoderKind::Redbus, RedbusStream, 40}};
+                                   {"redbus", TraceDecoderKind::Redbus, RedbusStream}};
 
 std::uint64_t Fnv1a(std::string_view s) {
     std::uint64_t h = 0xcbf29ce484222325ULL;
@@ -285,10 +283,10 @@ private:
 };
 
 // Uneven chunks, from single bytes to more than one read buffer, with time passing between them.
-void FeedInChunks(Gen& g, FakeClock& clock, TraceDecoder& dec, std::string_view stream, std::uint32_t maxChunk) {
+void FeedInChunks(Gen& g, FakeClock& clock, TraceDecoder& dec, std::string_view stream) {
     while (!stream.empty()) {
         const std::uint32_t upTo = g.OneIn(3) ? 8 : g.OneIn(2) ? 300 : 6000;
-        const std::size_t want = 1 + g.Below(std::min(upTo, maxChunk));
+        const std::size_t want = 1 + g.Below(upTo);
         const std::size_t n = std::min(want, stream.size());
         dec.OnRxChar(stream.substr(0, n));
         stream.remove_prefix(n);
@@ -309,7 +307,7 @@ std::string Decode(const Scenario& sc) {
         FakeClock clock{NoonClock()};
         auto dec = MakeTraceDecoder(sc.kind, clock);
         tr.Attach(*dec);
-        FeedInChunks(g, clock, *dec, stream, sc.maxChunk);
+        FeedInChunks(g, clock, *dec, stream);
         tr.Pending(*dec);
     }
     {
@@ -358,6 +356,38 @@ TEST(TraceGolden, EveryDecoderKeepsItsRecordedOutput) {
         const std::string want = ReadAll(GoldenPath(sc));
         ASSERT_FALSE(want.empty()) << "missing " << GoldenPath(sc);
         EXPECT_EQ(FirstDifference(want, got), "") << sc.name;
+    }
+}
+
+// Where a receive event ended changes no line: the same bytes in pieces of any size, with no
+// time passing, give the lines of the recording decoded in one go, and every raw byte once.
+TEST(TraceGolden, LinesDoNotDependOnHowTheBytesWereCut) {
+    for (const auto& sc : kScenarios) {
+        Gen g(20260304);
+        const std::string stream = sc.stream(g);
+        const auto decode = [&](std::uint32_t maxPiece) {
+            FakeClock clock{NoonClock()};
+            auto dec = MakeTraceDecoder(sc.kind, clock);
+            std::string lines, raw;
+            dec->onTrEvent = [&](std::string_view a, std::string_view h, std::string_view r) {
+                lines.append(a).append("\n").append(h).append("\n");
+                raw.append(r);
+            };
+            Gen cut(7);
+            for (std::string_view rest = stream; !rest.empty();) {
+                const std::size_t n = maxPiece ? std::min<std::size_t>(1 + cut.Below(maxPiece), rest.size()) : rest.size();
+                dec->OnRxChar(rest.substr(0, n));
+                rest.remove_prefix(n);
+            }
+            DecodeRecording(*dec, {});  // the end counts as silence
+            return std::pair{lines, raw + dec->PendingRaw()};
+        };
+        const auto whole = decode(0);
+        for (const std::uint32_t maxPiece : {1u, 3u, 64u, 700u}) {
+            const auto pieces = decode(maxPiece);
+            EXPECT_EQ(FirstDifference(whole.first, pieces.first), "") << sc.name << ", pieces up to " << maxPiece;
+            EXPECT_EQ(pieces.second, stream) << sc.name << ", pieces up to " << maxPiece;
+        }
     }
 }
 

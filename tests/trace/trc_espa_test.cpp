@@ -33,7 +33,7 @@ TEST(TrcEspa, AckEotNakEachOnALineOfTheirOwn) {
     EXPECT_EQ(got, (std::vector<std::string>{"1<ENQ>", "<EOT>", "x", "<NAK>"}));
 }
 
-TEST(TrcEspa, AtSwitchesToModemPathFromTheNextChunk) {
+TEST(TrcEspa, AtSwitchesToModemPathAtTheNextByte) {
     struct Case {
         std::string first;
         bool gsm;
@@ -44,14 +44,17 @@ TEST(TrcEspa, AtSwitchesToModemPathFromTheNextChunk) {
         EXPECT_EQ(f.dec.GSMTrace(), c.gsm) << c.first;
     }
 
-    DecoderFixture<TTrcEspa> f;
-    f.Feed("AT\x06");  // the rest of this chunk still takes the ESPA path: ACK stands alone
-    ASSERT_EQ(f.lines.size(), 2u);
-    EXPECT_EQ(f.lines[1].ascii, Pre("TX > ") + "<ACK>");
-    f.Feed("AT+CMGF=1\r\n");
-    ASSERT_EQ(f.lines.size(), 3u);
-    EXPECT_EQ(f.lines[2].ascii, Pre("TX > ") + "AT+CMGF=1<CR><LF>");
-    EXPECT_EQ(f.lines[2].hex, Pre("TX > ") + "41 54 2B 43 4D 47 46 3D 31 0D 0A");
+    // The bytes behind "AT" take the modem path whether they come in the same receive event or
+    // later: ACK is named within the line instead of standing alone, CR LF end the line.
+    const std::string stream = "AT\x06+CMGF=1\r\nOK\r\n";
+    for (const std::size_t piece : {stream.size(), std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
+        DecoderFixture<TTrcEspa> f;
+        for (std::size_t i = 0; i < stream.size(); i += piece) f.Feed(std::string_view(stream).substr(i, piece));
+        ASSERT_EQ(f.lines.size(), 2u) << piece;
+        EXPECT_EQ(f.lines[0].ascii, Pre("TX > ") + "AT<ACK>+CMGF=1<CR><LF>") << piece;
+        EXPECT_EQ(f.lines[0].hex, Pre("TX > ") + "41 54 06 2B 43 4D 47 46 3D 31 0D 0A") << piece;
+        EXPECT_EQ(f.lines[1].ascii, Pre("TX > ") + "OK<CR><LF>") << piece;
+    }
 }
 
 TEST(TrcEspa, ModemPathLineEnds) {

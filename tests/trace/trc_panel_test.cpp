@@ -180,7 +180,8 @@ TEST(TrcRedbus, FrameCompletesAtItsLength) {
     const std::string pre = std::string(kStamp) + " > ";
     EXPECT_EQ(f.lines[0].ascii, pre + "<STX> 05 01 <HB> 7 <ETX> 4C");
     EXPECT_EQ(f.lines[0].hex, pre + "02 05 01 49 37 03 4C ");
-    EXPECT_EQ(f.lines[0].raw, frame.substr(0, 6));  // this chunk's raw bytes follow later
+    EXPECT_EQ(f.lines[0].raw, frame);  // each line with its own raw bytes
+    EXPECT_EQ(f.dec.PendingRaw(), "\x02");
 }
 
 TEST(TrcRedbus, ReadableParts) {
@@ -205,10 +206,35 @@ TEST(TrcRedbus, NoiseIsCutAfter80RawBytesAndLeavesNoStaleLength) {
     ASSERT_EQ(f.lines.size(), 1u);
     EXPECT_EQ(f.lines[0].ascii, std::string(kStamp) + " > ");
     EXPECT_EQ(f.lines[0].raw.size(), 81u);
-    // A stale length of 0x5A would cut this line at its 92nd byte.
+    // A stale length of 0x5A would cut this line at its 92nd byte; the cut comes at the 81st
+    // byte however the bytes arrive.
     f.Feed(std::string(100, 'm'));
     ASSERT_EQ(f.lines.size(), 2u);
-    EXPECT_EQ(f.lines[1].hex.size(), std::string(kStamp).size() + 3 + 300);
+    EXPECT_EQ(f.lines[1].hex.size(), std::string(kStamp).size() + 3 + 81 * 3);
+    EXPECT_EQ(f.dec.PendingAscii().size(), 19u);
+}
+
+TEST(TrcRedbus, LinesDoNotDependOnHowTheBytesArrive) {
+    // A frame longer than the 80-byte cut stays whole; 81 bytes of noise are cut; a clean frame.
+    std::string big = "\x02";
+    big += static_cast<char>(94);
+    big += "\x01" "E" + std::string(90, 'p') + "\x03\x11";
+    const std::string stream = big + std::string(81, 'n') + "\x02\x05\x01I7\x03\x4C";
+    const std::string pre = std::string(kStamp) + " > ";
+    const std::vector<std::string> want = {pre + "<STX> 5E 01 <DATA> " + std::string(90, 'p') + " <ETX> 11", pre,
+                                           pre + "<STX> 05 01 <HB> 7 <ETX> 4C"};
+    for (const std::size_t piece : {stream.size(), std::size_t{1}, std::size_t{7}, std::size_t{64}}) {
+        DecoderFixture<TTrcRedbus> f;
+        for (std::size_t i = 0; i < stream.size(); i += piece) f.Feed(std::string_view(stream).substr(i, piece));
+        std::vector<std::string> got;
+        std::string raw;
+        for (const auto& l : f.lines) {
+            got.push_back(l.ascii);
+            raw += l.raw;
+        }
+        EXPECT_EQ(got, want) << piece;
+        EXPECT_EQ(raw, stream) << piece;  // each line with its own raw bytes
+    }
 }
 
 }  // namespace
