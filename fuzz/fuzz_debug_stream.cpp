@@ -18,6 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qx::DebugStream stream(clock, dialogs, data[0] & 2 ? qx::Lang::En : qx::Lang::De,
                            {[](const std::string& l) {
                                 if (l.size() > 3 * qx::DebugStream::kLineMax) __builtin_trap();
+                                // lines are for people: no control character of the device's raw
+                                for (char c : l)
+                                    if ((c >= 0 && c < 0x20) || c == 0x7F) __builtin_trap();
                             },
                             [] {}, [](std::uint8_t) {}});
     stream.status = &status;

@@ -1,4 +1,5 @@
-// The ESPA monitor's line logic in ESPA and GSM mode: answers, decoding and the error timer.
+// The ESPA monitor's line logic in ESPA and GSM mode: answers, decoding and the error timer;
+// its views never show a control character raw.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -6,6 +7,12 @@
 #include "monitor/espa_line.h"
 #include "seams/clock.h"
 #include "seams/user_dialogs.h"
+
+// What the views show is for people: no control character of the line gets there raw.
+static void Shown(const std::string& line) {
+    for (char c : line)
+        if ((c >= 0 && c < 0x20) || c == 0x7F) __builtin_trap();
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
@@ -15,8 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qx::EspaLine line(clock, dialogs, qx::Lang::De,
                       {[&](std::string_view b) { sent += b.size(); }, [](int) {},
                        [&]() -> std::optional<bool> { return (data[0] & 8) == 0; }},
-                      {[](const std::string&) {}, [](const std::string&) {}, [](const std::string&) {},
-                       [](int, const std::string&) {}});
+                      {Shown, Shown, Shown, [](int, const std::string&) {}});
     line.SetMode(1 + (data[0] % 3));
     line.Start();
     std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);

@@ -12,10 +12,11 @@ namespace {
 constexpr char kSOH = 0x01, kSTX = 0x02, kETX = 0x03, kEOT = 0x04, kENQ = 0x05, kACK = 0x06, kLF = 0x0A,
                kCR = 0x0D, kNAK = 0x15, kCAN = 0x18, kSUB = 0x1A, kRS = 0x1E, kUS = 0x1F;
 
-constexpr Text kGsmSeen{"ERR1044 Empfangen wurde ein GSM Protokoll\r\n\r\nBitte richtiges Protokoll einstellen",
-                        "ERR1044 A GSM protocol was received\r\n\r\nPlease set the correct protocol"};
-constexpr Text kEspaSeen{"ERR1044 Empfangen wurde ein ESPA Protokoll\r\n\r\nBitte richtiges Protokoll einstellen",
-                         "ERR1044 An ESPA protocol was received\r\n\r\nPlease set the correct protocol"};
+// The box names no code: the ERR1044 line follows at the next timer tick.
+constexpr Text kGsmSeen{"Empfangen wurde ein GSM Protokoll\r\n\r\nBitte richtiges Protokoll einstellen",
+                        "A GSM protocol was received\r\n\r\nPlease set the correct protocol"};
+constexpr Text kEspaSeen{"Empfangen wurde ein ESPA Protokoll\r\n\r\nBitte richtiges Protokoll einstellen",
+                         "An ESPA protocol was received\r\n\r\nPlease set the correct protocol"};
 constexpr Text kWrongProtocol{"ERR1044 Falsches Protokoll Bitte Prüfen  Verbindung wird geschlossen",
                               "ERR1044 Wrong protocol, please check  Closing the connection"};
 constexpr Text kPortProblem{"ERR1045 Problem mit ESPA Schnittstelle %s Verbindung wird geschlossen",
@@ -235,7 +236,7 @@ void EspaLine::ShowLine(Dir dir, std::string_view rawLine, std::string_view suff
     if (logging && logs_) logs_->HexLine(hex);
     if (views_.hex) views_.hex(time + hex);
 
-    const std::string data = std::string(dirText) + Cp1252ToUtf8(EspaDataText(line) + std::string(suffix));
+    const std::string data = std::string(dirText) + ReadableCp1252(EspaDataText(line) + std::string(suffix));
     if (logging && logs_) logs_->DataLine(data);
     if (views_.data) views_.data(time + data);
 
@@ -248,7 +249,7 @@ void EspaLine::ShowLine(Dir dir, std::string_view rawLine, std::string_view suff
 
 void EspaLine::ShowTelegram(std::string_view body) {
     if (body.empty()) return;
-    const std::string line = TimeSec() + Cp1252ToUtf8(body);
+    const std::string line = TimeSec() + ReadableCp1252(body);
     if (logging && logs_) logs_->TelegramLine(line);
     if (views_.telegram) views_.telegram(line);
 }
@@ -311,7 +312,7 @@ void EspaLine::EspaChar(char c) {
     }
     if (!ReceiveStr.empty() && ReceiveStr[0] == kEOT) ShowAndEmpty();
     const std::size_t n = ReceiveStr.size();
-    if ((InBlock() ? n >= 3 : n > 4) && ReceiveStr[n - 2] == kETX) {
+    if (n > 4 && ReceiveStr[n - 2] == kETX) {
         bool ok = false;
         const std::string suffix = EspaBccCheck(ReceiveStr, &ok);
         ShowLine(Dir::Rx, ReceiveStr, suffix);

@@ -190,7 +190,7 @@ void DebugStream::EndOfLine() {
     if (!DebugLine.empty()) {
         startActive = false;
         timer_.SetEnabled(false);
-        AddLine(Cp1252ToUtf8(DebugLine));
+        AddLine(ReadableCp1252(DebugLine));
         ++msgCount;
     }
     DebugLine.clear();
@@ -200,9 +200,9 @@ void DebugStream::ReportBus() {
     const BusReport r = ParseBusReport(DebugLine);
     switch (r.kind) {
         case BusReport::Kind::None: return;
-        case BusReport::Kind::BadData: AddLine(Fmt(kErrData, lang_, Cp1252ToUtf8(DebugLine))); return;
+        case BusReport::Kind::BadData: AddLine(Fmt(kErrData, lang_, ReadableCp1252(DebugLine))); return;
         case BusReport::Kind::BadChannelOrAddress:
-            AddLine(Fmt(kErrChannel, lang_, Cp1252ToUtf8(DebugLine)));
+            AddLine(Fmt(kErrChannel, lang_, ReadableCp1252(DebugLine)));
             return;
         case BusReport::Kind::Ok:
             if (status) {
@@ -232,7 +232,7 @@ void DebugStream::OnTimeoutTick() {
         return;
     }
     if (!DebugLine.empty()) {
-        AddLine(Fmt(kWrnTimeout, lang_, Cp1252ToUtf8(DebugLine), static_cast<int>(DebugLine.size())));
+        AddLine(Fmt(kWrnTimeout, lang_, ReadableCp1252(DebugLine), static_cast<int>(DebugLine.size())));
         ++msgCount;
         if (startActive && DebugLine == "<ACK>") DebugStartFallback();
     } else if (startActive) {

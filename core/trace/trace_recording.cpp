@@ -148,7 +148,7 @@ TraceFileNames TraceFileNamesOf(const std::filesystem::path& base) {
 std::string TracePaneText(const std::vector<std::string>& cp1252Lines) {
     std::string out;
     for (const auto& l : cp1252Lines) {
-        out += Cp1252ToUtf8(l);
+        out += ReadableCp1252(l);
         out += '\n';
     }
     return out;

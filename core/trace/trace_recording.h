@@ -65,7 +65,7 @@ struct TraceFileNames {
 // base.TRC, base.txt, base.hex; a base that already ends in .trc loses that ending first.
 TraceFileNames TraceFileNamesOf(const std::filesystem::path& base);
 
-// Lines as people read them: UTF-8, one a line.
+// Lines as people read them: UTF-8 with control characters named, one a line.
 std::string TracePaneText(const std::vector<std::string>& cp1252Lines);
 
 // Each file goes to a temporary name first and is renamed, so a failure never leaves half a file.

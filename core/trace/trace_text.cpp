@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "model/codepage.h"
+
 namespace qx {
 
 namespace {
@@ -138,6 +140,38 @@ std::string TimeSecText(const LocalTime& t) {
     AppendTimeSec(s, t);
     return s;
 }
+
+namespace {
+void AppendControl(std::string& out, unsigned code) {
+    const std::string_view name = code < 0x20 ? kNames.names[code] : std::string_view{};
+    if (!name.empty()) {
+        out += name;
+        return;
+    }
+    out += '<';
+    out += ByteToHex(static_cast<std::uint8_t>(code));
+    out += '>';
+}
+}  // namespace
+
+std::string ReadableUtf8(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    std::size_t done = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const bool c1 = c == 0xC2 && i + 1 < s.size() && (static_cast<unsigned char>(s[i + 1]) & 0xE0) == 0x80;
+        if (c >= 0x20 && c != 0x7F && !c1) continue;
+        out.append(s.substr(done, i - done));
+        if (c1) ++i;
+        AppendControl(out, c1 ? static_cast<unsigned char>(s[i]) : c);
+        done = i + 1;
+    }
+    out.append(s.substr(done));
+    return out;
+}
+
+std::string ReadableCp1252(std::string_view cp1252) { return ReadableUtf8(Cp1252ToUtf8(cp1252)); }
 
 std::string_view BeforeNul(std::string_view line) {
     const std::size_t nul = line.find('\0');

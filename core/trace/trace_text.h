@@ -46,6 +46,13 @@ constexpr std::string_view ControlCharName(int b) {
     }
 }
 
+// Text for people (terminal, text logs, trace text): every control character of the UTF-8
+// text, C1 controls included, by its name above or as "<XX>", so that nothing a line carries
+// can steer a terminal or hide in a log. Everything else stays as it is.
+std::string ReadableUtf8(std::string_view utf8);
+// The same for a Windows-1252 text.
+std::string ReadableCp1252(std::string_view cp1252);
+
 // A short text in a cell of fixed size, so that writers copy whole cells.
 struct TextCell {
     char text[8] = {};

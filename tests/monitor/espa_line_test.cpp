@@ -108,7 +108,7 @@ TEST(EspaLine, BlocksAreAnsweredWhateverTheirShape) {
         {Block('1', {{'2', "a\x1F" "b"}}), '\x06', "   CS  OK"},                              // value holds US
         {Block('1', {{' ', "1 2"}}), '\x06', "   CS  OK"},                                  // blank after STX
         {Block('1', {{'2', "line\r\nbreak"}}), '\x06', "   CS  OK"},                        // CR LF inside a block
-        {std::string("\x01\x02\x03\x01", 4), '\x06', "   CS  OK"},                          // shortest block
+        {std::string("\x01" "1\x02\x03" "0", 5), '\x06', "   CS  OK"},                      // shortest block
     };
     for (const auto& c : cases) {
         MonitorFixture f;
@@ -118,6 +118,51 @@ TEST(EspaLine, BlocksAreAnsweredWhateverTheirShape) {
         EXPECT_NE(f.dataView.front().find(c.dataEnd), std::string::npos) << f.dataView.front();
         EXPECT_TRUE(f.line.Pending().empty());
         EXPECT_EQ(f.line.ErrorCount(), 0);
+    }
+}
+
+TEST(EspaLine, ABlockIsCompleteOnlyBeyondFourCharactersWithEtxSecondLast) {
+    struct Case {
+        std::string bytes;
+        bool complete;
+    } cases[] = {
+        {std::string("\x01\x03" "x", 3), false},
+        {std::string("\x01" "1\x03" "2", 4), false},
+        {std::string("\x01\x02\x03\x01", 4), false},
+        {std::string("\x01" "1\x02\x03" "0", 5), true},
+        {std::string("\x01" "1\x03\x02" "0", 5), false},
+    };
+    for (const auto& c : cases) {
+        MonitorFixture f;
+        f.line.OnReceive(c.bytes);
+        std::string hex;
+        AppendHexBlank(hex, c.bytes);
+        EXPECT_EQ(f.sent.empty(), !c.complete) << hex;
+        EXPECT_EQ(f.line.Pending().empty(), c.complete) << hex;
+    }
+}
+
+TEST(EspaLine, ControlCharactersOfTheLineNeverReachViewsOrTextLogsRaw) {
+    const std::string escape = "\x1B]0;PWNED\x07\x1B[2J";
+    struct Case {
+        int mode;
+        std::string bytes;
+        std::string shown;  // in the data or telegram view
+    } cases[] = {
+        {1, escape + "\r\n", "<1B>]0;PWNED<07><1B>[2J<CR> <LF> "},
+        // The message and the SMS read brackets as the German letters of their 7-bit variants.
+        {1, Block('1', {{'1', "12"}, {'2', escape}}), "Message ><1B>Ü0;PWNED<07><1B>Ä2J<"},
+        {2, "AT+CMGS=\"1\"\r" + escape + "\x1A", "Text ><1B>]0;PWNED<07><1B>Ä2J<"},
+    };
+    for (const auto& c : cases) {
+        MonitorFixture f(c.mode);
+        f.line.OnReceive(c.bytes);
+        std::string people;
+        for (const auto* lines : {&f.hexView, &f.dataView, &f.telegramView, &f.logs.hex, &f.logs.data, &f.logs.telegram})
+            for (const auto& l : *lines) people += l + "\n";
+        EXPECT_NE(people.find(c.shown), std::string::npos) << people;
+        EXPECT_EQ(people.find_first_of("\x1B\x07"), std::string::npos) << people;
+        EXPECT_NE(f.logs.raw.find(escape), std::string::npos);  // the raw log keeps the bytes
     }
 }
 
@@ -148,7 +193,8 @@ TEST(EspaLine, ModemTrafficInEspaModeIsTheWrongProtocol) {
     EXPECT_EQ(f.line.OnReceive("AT\rxyz"), 4u);  // reading stops after the next character
     EXPECT_TRUE(f.line.WrongProtocoll());
     ASSERT_EQ(f.dialogs.shown.size(), 1u);
-    EXPECT_EQ(f.dialogs.shown[0].text.rfind("ERR1044 Empfangen wurde ein GSM Protokoll", 0), 0u);
+    // The box names no code; the ERR1044 line follows at the next timer tick.
+    EXPECT_EQ(f.dialogs.shown[0].text, "Empfangen wurde ein GSM Protokoll\r\n\r\nBitte richtiges Protokoll einstellen");
     f.Seconds(1);
     EXPECT_FALSE(f.line.Listening());
     EXPECT_EQ(f.sent, "\x18");  // stop sends CAN
@@ -159,7 +205,8 @@ TEST(EspaLine, EspaTrafficInGsmModeIsTheWrongProtocol) {
     MonitorFixture f(2);
     f.line.OnReceive("1\x05" "2\x05");
     EXPECT_TRUE(f.line.WrongProtocoll());
-    EXPECT_EQ(f.dialogs.shown.size(), 1u);
+    ASSERT_EQ(f.dialogs.shown.size(), 1u);
+    EXPECT_EQ(f.dialogs.shown[0].text, "Empfangen wurde ein ESPA Protokoll\r\n\r\nBitte richtiges Protokoll einstellen");
 }
 
 TEST(EspaLine, GsmSmsFlow) {

@@ -50,7 +50,9 @@ TEST(DebugStream, LinesWithTimeMarksAndControlNames) {
         {"\xA7Hallo\r\n", {"12:34:56.789 Hallo"}},
         {std::string("\0abc\r\n", 6), {}},  // a chunk that begins with NUL is only "<0OH>"
         {"a\x02" "b\x06\r", {"a<STX>b<ACK>"}},
-        {std::string("a\x02\0\x02\xA7\n", 6), {std::string("a<STX>\0\x02\xC2\xA7", 10)}},  // nothing is named behind NUL
+        // No time mark is seen behind NUL; its control bytes too reach the line only by name.
+        {std::string("a\x02\0\x02\xA7\n", 6), {"a<STX><0OH><STX>\xC2\xA7"}},
+        {"x\x1B[2J\x07\x81y\n", {"x<1B>[2J<07><81>y"}},  // no terminal control gets through
         {"\xFC" "ber\n", {"\xC3\xBC" "ber"}},  // device text is Windows-1252
     };
     for (const auto& c : cases) {

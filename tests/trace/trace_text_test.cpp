@@ -17,6 +17,23 @@ TEST(TraceText, ControlCharsAreNamedAndOthersStand) {
     for (const auto& c : cases) EXPECT_EQ(ControlCharsToText(c.in), c.out);
 }
 
+TEST(TraceText, TextForPeopleNamesEveryControlCharacter) {
+    struct Case {
+        std::string in, utf8;
+    } cases[] = {
+        {"\x1B]0;PWNED\x07\x1B[2J", "<1B>]0;PWNED<07><1B>[2J"},   // would set the title and clear the screen
+        {std::string("a\0\x02\r\n\t\x7F", 7), "a<0OH><STX><CR><LF><09><7F>"},
+        {"\xC4rger \x80 \xA7", "\xC3\x84rger \xE2\x82\xAC \xC2\xA7"},  // Windows-1252 letters stay
+        {"\x81\x8D\x8F\x90\x9D", "<81><8D><8F><90><9D>"},                  // unassigned: C1 controls
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReadableCp1252(c.in), c.utf8);
+        EXPECT_EQ(ReadableUtf8(ReadableCp1252(c.in)), c.utf8);  // nothing left to name
+    }
+    EXPECT_EQ(ReadableUtf8("\xC2\x9B" "2J \xC2\xA0 \xE2\x82\xAC"), "<9B>2J \xC2\xA0 \xE2\x82\xAC");  // C1 CSI
+}
+
 TEST(TraceText, ConvertedTextIsCutAt255EvenInsideAName) {
     // 51 STX give 255 characters exactly; a 52nd would start a name beyond the cut.
     EXPECT_EQ(ControlCharsToText(std::string(51, '\x02')).size(), 255u);

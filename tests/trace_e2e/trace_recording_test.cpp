@@ -89,7 +89,7 @@ TEST(TraceRecording, HeaderLinesInBothLanguages) {
 TEST(TraceRecording, SavesRawExactlyAndTheTextPanesAsUtf8) {
     TraceRecording rec;
     rec.AddHeaderLine("TraceVersion: trcVersion2", "trcVersion2");
-    rec.AddLine("12:00:00.000 TX > \xC4rger<STX>", "12:00:00.000 TX > 02 ", std::string("A\x02\x00\xFF", 4));
+    rec.AddLine("12:00:00.000 TX > \xC4rger<STX>\x1B[2J", "12:00:00.000 TX > 02 ", std::string("A\x02\x00\xFF", 4));
     rec.AddLine({}, {}, "B\x06");  // raw bytes without a line
     ASSERT_EQ(rec.ascii.size(), 2u);
 
@@ -99,7 +99,8 @@ TEST(TraceRecording, SavesRawExactlyAndTheTextPanesAsUtf8) {
     std::string failed;
     ASSERT_TRUE(SaveTraceRecording(rec, names, &failed)) << failed;
     EXPECT_EQ(ReadFile(names.raw), std::string("trcVersion2A\x02\x00\xFF" "B\x06", 17));
-    EXPECT_EQ(ReadFile(names.text), "TraceVersion: trcVersion2\n12:00:00.000 TX > \xC3\x84rger<STX>\n");
+    // Control bytes a decoder left as they were are named in the text file.
+    EXPECT_EQ(ReadFile(names.text), "TraceVersion: trcVersion2\n12:00:00.000 TX > \xC3\x84rger<STX><1B>[2J\n");
     EXPECT_EQ(ReadFile(names.hex), "TraceVersion: trcVersion2\n12:00:00.000 TX > 02 \n");
 
     // A folder that does not exist: the failing file is named, nothing is left behind.
