@@ -130,10 +130,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
         case 11:
-            for (BlockKind k : {BlockKind::BlueUsers, BlockKind::ZelvarQ, BlockKind::Espa, BlockKind::Config}) {
-                (void)MaskedAnswerBytes(k, in);
+            (void)MaskedAnswerBytes(in);
+            (void)MaskedLineBytes(in);
+            for (BlockKind k : {BlockKind::BlueUsers, BlockKind::ZelvarQ, BlockKind::Espa, BlockKind::Config})
                 (void)MaskedStreamBytes(k, in.empty() ? 0 : in[0] * 3u, in);
-            }
             break;
     }
     return 0;

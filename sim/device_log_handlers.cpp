@@ -54,11 +54,13 @@ void SendRaw(SimBus::Request& r, const Bytes& answer) {
     r.out.insert(r.out.end(), answer.begin(), answer.end());
 }
 
-// Serves a list one row per request; after the last row an answer without data ends it.
+// Serves a list one row per request; after the last row an answer without data ends it. The end
+// command starts every list over, as it ends any transfer.
 template <typename Row>
-SimBus::Handler ListHandler(std::uint8_t cmd, std::shared_ptr<std::map<int, std::vector<Row>>> lists,
+SimBus::Handler ListHandler(SimBus& bus, std::uint8_t cmd, std::shared_ptr<std::map<int, std::vector<Row>>> lists,
                             Bytes (*encode)(const Row&)) {
     auto cursor = std::make_shared<std::map<int, std::size_t>>();
+    bus.OnEndCommand([cursor] { cursor->clear(); });
     return [=](SimBus::Request& r) {
         r.Ack();
         const auto& rows = (*lists)[r.dev.address];
@@ -101,10 +103,10 @@ void InstallDeviceLogHandlers(SimBus& bus, std::shared_ptr<DeviceLogStore> store
     });
     // The lists live in the store; the handlers share them through aliasing pointers.
     bus.SetHandler('P', ListHandler<blocks::TMessageRow>(
-                            'P', std::shared_ptr<std::map<int, std::vector<blocks::TMessageRow>>>(store, &store->messages),
+                            bus, 'P', std::shared_ptr<std::map<int, std::vector<blocks::TMessageRow>>>(store, &store->messages),
                             &blocks::EncodeMessageAnswer));
     bus.SetHandler('p', ListHandler<blocks::TSysEventRow>(
-                            'p', std::shared_ptr<std::map<int, std::vector<blocks::TSysEventRow>>>(store, &store->events),
+                            bus, 'p', std::shared_ptr<std::map<int, std::vector<blocks::TSysEventRow>>>(store, &store->events),
                             &blocks::EncodeSysEventAnswer));
     bus.SetHandler('Q', [store](SimBus::Request& r) {
         r.Ack();

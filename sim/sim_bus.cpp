@@ -33,7 +33,7 @@ Bytes DeviceInfoData(const SimDevice& dev) {
     using namespace devinfo;
     const std::string fw = dev.data.cfg.deviceInfo.szFirmware.str();
     Bytes d;
-    Put(d, 0, "FW: ");
+    Put(d, 0, "PRO ");  // what the link's plausibility test looks for
     Put(d, kShortH, Field(fw, 0, 4));
     Put(d, kShortH + 4, "_");
     Put(d, kShortBmz, Field(fw, 5, 4));
@@ -194,6 +194,9 @@ void SimBus::Dispatch(const Bytes& frame, Bytes& out) {
     }
     Request r{*this, *dev, frame, v.Data(), {}};
     it->second(r);
+    // Every data frame sent, however built, is what a repeat request gets again.
+    if (const auto stx = std::find(r.out.begin(), r.out.end(), kStx); stx != r.out.end())
+        lastAnswer_.assign(stx, r.out.end());
     out.insert(out.end(), r.out.begin(), r.out.end());
 }
 

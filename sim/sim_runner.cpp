@@ -50,15 +50,21 @@ void SimRunner::Paced(const Bytes& b) {
     }
 }
 
-void SimRunner::Send(Bytes out) {
-    if (out.empty()) return;
+Bytes ApplyFaults(Bytes out, const Faults& faults, std::mt19937& rng) {
+    if (out.empty()) return out;
     std::uniform_real_distribution<double> u(0, 1);
-    if (faults_.drop > 0 && u(rng_) < faults_.drop) return;
-    if (faults_.nak > 0 && out[0] == kAck && u(rng_) < faults_.nak) out = {kNak};
-    if (faults_.corrupt > 0 && out.size() > 1 && u(rng_) < faults_.corrupt) {
+    if (faults.drop > 0 && u(rng) < faults.drop) return {};
+    if (faults.nak > 0 && out[0] == kAck && u(rng) < faults.nak) out = {kNak};
+    if (faults.corrupt > 0 && out.size() > 1 && u(rng) < faults.corrupt) {
         std::uniform_int_distribution<std::size_t> at(1, out.size() - 1);
-        out[at(rng_)] ^= 0x5A;
+        out[at(rng)] ^= 0x5A;
     }
+    return out;
+}
+
+void SimRunner::Send(Bytes out) {
+    out = ApplyFaults(std::move(out), faults_, rng_);
+    if (out.empty()) return;
     if (faults_.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(faults_.delayMs));
     Paced(out);
 }

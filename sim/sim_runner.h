@@ -21,6 +21,9 @@ struct Faults {
     unsigned seed = 1;
 };
 
+// The answer as it leaves the device under the faults (empty when dropped); the delay is the caller's.
+Bytes ApplyFaults(Bytes out, const Faults& faults, std::mt19937& rng);
+
 class SimRunner {
 public:
     SimRunner(SimBus& bus, SerialPort& line, Faults faults = {}, bool pace = false);

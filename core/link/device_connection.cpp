@@ -1,5 +1,6 @@
 // Connection side of the link: port list and state, connection test, connect exchange, device information.
 #include <algorithm>
+#include <memory>
 #include <sys/stat.h>
 
 #include "link/device_info.h"
@@ -170,13 +171,10 @@ TCmdResult DeviceLink::MakeConnection(Progress* pgb, bool ShowErrMsg) {
             Pause(500);
             continue;
         }
-        TCmdResult outcome = CmdAck;
         Bytes first;
-        TCmdResult last = ReadAnswer(first, 2000);
-        if (last == CmdDataOk)
-            SendAck();
-        else
-            outcome = CmdDataError;
+        const TCmdResult firstResult = ReadAnswerRepeated(first, 2000);
+        if (firstResult == CmdDataOk) SendAck();
+        TCmdResult last = firstResult;
         if (n > 0) {
             // Answers to the earlier attempts may still be on their way.
             Bytes late;
@@ -186,15 +184,16 @@ TCmdResult DeviceLink::MakeConnection(Progress* pgb, bool ShowErrMsg) {
             ShowComError(CmdStrEmpty, label);
             return CmdStrEmpty;
         }
-        if (last == CmdDataError) {
-            ShowComError(CmdDataError, label);
-            outcome = CmdDataError;
-        } else if (!CheckFrameChecksum(first)) {
+        TCmdResult outcome = CmdAck;
+        if (firstResult == CmdCsError) {
             ShowComError(CmdCsError, label);
             outcome = CmdCsError;
+        } else if (firstResult != CmdDataOk || last == CmdDataError) {
+            ShowComError(CmdDataError, label);
+            outcome = CmdDataError;
         }
         ConnectAnswer ca;
-        if (DecodeConnectAnswer(first, ca)) {
+        if (outcome == CmdAck && DecodeConnectAnswer(first, ca)) {
             ctx_.ConnectedDevAdr = ca.adr;
             ctx_.DevicesOnBus = ca.devicesOnBus;
             ctx_.BusInfoExtra = ca.busInfoExtra;
@@ -226,12 +225,20 @@ bool DeviceLink::ReadDeviceInfo(TDevCfg& myCfg, int devAdr, Progress* pgb) {
         if (pgb) pgb->SetPosition(ex.repeatCount);
         deviceConnected_ = ex.acked;
         bool ok = false;
-        if (ex.result == CmdDataOk) {
-            DecodeDeviceInfoAnswer(ex.answer, myCfg.deviceInfo);
-            if (decodeFirmware_) decodeFirmware_(myCfg.deviceInfo);
-            PostLine("I " + Fmt(kInf9022, ctx_.lang, devAdr));
-            PostLine("D " + Fmt(kDbg1001, ctx_.lang, devAdr, myCfg.deviceInfo.szFirmware.str()));
-            ok = true;
+        if (ex.result == CmdDataOk && deviceInfoOK(ex.answer)) {
+            // Only a whole identification replaces what the record held.
+            auto info = std::make_unique<TDevInfoRec>(myCfg.deviceInfo);
+            if (DecodeDeviceInfoAnswer(ex.answer, *info)) {
+                if (decodeFirmware_) decodeFirmware_(*info);
+                myCfg.deviceInfo = *info;
+                PostLine("I " + Fmt(kInf9022, ctx_.lang, devAdr));
+                PostLine("D " + Fmt(kDbg1001, ctx_.lang, devAdr, myCfg.deviceInfo.szFirmware.str()));
+                ok = true;
+            } else {
+                ShowComError(CmdDataError, "READ_DevInfo DataOK");
+            }
+        } else if (ex.acked && ex.result != CmdDataOk) {
+            ShowComError(ex.result, "READ_DevInfo DataOK");
         }
         clearQuelix("READ_DevInfo lesen");
         ReportRepeats("READ_DevInfo", ex.repeatCount);

@@ -87,11 +87,13 @@ std::string BuildStampOfText(const std::string& t) {
     return t.substr(9, 2) + month + day + "." + t.substr(12, 2) + t.substr(15, 2);
 }
 
-void DecodeDeviceInfoAnswer(const Bytes& a, TDevInfoRec& info) {
+bool DecodeDeviceInfoAnswer(const Bytes& a, TDevInfoRec& info) {
     using namespace devinfo;
     std::string h, bmz, ver, dev, rel, opt, build, cs;
-    if (DataField(a, kShortH, 4, h) && DataField(a, kShortBmz, 4, bmz) && DataField(a, kVersion, 1, ver) &&
-        DataField(a, kShortDevice, 4, dev) && DataField(a, kRelease, 2, rel) && DataField(a, kOptions, 2, opt)) {
+    const bool carried = DataField(a, kShortH, 4, h) && DataField(a, kShortBmz, 4, bmz) &&
+                         DataField(a, kVersion, 1, ver) && DataField(a, kShortDevice, 4, dev) &&
+                         DataField(a, kRelease, 2, rel) && DataField(a, kOptions, 2, opt);
+    if (carried) {
         info.szFirmware = h + "_" + bmz + "_" + dev + "_" + rel + ver + opt;
         info.ShortH = h;
         info.ShortBMZ = bmz;
@@ -105,6 +107,8 @@ void DecodeDeviceInfoAnswer(const Bytes& a, TDevInfoRec& info) {
     if (DataField(a, kChecksum, 4, cs)) info.Checksum = cs;
     DecodeDeviceId(a, info);
     DecodeMinVersion(a, info);
+    const std::string identity = h + bmz + dev;
+    return carried && identity.find_first_not_of(std::string_view(" \0", 2)) != std::string::npos;
 }
 
 }  // namespace qx

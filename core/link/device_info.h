@@ -16,8 +16,9 @@ struct ConnectAnswer {
 // False when the answer is too short to carry an address and a device count.
 bool DecodeConnectAnswer(const Bytes& answer, ConnectAnswer& out);
 
-// Fills the fields the answer carries; the others keep their values.
-void DecodeDeviceInfoAnswer(const Bytes& answer, TDevInfoRec& info);
+// Fills the fields the answer carries; the others keep their values. False when the answer does not
+// carry the device's identification (too short, or all of it blank): it is no information answer.
+bool DecodeDeviceInfoAnswer(const Bytes& answer, TDevInfoRec& info);
 
 // "Nov 26 2021 00:00:00" -> "211126.0000"
 std::string BuildStampOfText(const std::string& buildText);

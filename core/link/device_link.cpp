@@ -1,9 +1,11 @@
 #include "link/device_link.h"
 
 #include <algorithm>
+#include <cassert>
 #include <thread>
 
 #include "build_info.h"
+#include "link/blocks/block_secrets.h"
 #include "link/link_messages.h"
 #include "link/port_open_text.h"
 
@@ -40,7 +42,17 @@ void DeviceLink::ResetRing() {
     ringPos_ = 0;
 }
 
+void DeviceLink::EmptyInput() {
+    ResetRing();
+    port_->PurgeInput();
+}
+
+void DeviceLink::AssertOwner() const {
+    assert(owner_ == std::thread::id() || owner_ == std::this_thread::get_id());
+}
+
 bool DeviceLink::NextByte(std::uint8_t& b, std::int64_t deadline, int* emptyPolls) {
+    AssertOwner();
     while (ringPos_ >= ring_.size()) {
         const std::int64_t left = deadline - clock_.NowMs();
         if (left <= 0 || !port_->IsOpen()) return false;
@@ -58,8 +70,9 @@ bool DeviceLink::NextByte(std::uint8_t& b, std::int64_t deadline, int* emptyPoll
 // ---------------------------------------------------------------- port handling
 
 bool DeviceLink::ComOpenQuelix() {
-    ResetRing();
+    AssertOwner();
     if (port_->IsOpen()) {
+        EmptyInput();
         MyLog("==> COM1004 Com Port already open " + actPortName_ + " " + BaudRateText(port_->BaudRate()));
         return true;
     }
@@ -76,6 +89,7 @@ bool DeviceLink::ComOpenQuelix() {
         }
         return false;
     }
+    EmptyInput();  // what a device sent before (a late answer, a start-up text) is not for us
     MyLog("==> COM1002 Com Port Open " + actPortName_ + " " + BaudRateText(port_->BaudRate()) + "  Duration " +
           std::to_string(clock_.NowMs() - t0) + " ms");
     for (const auto& note : port_->OpenNotes()) MyLog("==> " + note);
@@ -85,8 +99,8 @@ bool DeviceLink::ComOpenQuelix() {
 
 bool DeviceLink::ComOpenSuccessful() {
     if (actPortState_ == tPrtNotExist) return false;
-    ResetRing();
     if (port_->IsOpen()) {
+        EmptyInput();
         MyLog("==> COM1003 Com Port already open " + actPortName_);
         return true;
     }
@@ -95,6 +109,7 @@ bool DeviceLink::ComOpenSuccessful() {
         MyLog("==> ERR7045 ComOpenSuccessful " + PortOpenErrorText(r, actPortName_, ctx_.lang));
         return false;
     }
+    EmptyInput();
     MyLog("==> COM1001 Com Port Open " + actPortName_);
     for (const auto& note : port_->OpenNotes()) MyLog("==> " + note);
     return true;
@@ -114,10 +129,13 @@ void DeviceLink::CloseAndResetSpeed() {
     port_->SetBaudRate(kBaudCommand);
 }
 
-void DeviceLink::MyComWrite(const Bytes& cmd, const std::string& tr) {
-    port_->PurgeInput();
-    port_->Write(cmd);
-    log_.Sent(tr, cmd);
+void DeviceLink::SendFrame(const Bytes& frame, const std::string& tr, const Bytes& logged) {
+    AssertOwner();
+    EmptyInput();
+    port_->Write(frame);
+    log_.Sent(tr, logged);
+    // The repeat request (LEN 3, no address) and single bytes leave the awaited answer as it is.
+    if (frame.size() >= 6 && frame[0] == kStx && frame[1] >= 4) answerCmd_ = AnswerCommandFor(frame[2]);
 }
 
 void DeviceLink::SendAck() { MyComWrite(Bytes{kAck}, "ACK "); }
@@ -210,17 +228,24 @@ TCmdResult DeviceLink::WaitForAck(int timeoutMs) {
     const std::int64_t deadline = t0 + timeoutMs;
     int emptyPolls = 0;
     std::uint8_t b = 0;
+    // Other bytes are logged as one line, a stale answer among them masked; inside such an answer a
+    // 06 or 15 is data, never the ACK or NAK.
+    Bytes wrong;
+    FrameAssembler stale;
+    const auto logWrong = [&] {
+        if (!wrong.empty()) log_.Received("ACK WRONG", blocks::MaskedLineBytes(wrong));
+    };
     while (NextByte(b, deadline, &emptyPolls)) {
-        if (b == kAck) {
-            log_.Received("ACK", {b});
-            return CmdAck;
+        if (!stale.started() && (b == kAck || b == kNak)) {
+            logWrong();
+            log_.Received(b == kAck ? "ACK" : "NAK ", {b});
+            return b == kAck ? CmdAck : CmdNak;
         }
-        if (b == kNak) {
-            log_.Received("NAK ", {b});
-            return CmdNak;
-        }
-        log_.Received("ACK WRONG", {b});
+        wrong.push_back(b);
+        const auto st = stale.Push(b);
+        if (st == FrameAssembler::State::Complete || st == FrameAssembler::State::Overflow) stale.Reset();
     }
+    logWrong();
     MyLog("ERR8017 ******** ACK TIMEOUT Waittime " + std::to_string(clock_.NowMs() - t0) + " ms   LoopCount " +
           std::to_string(emptyPolls));
     return CmdTimeout;
@@ -235,46 +260,66 @@ TCmdResult DeviceLink::WaitForChar(std::uint8_t& b, int timeoutMs) {
     return CmdAck;
 }
 
-TCmdResult DeviceLink::ReadAnswer(Bytes& answer, int timeoutMs, const LogMask& logMask) {
-    const auto logged = [&] { return logMask ? logMask(answer) : answer; };
+TCmdResult DeviceLink::ReadAnswer(Bytes& answer, int timeoutMs) {
     answer.clear();
     const std::int64_t deadline = clock_.NowMs() + timeoutMs;
     FrameAssembler fa;
     std::uint8_t b = 0;
     while (NextByte(b, deadline, nullptr)) {
-        switch (fa.Push(b)) {
-            case FrameAssembler::State::Complete:
-                answer = fa.frame();
-                log_.Received(answer[1] == 'X' ? "FLASH OK" : "RDATA", logged());
-                return CmdDataOk;
-            case FrameAssembler::State::Overflow:
-                answer = fa.frame();
-                MyLog("ERR8010 READ 1");
-                return CmdDataError;
-            default: break;
+        const FrameAssembler::State st = fa.Push(b);
+        if (st == FrameAssembler::State::Overflow) {
+            answer = fa.frame();
+            MyLog("ERR8010 READ 1");
+            return CmdDataError;
         }
+        if (st != FrameAssembler::State::Complete) continue;
+        answer = fa.frame();
+        const Bytes logged = blocks::MaskedAnswerBytes(answer);
+        if (!CheckFrameChecksum(answer)) {
+            log_.Received("ERR8011 CS ERROR", logged);
+            return CmdCsError;
+        }
+        if (answerCmd_ != 0 && answer[1] != answerCmd_) {
+            // Left over from an earlier command (a late answer, one to a re-send): not ours.
+            log_.Received("DBG8012 DROPPED", logged);
+            answer.clear();
+            fa.Reset();
+            continue;
+        }
+        log_.Received(answer[1] == kFlashAnswer ? "FLASH OK" : "RDATA", logged);
+        return CmdDataOk;
     }
     answer = fa.frame();
     if (answer.empty())
         MyLog("ERR8004 TIMEOUT 2");
     else
-        log_.Received("ERR8005 TIMEOUT 2", logged());
+        log_.Received("ERR8005 TIMEOUT 2", blocks::MaskedAnswerBytes(answer));
     return CmdTimeout;
+}
+
+TCmdResult DeviceLink::ReadAnswerRepeated(Bytes& answer, int timeoutMs, int attempts) {
+    TCmdResult r = ReadAnswer(answer, timeoutMs);
+    // Only an answer that came damaged is asked for again: the device answered this request, so its
+    // last answer is this one. After a missing one the device's last answer may be an older one (the
+    // previous entry of a list, the previous block's confirmation).
+    for (int attempt = 2; attempt <= attempts && r != CmdDataOk && !answer.empty(); ++attempt) {
+        MyComWrite(BuildRepeatFrame(), "REPEAT 2 ");
+        WaitForAck(2000);  // its answer follows either way
+        r = ReadAnswer(answer, timeoutMs);
+    }
+    return r;
 }
 
 bool DeviceLink::ReadData(Bytes& answer, int adr) {
     TCmdResult r = CmdTimeout;
-    for (int attempt = 1; attempt <= 3; ++attempt) {
+    for (int attempt = 1; attempt <= 3 && r != CmdDataOk; ++attempt) {
         if (attempt > 1) {
             MyComWrite(BuildRepeatFrame(), "REPEAT 2 ");
             WaitForAck(2000);
         }
         r = ReadAnswer(answer, 2000);
-        if (r == CmdDataOk) {
-            if (CheckFrameChecksum(answer)) return true;
-            r = CmdCsError;
-        }
     }
+    if (r == CmdDataOk) return true;
     if (r == CmdCsError) {
         MyComWrite(BuildCmdFrame('J', adr), "DBG8001 cmdCancel Exit after CS Error");
         ShowComError(CmdCsError, "Reading texts");
@@ -292,7 +337,12 @@ bool DeviceLink::WaitForFlashOK(const std::string& myText, int devAdr) {
         return false;
     }
     Bytes answer;
-    if (ReadAnswer(answer, 4000) != CmdDataOk || answer.size() <= 4) {
+    if (ReadAnswerRepeated(answer, 4000) != CmdDataOk) {
+        // The device took the frame; whether it stored it, only a read can tell.
+        ShowLinkError(Fmt(kErr9132, ctx_.lang, ctx_.TargetDevAdr.load(), myText));
+        return false;
+    }
+    if (answer.size() <= 4) {
         ShowComError(CmdFlashError, myText);
         return false;
     }
@@ -318,8 +368,23 @@ void DeviceLink::ShowComError(TCmdResult result, const std::string& text) {
         case CmdPortNotExist: msg = Fmt(kErr9129, l, actPortName_); break;
         default: return;  // CmdAck, CmdError, CmdDataOk, CmdNoData
     }
+    ShowLinkError(msg);
+}
+
+void DeviceLink::ShowLinkError(const std::string& msg) {
     dialogs_.Error(msg);
     PostLine("E " + msg);
+}
+
+bool DeviceLink::deviceInfoOK(const Bytes& answer) {
+    static constexpr std::string_view kPro = "PRO";
+    constexpr std::size_t kDataAt = 3;
+    if (!CheckFrameChecksum(answer)) return false;
+    if (answer.size() >= kDataAt + kPro.size() + 2 && std::equal(kPro.begin(), kPro.end(), answer.begin() + kDataAt))
+        return true;
+    PostLine(std::string("E ") + kErr9130.in(ctx_.lang));
+    dialogs_.Error(kErr9043.in(ctx_.lang));
+    return false;
 }
 
 DeviceLink::Exchange DeviceLink::SendUntilAcked(const Bytes& frame, const std::string& label, int ackTimeoutMs,
@@ -339,7 +404,7 @@ DeviceLink::Exchange DeviceLink::RequestExchange(const Bytes& frame, const std::
                                                  int sends, int answerTimeoutMs) {
     Exchange ex = SendUntilAcked(frame, label, ackTimeoutMs, sends);
     if (!ex.acked) return ex;
-    ex.result = ReadAnswer(ex.answer, answerTimeoutMs);
+    ex.result = ReadAnswerRepeated(ex.answer, answerTimeoutMs);
     if (ex.result == CmdDataOk) SendAck();
     return ex;
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "link/frame.h"
@@ -47,12 +48,17 @@ public:
 
     // Evaluates the port state once and closes the port (what creation and confirming the settings do).
     void EvaluatePortState();
+    // The link worker's thread; debug builds check that the port is used from nowhere else.
+    void SetOwnerThread(std::thread::id id) { owner_ = id; }
 
     // --- port handling ---
     bool ComOpenQuelix();
     bool ComOpenSuccessful();
     void MyComClose();
-    void MyComWrite(const Bytes& cmd, const std::string& tr);
+    void MyComWrite(const Bytes& cmd, const std::string& tr) { SendFrame(cmd, tr, cmd); }
+    // Empties the input (driver and read-ahead), writes `frame` and logs `logged` in its place (a frame
+    // with its secrets masked). A command frame also sets which answer ReadAnswer takes from now on.
+    void SendFrame(const Bytes& frame, const std::string& tr, const Bytes& logged);
     void MyLog(const std::string& msg) { log_.Line(msg); }
     bool CheckBaudRate(int rate);
     void SetBaudRate(int rate);
@@ -67,14 +73,25 @@ public:
     // --- exchange primitives ---
     TCmdResult WaitForAck(int timeoutMs);
     TCmdResult WaitForChar(std::uint8_t& b, int timeoutMs);
-    // How an answer appears in the transfer log (passwords masked); the answer itself stays whole.
-    using LogMask = std::function<Bytes(const Bytes&)>;
-    TCmdResult ReadAnswer(Bytes& answer, int timeoutMs, const LogMask& logMask = {});
+    // One answer to the last command sent: CmdDataOk, CmdCsError (checksum wrong), CmdDataError
+    // (overlong) or CmdTimeout. An answer with another command letter is a stale one: it is logged
+    // and dropped, and the wait goes on. The log masks secrets by what the answer carries.
+    TCmdResult ReadAnswer(Bytes& answer, int timeoutMs);
+    // ReadAnswer, and for an answer that came damaged (checksum, overlong, cut off) up to
+    // `attempts` - 1 repeat requests (the device sends its last answer again). A missing answer is
+    // not asked for again. The result of the last attempt.
+    TCmdResult ReadAnswerRepeated(Bytes& answer, int timeoutMs, int attempts = 3);
     bool ReadData(Bytes& answer, int adr);
+    // A write is confirmed only by the device's flash answer; a write acknowledged but never
+    // confirmed leaves the device's state unknown and says so.
     bool WaitForFlashOK(const std::string& myText, int devAdr);
+    // Plausibility of a device-information answer: checksum right and "PRO" in data bytes 0..2.
+    // A right checksum without "PRO" posts ERR9130 and shows ERR9043.
+    bool deviceInfoOK(const Bytes& answer);
     void ShowComError(TCmdResult result, const std::string& text);
     void SendAck();
-    // Send, ACK with re-sends (sends in all), then the answer; ACKs the answer. No dialogs.
+    // Send, ACK with re-sends (sends in all), then the answer (with repeat requests); ACKs the answer.
+    // No dialogs.
     struct Exchange {
         TCmdResult result = CmdTimeout;
         bool acked = false;
@@ -84,6 +101,8 @@ public:
     Exchange RequestExchange(const Bytes& frame, const std::string& label, int ackTimeoutMs, int sends = 4,
                              int answerTimeoutMs = 4000);
     // Only the sending part: re-sends until ACK (sends in all); the caller reads the answer its own way.
+    // A device that steps through a list on every request must get sends = 1: after a lost answer a
+    // second send would skip an entry.
     Exchange SendUntilAcked(const Bytes& frame, const std::string& label, int ackTimeoutMs, int sends = 4);
     // The WRN9020 warning (when there were re-sends) and the INF8009 line.
     void ReportRepeats(const std::string& name, int repeatCount);
@@ -126,16 +145,22 @@ public:
 
 private:
     void ResetRing();
+    // Drops what arrived unread: the driver's input and the read-ahead.
+    void EmptyInput();
     // Waits for bytes up to the deadline; false at the deadline or when the line is gone.
     bool NextByte(std::uint8_t& b, std::int64_t deadline, int* emptyPolls);
     void Pause(int ms) { if (pause_) pause_(ms); }
     void StartTimer(const std::string& traceLine);
     int CheckedAddress(int adr);
     void PostLine(const std::string& kindAndText) { post_.PostLogLine(kindAndText); }
+    void ShowLinkError(const std::string& msg);  // error dialog and "E " line
     void CloseAndResetSpeed();
     bool AskSpeedFallback();
 
+    void AssertOwner() const;
+
     PortFactory factory_;
+    std::thread::id owner_;
     LinkContext& ctx_;
     PostQueue& post_;
     UserDialogs& dialogs_;
@@ -149,6 +174,7 @@ private:
 
     Bytes ring_;
     std::size_t ringPos_ = 0;
+    std::uint8_t answerCmd_ = 0;  // command letter of the answer to the last command, 0 before any
 
     std::string actPortName_;
     TPortState actPortState_ = tPrtUnknown;

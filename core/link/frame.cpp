@@ -36,6 +36,11 @@ bool CheckFrameChecksum(const Bytes& answer) {
     return FrameChecksum(answer.data(), answer.size() - 1) == answer.back();
 }
 
+std::uint8_t AnswerCommandFor(std::uint8_t cmd) {
+    constexpr std::string_view kBlockWrites = "brcdumno";
+    return kBlockWrites.find(static_cast<char>(cmd)) != std::string_view::npos ? kFlashAnswer : cmd;
+}
+
 FrameAssembler::State FrameAssembler::Push(std::uint8_t b) {
     if (!started_) {
         if (b != kStx) return State::Waiting;

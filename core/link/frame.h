@@ -31,6 +31,11 @@ Bytes BuildRepeatFrame();
 // An answer as ReadAnswer keeps it (LEN first, STX dropped): the last byte is the XOR of all before it.
 bool CheckFrameChecksum(const Bytes& answer);
 
+// The command letter of the answer a device gives to command `cmd`: block writes are confirmed by
+// the flash answer 'X', every other command by an answer with its own letter.
+inline constexpr std::uint8_t kFlashAnswer = 'X';
+std::uint8_t AnswerCommandFor(std::uint8_t cmd);
+
 // Collects one frame byte by byte: bytes before STX are noise, STX is not kept.
 class FrameAssembler {
 public:

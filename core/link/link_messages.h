@@ -32,6 +32,12 @@ inline constexpr Text kErr9125{"ERR9125 COM Gerät %d  %s Kommunikationsfehler v
                                "ERR9125 COM Device %d  %s Communication error – try again"};
 inline constexpr Text kErr9127{"ERR9127 COM Gerät %d  FLASH >%s< \r\nDaten wurden nicht gespeichert",
                                "ERR9127 COM Device %d  FLASH >%s<\r\nData was not saved"};
+// A write frame the device acknowledged but never confirmed: it may or may not have stored it.
+inline constexpr Text kErr9132{
+    "ERR9132 COM Gerät %d  FLASH >%s< \r\nDas Gerät hat das Speichern nicht bestätigt: ob die Daten gespeichert "
+    "wurden, ist unbekannt.\r\nLesen Sie die Daten aus dem Gerät, um zu sehen, was es enthält.",
+    "ERR9132 COM Device %d  FLASH >%s<\r\nThe device did not confirm the write: whether the data was saved is "
+    "unknown.\r\nRead the data from the device to see what it holds."};
 inline constexpr Text kErr9128{"ERR9128 COM Gerät %d  FLASH >%s< Benutzer Abbruch\r\nGerät nicht Betriebsbereit",
                                "ERR9128 COM Device %d  FLASH >%s< User aborted\r\nDevice is not operational"};
 inline constexpr Text kErr9120{"ERR9120 COM \r\nKeine Verbindung zum Gerät.\r\nPrüfen Sie die Schnittstelle und das Kabel",
@@ -65,6 +71,10 @@ inline constexpr Text kInf9036{"INF9036 Gerät %d Lesen Geräte Informationen", 
 inline constexpr Text kInf9022{"INF9022 COM Gerät %d Lesen >READ_DevInfo Informationen<",
                                "INF9022 COM Device %d Reading >READ_DevInfo information<"};
 inline constexpr Text kDbg1001{"DBG1001 COM Gerät %d  Aktuelle Firmware >%s<", "DBG1001 COM Device %d  Current firmware >%s<"};
+inline constexpr Text kErr9130{"ERR9130 COM Konfiguration Daten sind korrupt", "ERR9130 COM Configuration data is corrupted"};
+inline constexpr Text kErr9043{
+    "ERR9043 ACHTUNG  Geraete Konfigurationsfelder sind korrupt!\r\nBitte Programmieren Sie die Konfiguration neu\r\n\r\n",
+    "ERR9043 WARNING Device configuration fields are corrupted!\r\nPlease reprogram the configuration\r\n\r\n"};
 inline constexpr Text kErr9064{"ERR9064 ReadDeviceInfo abgebrochen\r\nFehler %s", "ERR9064 ReadDeviceInfo aborted\r\nError %s"};
 inline constexpr Text kWrn9080{
     "WRN9080 Falsche QuelixPro Version \r\nGerät erfordert Version %s\r\naktuelle Version        %s     \r\n\r\nBitte "

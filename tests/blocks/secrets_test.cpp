@@ -63,26 +63,28 @@ TEST(Secrets, WriteStreamsLoseTheirSecretsButKeepEverythingElse) {
     EXPECT_EQ(MaskedStreamBytes(BlockKind::Config, 0, plain), plain);
 }
 
-TEST(Secrets, ReadAnswersLoseTheirSecrets) {
+TEST(Secrets, ReadAnswersLoseTheirSecretsByWhatTheyCarry) {
     auto e = std::make_unique<TCfgEspa>();
     ClearEspa(*e, true);
     e->cfgPort.szGsmPin = "2468";
     struct Case {
-        BlockKind kind;
         Bytes answer;
         std::string secret, kept;
     };
     const Case cases[] = {
-        {BlockKind::BlueUsers, Answer('U', BlueUserAnswerData({"anna", "annapw", false}, 0)), "annapw", "anna;"},
-        {BlockKind::ZelvarQ, Answer('N', B("Fprojpw")), "projpw", "F"},
-        {BlockKind::ZelvarQ, Answer('N', B("M1234")), "1234", "M"},
-        {BlockKind::ZelvarQ, Answer('N', B("N5555")), "5555", "N"},
-        {BlockKind::ZelvarQ, Answer('N', B("Dproject")), "", "project"},
-        {BlockKind::Espa, Answer('O', EspaAnswerData(*e).value.at(0)), "2468", "ESPA01"},
-        {BlockKind::Espa, Answer('O', B("PAnna\0" "2468\0")), "", "2468"},
+        {Answer('U', BlueUserAnswerData({"anna", "annapw", false}, 0)), "annapw", "anna;"},
+        {Answer('N', B("Fprojpw")), "projpw", "F"},
+        {Answer('N', B("M1234")), "1234", "M"},
+        {Answer('N', B("N5555")), "5555", "N"},
+        {Answer('N', B("Dproject")), "", "project"},
+        {Answer('O', EspaAnswerData(*e).value.at(0)), "2468", "ESPA01"},
+        {Answer('O', B("PAnna\0" "2468\0")), "", "2468"},
+        // Other commands carry no secrets, whatever their bytes look like.
+        {Answer('B', B("M1234")), "", "M1234"},
+        {Answer('C', BlueUserAnswerData({"anna", "annapw", false}, 0)), "", "annapw"},
     };
     for (const Case& c : cases) {
-        const Bytes logged = MaskedAnswerBytes(c.kind, c.answer);
+        const Bytes logged = MaskedAnswerBytes(c.answer);
         ASSERT_EQ(logged.size(), c.answer.size());
         if (!c.secret.empty()) {
             EXPECT_FALSE(Contains(logged, c.secret)) << c.secret;
@@ -90,7 +92,45 @@ TEST(Secrets, ReadAnswersLoseTheirSecrets) {
         EXPECT_TRUE(Contains(logged, c.kept)) << c.kept;
         EXPECT_EQ(logged.back(), c.answer.back());  // checksum untouched
     }
-    EXPECT_TRUE(MaskedAnswerBytes(BlockKind::ZelvarQ, Bytes{}).empty());
+    EXPECT_TRUE(MaskedAnswerBytes(Bytes{}).empty());
+}
+
+TEST(Secrets, OnlySecretCharactersAreHidden) {
+    // A user answer: index, "name;password", two spare bytes that stay as they came.
+    Bytes user = BlueUserAnswerData({"bo", "pw", false}, 3);
+    user[user.size() - 2] = 0x7E;
+    const Bytes answer = Answer('U', user);
+    Bytes expected = answer;
+    expected[3 + 4] = expected[3 + 5] = kMaskByte;  // data bytes 4, 5: "pw"
+    EXPECT_EQ(MaskedAnswerBytes(answer), expected);
+
+    // An empty Bluetooth slot is logged as the zeros it is; a filled one keeps its padding.
+    TBlueUsrArray users{};
+    users[1] = {"u", "abc", false};
+    const Bytes stream = EncodeBlueUsers(users);
+    const Bytes logged = LoggedStream(BlockKind::BlueUsers, stream);
+    for (std::size_t i = 0; i < stream.size(); ++i) {
+        const bool secret = i >= BlueUserPasswordAt(1) && i < BlueUserPasswordAt(1) + 3;
+        EXPECT_EQ(logged[i], secret ? kMaskByte : stream[i]) << i;
+    }
+}
+
+TEST(Secrets, LineBytesMaskEveryFrameInThem) {
+    const Bytes pin = Answer('N', B("N4711"));
+    const Bytes pw = Answer('U', BlueUserAnswerData({"anna", "annapw", false}, 0));
+    Bytes raw{0x06, 0x41};
+    for (const Bytes* a : {&pin, &pw}) {
+        raw.push_back(0x02);
+        raw.insert(raw.end(), a->begin(), a->end());
+    }
+    raw.insert(raw.end(), {0x02, pin[0], pin[1], pin[2], pin[3], pin[4]});  // cut off inside the PIN
+    const Bytes logged = MaskedLineBytes(raw);
+    ASSERT_EQ(logged.size(), raw.size());
+    EXPECT_FALSE(Contains(logged, "4711"));
+    EXPECT_FALSE(Contains(logged, "47"));
+    EXPECT_FALSE(Contains(logged, "annapw"));
+    EXPECT_TRUE(Contains(logged, "anna;"));
+    EXPECT_EQ(Bytes(logged.begin(), logged.begin() + 2), (Bytes{0x06, 0x41}));
 }
 
 }  // namespace

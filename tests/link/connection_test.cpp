@@ -73,6 +73,41 @@ TEST_F(ConnectionTest, ReadDeviceInfoOfAbsentDeviceFailsQuietly) {
     EXPECT_TRUE(PostedContains(PostKind::LogLine, "W WRN9020 COM READ_DevInfo Number of transmission errors: 3"));
 }
 
+// An answer that is no device information leaves the record alone and fails with its message.
+TEST_F(ConnectionTest, ReadDeviceInfoRefusesWhatIsNoInformation) {
+    UseSim(1, 1);
+    const auto reply = [](const Bytes& frame) {
+        Bytes r{kAck};
+        r.insert(r.end(), frame.begin(), frame.end());
+        return r;
+    };
+    Bytes noPro = sim::DeviceInfoData(*bus.Find(1));
+    std::copy_n("FW: ", 4, noPro.begin());
+    Bytes blank(30, ' ');
+    std::copy_n("PRO", 3, blank.begin());
+    struct Case {
+        const char* what;
+        Bytes answer;  // the device's reply to 'A'
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"late connect answer", reply(BuildCmdFrameByte('@', 1, 1)), "ERR9123 COM Device 0  READ_DevInfo DataOK"},
+        {"no PRO at data byte 0", reply(BuildFrame('A', 1, noPro)),
+         "ERR9043 WARNING Device configuration fields are corrupted!"},
+        {"blank identity", reply(BuildFrame('A', 1, blank)), "ERR9126 COM Device 0  READ_DevInfo DataOK Data error"},
+    };
+    for (const auto& c : cases) {
+        dialogs.shown.clear();
+        wire->SetResponder([&](const Bytes& w) { return w.size() > 2 && w[2] == 'A' ? c.answer : bus.Feed(w); });
+        TDevCfg cfg;
+        cfg.deviceInfo.szFirmware = "KEEP";
+        EXPECT_FALSE(link->ReadDeviceInfo(cfg, 1, nullptr)) << c.what;
+        EXPECT_EQ(cfg.deviceInfo.szFirmware, "KEEP") << c.what;
+        EXPECT_TRUE(ShownContains(c.shown)) << c.what;
+    }
+    EXPECT_TRUE(PostedContains(PostKind::LogLine, "E ERR9130 COM Configuration data is corrupted"));
+}
+
 TEST_F(ConnectionTest, ProgramVersionCheck) {
     UseSim(1, 1);
     bus.Find(1)->minVersion = "9.9.99";

@@ -33,7 +33,7 @@ std::string Identification() {
 
 TEST(DeviceInfo, IdentificationBuildAndChecksum) {
     TDevInfoRec info;
-    DecodeDeviceInfoAnswer(Answer(Identification()), info);
+    EXPECT_TRUE(DecodeDeviceInfoAnswer(Answer(Identification()), info));
     EXPECT_EQ(info.szFirmware, "QLXH_PNL1_QFAT_24A00");
     EXPECT_EQ(info.ShortH, "QLXH");
     EXPECT_EQ(info.ShortBMZ, "PNL1");
@@ -120,9 +120,11 @@ TEST(DeviceInfo, ShortAnswerKeepsFieldsItDoesNotCarry) {
     TDevInfoRec info;
     info.szFirmware = "KEEP";
     info.Checksum = "KEEP";
-    DecodeDeviceInfoAnswer(Answer("FW: QL"), info);
+    EXPECT_FALSE(DecodeDeviceInfoAnswer(Answer("FW: QL"), info));
     EXPECT_EQ(info.szFirmware, "KEEP");
     EXPECT_EQ(info.Checksum, "KEEP");
+    // Long enough, but the identification is blank: no device information either.
+    EXPECT_FALSE(DecodeDeviceInfoAnswer(Answer(std::string(30, ' ')), info));
 }
 
 TEST(ConnectAnswer, AddressCountAndExtra) {

@@ -60,8 +60,8 @@ TEST_F(ExchangeTest, ReadAnswer) {
         {"noise then frame", Cat({{0x11, 0x00}, j}), CmdDataOk, Body(j), "<== RDATA      > 04 4A 00 03 4D < .J..M"},
         {"flash confirmation", BuildCmdFrameByte('X', '1', 3), CmdDataOk, Body(BuildCmdFrameByte('X', '1', 3)),
          "<== FLASH OK   > "},
-        {"checksum not checked", {0x02, 0x05, 0x41, 0x01, 0x33, 0x03, 0x99}, CmdDataOk,
-         {0x05, 0x41, 0x01, 0x33, 0x03, 0x99}, "RDATA"},
+        {"checksum checked", {0x02, 0x05, 0x41, 0x01, 0x33, 0x03, 0x99}, CmdCsError,
+         {0x05, 0x41, 0x01, 0x33, 0x03, 0x99}, "<== ERR8011 CS ERROR > 05 41 01 2A 03 99 <"},  // data untrusted: hidden
         {"over 255 bytes", overlong, CmdDataError, Bytes(256, 0x55), "ERR8010 READ 1"},
         {"partial", {0x02, 0x09, 0x41}, CmdTimeout, {0x09, 0x41}, "<== ERR8005 TIMEOUT 2 > 09 41 < .A"},
         {"nothing", {}, CmdTimeout, {}, "ERR8004 TIMEOUT 2"},
@@ -211,6 +211,102 @@ TEST_F(ExchangeTest, RequestExchangeAcknowledgesTheAnswer) {
     EXPECT_EQ(wire->WrittenByA().back(), kAck);
 }
 
+// An answer to another command (a late one, one left in the read-ahead) is never taken for the
+// answer to the command just sent.
+TEST_F(ExchangeTest, AnswersAreMatchedToTheirCommand) {
+    const Bytes info = BuildCmdFrameByte('A', 'i', 1);
+    const Bytes connect = BuildCmdFrameByte('@', 2, 1);
+    struct Case {
+        const char* what;
+        Bytes reply;
+        TCmdResult result;
+        Bytes answer;
+    };
+    const Case cases[] = {
+        {"late answer of another command first", Cat({{kAck}, connect, info}), CmdDataOk, Body(info)},
+        {"only a late answer", Cat({{kAck}, connect}), CmdTimeout, {}},
+    };
+    for (const auto& c : cases) {
+        OpenPort();
+        Script({c.reply});
+        const auto ex = link->RequestExchange(BuildCmdFrame('A', 1), "READ_DevInfo ", 500, 1, 1000);
+        EXPECT_EQ(ex.result, c.result) << c.what;
+        EXPECT_EQ(ex.answer, c.answer) << c.what;
+    }
+    EXPECT_TRUE(log->Contains("<== DBG8012 DROPPED > 05 40 01 02 03 45 <"));
+}
+
+TEST_F(ExchangeTest, InputIsEmptiedOnOpenAndBeforeEachRequest) {
+    const Bytes info = BuildCmdFrameByte('A', 'i', 1);
+    // Left on the line before the port opens.
+    link->MyComClose();
+    wire->Inject(0, Cat({{kAck}, info}));
+    OpenPort();
+    EXPECT_EQ(link->WaitForAck(100), CmdTimeout);
+    // Read ahead with an answer: a second copy (the answer to a re-send) does not survive the next
+    // request, to which the device says nothing.
+    Script({Cat({{kAck}, info, {kAck}, info}), {}, {}});
+    EXPECT_EQ(link->RequestExchange(BuildCmdFrame('A', 1), "A", 500, 1).result, CmdDataOk);
+    link->MyComWrite(BuildCmdFrame('A', 1), "A");
+    EXPECT_EQ(link->WaitForAck(500), CmdTimeout);
+}
+
+// A damaged answer is asked for again; a missing one is not: the device's last answer may then be
+// an older one.
+TEST_F(ExchangeTest, DamagedAnswerIsAskedForAgainWithTheRepeatRequest) {
+    const Bytes good = BuildCmdFrameByte('B', 7, 2);
+    Bytes bad = good;
+    bad[4] ^= 0x5A;
+    struct Case {
+        std::deque<Bytes> replies;  // to the request, then to each repeat request
+        TCmdResult result;
+        int repeats;
+    };
+    const Case cases[] = {
+        {{Cat({{kAck}, bad}), Cat({{kAck}, good})}, CmdDataOk, 1},
+        {{Cat({{kAck}, bad}), Cat({{kAck}, bad}), Cat({{kAck}, bad})}, CmdCsError, 2},
+        {{Cat({{kAck}, Bytes(good.begin(), good.end() - 2)}), Cat({{kAck}, good})}, CmdDataOk, 1},  // cut off
+        {{{kAck}, Cat({{kAck}, good})}, CmdTimeout, 0},
+    };
+    for (const auto& c : cases) {
+        OpenPort();
+        Script(c.replies);
+        const auto before = wire->WrittenByA().size();
+        const auto ex = link->RequestExchange(BuildCmdFrame('B', 2), "READ_Config", 1500, 1);
+        EXPECT_EQ(ex.result, c.result);
+        const Bytes all = wire->WrittenByA();
+        Bytes expected = BuildCmdFrame('B', 2);
+        for (int i = 0; i < c.repeats; ++i) expected = Cat({expected, BuildRepeatFrame()});
+        if (c.result == CmdDataOk) expected.push_back(kAck);
+        EXPECT_EQ(Bytes(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()), expected);
+    }
+}
+
+// A stale answer is masked by what it carries, whoever reads it.
+TEST_F(ExchangeTest, LateAnswersAreMaskedWhereverTheyAreLogged) {
+    Bytes pinAnswer = BuildFrame('O', 1, Bytes{'I', 'E', 'S', 'P', 'A', '0', '1', 0, 1, 2, 0, 1, 0, 0, 0, 0, 0,
+                                                '8', '6', '4', '2', 0});
+    const Bytes info = BuildCmdFrameByte('A', 'i', 1);
+    const std::deque<Bytes> lines[] = {
+        {Cat({pinAnswer, {kAck}, info})},              // while the ACK is awaited
+        {Cat({{kAck}, pinAnswer, info})},              // while the answer is awaited
+        {Cat({{kAck}, Bytes(pinAnswer.begin(), pinAnswer.end() - 3)})},  // cut off at the deadline
+    };
+    for (const auto& l : lines) {
+        OpenPort();
+        Script(l);
+        link->RequestExchange(BuildCmdFrame('A', 1), "READ_DevInfo ", 500, 1, 1000);
+    }
+    // The received bytes of all lines in a row, so that a PIN logged byte by byte shows too.
+    std::string received;
+    for (const auto& line : log->Lines())
+        if (line.starts_with("<== ")) received += line.substr(line.find(" > ") + 3, line.find('<', 4) - line.find(" > ") - 3);
+    EXPECT_EQ(received.find("38 36 34 32"), std::string::npos) << received;
+    EXPECT_TRUE(log->Contains("ACK WRONG"));
+    EXPECT_TRUE(log->Contains("DBG8012 DROPPED"));
+    EXPECT_TRUE(log->Contains("ERR8005 TIMEOUT 2"));
+}
+
 TEST_F(ExchangeTest, WaitForFlashOK) {
     struct Case {
         std::deque<Bytes> replies;
@@ -221,9 +317,13 @@ TEST_F(ExchangeTest, WaitForFlashOK) {
     const Case cases[] = {
         {{Cat({{kAck}, BuildCmdFrameByte('X', '1', 3)})}, true, nullptr, "I INF9004 COM Device 3 Flash >Config< OK"},
         {{{kNak}}, false, "ERR9121 COM Device 0  Config NAK", nullptr},
-        {{{kAck}}, false, "ERR9127 COM Device 0  FLASH >Config<", nullptr},
+        // Acknowledged but not confirmed: stored or not, only a read can tell.
+        {{{kAck}}, false, "ERR9132 COM Device 0  FLASH >Config<\r\nThe device did not confirm the write", nullptr},
+        {{Cat({{kAck}, BuildCmdFrameByte('@', 1, 1)})}, false, "ERR9132", nullptr},
+        {{Bytes{kAck, kStx, 0x03, 'X', kEtx, 0x03 ^ 'X' ^ kEtx}}, false, "ERR9127 COM Device 0  FLASH >Config<", nullptr},
     };
     for (const auto& c : cases) {
+        dialogs.shown.clear();
         OpenPort();
         Script(c.replies);
         link->MyComWrite(BuildFrame('b', 3, Bytes(128, 0)), "WRITE");

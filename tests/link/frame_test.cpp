@@ -74,5 +74,11 @@ TEST(Frame, MoreThan255BytesWithoutEndOverflow) {
     EXPECT_EQ(fa.frame().size(), 256u);
 }
 
+TEST(Frame, AnswerLetterOfEachCommand) {
+    // Block writes are confirmed by the flash answer; reads, connect and the speed echo carry their own letter.
+    for (char c : std::string("brcdumno")) EXPECT_EQ(AnswerCommandFor(c), 'X') << c;
+    for (char c : std::string("@ABCDRUMNOHPpK")) EXPECT_EQ(AnswerCommandFor(c), c) << c;
+}
+
 }  // namespace
 }  // namespace qx

@@ -5,80 +5,11 @@
 #include "link/blocks/zelvarq_block.h"
 #include "model/espa_config.h"
 #include "model/record_json.h"
+#include "sample_device.h"
 #include "transfer_fixture.h"
 
 namespace qx::test {
 namespace {
-
-// A device data set that uses every field the blocks carry.
-struct Sample {
-    TDevCfg cfg;
-    TProjectRec prj;
-    TRuheTextRec idle;
-    TLzArray lz{};
-    TBlueUsrArray users{};
-    TBereichArr areas{};
-    TCfgZelvarQ zq;
-    std::unique_ptr<TCfgEspa> espa = std::make_unique<TCfgEspa>();
-
-    Sample() {
-        auto& c = cfg.deviceConf;
-        c.szDeviceId = "ABC";
-        c.szDeviceName = "Lager Nord";
-        c.cDevIf = 3, c.cBmzAdr = 7, c.cLanguage = 1, c.cVexoAdr = 1, c.cVexoAnz = 2, c.cRedbAnz = 4;
-        c.cExtDevice = 2, c.cESPAVersion = 1, c.cDeviceOut1 = 9;
-        cfg.msgConf.cAppMsg1 = 5, cfg.msgConf.cAppExt4 = 6, cfg.msgConf.cTxtformat = 2;
-        cfg.msgConf.szTxtOffset = "000001";
-        cfg.msgConf.szTxtFormat = "GGGG/MMM";
-        prj.Prj_Name = std::string(64, 'N');
-        prj.Prj_File = "Werk 2.qpf";
-        idle.Zeile1 = "Quelix";
-        idle.Zeile2 = "Halle 4";
-        idle.Zeile3 = "Ruhe";
-        idle.Zeile4 = ">>";
-        for (std::size_t i = 0; i < lz.size(); ++i) lz[i] = static_cast<tLzDef>(i % 3);
-        for (int i = 0; i < kBlueUserCount; ++i) {
-            users[i].szUser = "user" + std::to_string(i);
-            users[i].szPw = "Geheim" + std::to_string(i);
-        }
-        for (int i = 0; i < kBereichCount; ++i) {
-            areas[i].AdrStart = std::to_string(100 + i);
-            areas[i].AdrEnd = std::to_string(20000 + i);
-            areas[i].Attrib1 = static_cast<std::uint8_t>(i % 4);
-        }
-        zq.zelvarQVer = "zelvarQ02";
-        zq.tConnection = tmSER;
-        zq.sDatenServer = "daten.example.net";
-        zq.sProject = "P-17";
-        zq.sPrjUser = "svc";
-        zq.sPrjPw = "Zq-Pass";
-        zq.sQPEID = "042";
-        zq.GsmAPN = "apn.example";
-        zq.GsmPW = "GsmSecret";
-        zq.GsmPin = "4711";
-        zq.IpAdr = "10.0.0.5";
-        zq.IpOptionB = 3;
-        zq.CSzelvarQ = blocks::ZelvarQStreamUnchecked(zq).crc;
-        auto& e = *espa;
-        ClearEspa(e, true);
-        e.cfgPort.Baudrate = br_9600;
-        e.E_Header[0] = "Kopf";
-        e.RegelAnz = 2, e.GruppeAnz = 1, e.PagerAnz = 3;
-        e.RegelArr[0].Name = "R001 Feuer";
-        e.RegelArr[0].GrpStart = "1";
-        e.RegelArr[0].GrpEnde = "99";
-        e.RegelArr[0].Target[0] = "G01";
-        e.RegelArr[1].Name = "R002 Stoerung";
-        e.RegelArr[1].GrpStart = "100";
-        e.RegelArr[1].GrpEnde = "200";
-        e.RegelArr[1].Target[0] = "P003";
-        e.GruppeArr[0].Name = "G01 Team";
-        e.GruppeArr[0].Member[0] = "P001";
-        e.GruppeArr[0].Member[1] = "P002";
-        const char* pagers[3][2] = {{"Meier", "101"}, {"Schulz", "102"}, {"Pforte", "103"}};
-        for (int i = 0; i < 3; ++i) e.PagerArr[i] = {pagers[i][0], pagers[i][1]};
-    }
-};
 
 // One block: write it from the sample, read it back into a fresh record, compare.
 struct RoundTrip {
@@ -160,6 +91,7 @@ struct Silenced {
     const char* what;
     std::uint8_t cmd;
     int nth;
+    int sends;  // of the unanswered request: a list read never sends one twice
     std::function<bool(BlockTransfers&)> readKeepsRecord;
 };
 
@@ -193,13 +125,13 @@ TCfgEspa MarkedEspa() {
 }
 
 const Silenced kSilenced[] = {
-    {"prjinfo at once", 'R', 1, Keeps(MarkedProject(), [](BlockTransfers& t, TProjectRec& r) { return t.ReadPrjInfo(r, 1, nullptr); })},
-    {"lz at part 2", 'D', 2, Keeps(TLzArray{tLzDef(1)}, [](BlockTransfers& t, TLzArray& r) { return t.ReadLZ(r, 1, nullptr); })},
-    {"bluetooth at user 5", 'U', 5, Keeps(MarkedUsers(), [](BlockTransfers& t, TBlueUsrArray& r) { return t.ReadBlueUser(r, 1, nullptr); })},
-    {"areas at area 3", 'M', 3, Keeps(TBereichArr{}, [](BlockTransfers& t, TBereichArr& r) { return t.ReadBereiche(r, 1, nullptr); })},
-    {"zelvarQ at item 4", 'N', 4, Keeps(MarkedZelvarQ(), [](BlockTransfers& t, TCfgZelvarQ& r) { return t.ReadZelvarQ(r, 1, nullptr); })},
-    {"espa unreachable", 'O', 1, Keeps(MarkedEspa(), [](BlockTransfers& t, TCfgEspa& r) { return t.ReadESPA(r, 1, nullptr); })},
-    {"espa at item 3", 'O', 3, Keeps(MarkedEspa(), [](BlockTransfers& t, TCfgEspa& r) { return t.ReadESPA(r, 1, nullptr); })},
+    {"prjinfo at once", 'R', 1, 4, Keeps(MarkedProject(), [](BlockTransfers& t, TProjectRec& r) { return t.ReadPrjInfo(r, 1, nullptr); })},
+    {"lz at part 2", 'D', 2, 1, Keeps(TLzArray{tLzDef(1)}, [](BlockTransfers& t, TLzArray& r) { return t.ReadLZ(r, 1, nullptr); })},
+    {"bluetooth at user 5", 'U', 5, 1, Keeps(MarkedUsers(), [](BlockTransfers& t, TBlueUsrArray& r) { return t.ReadBlueUser(r, 1, nullptr); })},
+    {"areas at area 3", 'M', 3, 1, Keeps(TBereichArr{}, [](BlockTransfers& t, TBereichArr& r) { return t.ReadBereiche(r, 1, nullptr); })},
+    {"zelvarQ at item 4", 'N', 4, 1, Keeps(MarkedZelvarQ(), [](BlockTransfers& t, TCfgZelvarQ& r) { return t.ReadZelvarQ(r, 1, nullptr); })},
+    {"espa unreachable", 'O', 1, 1, Keeps(MarkedEspa(), [](BlockTransfers& t, TCfgEspa& r) { return t.ReadESPA(r, 1, nullptr); })},
+    {"espa at item 3", 'O', 3, 1, Keeps(MarkedEspa(), [](BlockTransfers& t, TCfgEspa& r) { return t.ReadESPA(r, 1, nullptr); })},
 };
 
 TEST_F(BlockTransferTest, ReadThatLosesTheDeviceFailsAndKeepsTheRecord) {
@@ -215,7 +147,34 @@ TEST_F(BlockTransferTest, ReadThatLosesTheDeviceFailsAndKeepsTheRecord) {
         BlockTransfers t(env());
         EXPECT_TRUE(c.readKeepsRecord(t)) << c.what;
         EXPECT_TRUE(ShownContains("ERR9123")) << c.what;
-        EXPECT_EQ(SentFrames(c.cmd), c.nth + 3) << c.what << ": 4 sends of the unanswered request";
+        EXPECT_EQ(SentFrames(c.cmd), c.nth - 1 + c.sends) << c.what;
+    }
+}
+
+// The device moved on to its next entry but its answer was lost: a second request would get that
+// next entry, so the read fails instead of handing over a list with a gap.
+TEST_F(BlockTransferTest, ListReadThatLosesAnAnswerFailsInsteadOfSkippingAnEntry) {
+    const Sample s;
+    Dev().data.cfg.deviceInfo.BlueUserArr = s.users;
+    Dev().data.BereichArr = s.areas;
+    Dev().data.cfgZelvarQ = s.zq;
+    Dev().data.cfgEspa = *s.espa;
+    Dev().data.LzArr = s.lz;
+    const Silenced cases[] = {
+        {"lz part 1", 'D', 1, 1, Keeps(TLzArray{tLzDef(1)}, [](BlockTransfers& t, TLzArray& r) { return t.ReadLZ(r, 1, nullptr); })},
+        {"bluetooth user 3", 'U', 3, 1, Keeps(MarkedUsers(), [](BlockTransfers& t, TBlueUsrArray& r) { return t.ReadBlueUser(r, 1, nullptr); })},
+        {"area 2", 'M', 2, 1, Keeps(TBereichArr{}, [](BlockTransfers& t, TBereichArr& r) { return t.ReadBereiche(r, 1, nullptr); })},
+        {"zelvarQ item 2", 'N', 2, 1, Keeps(MarkedZelvarQ(), [](BlockTransfers& t, TCfgZelvarQ& r) { return t.ReadZelvarQ(r, 1, nullptr); })},
+        {"espa item 5", 'O', 5, 1, Keeps(MarkedEspa(), [](BlockTransfers& t, TCfgEspa& r) { return t.ReadESPA(r, 1, nullptr); })},
+    };
+    for (const auto& c : cases) {
+        seen.clear();
+        dialogs.shown.clear();
+        LoseAnswerTo(c.cmd, c.nth);
+        BlockTransfers t(env());
+        EXPECT_TRUE(c.readKeepsRecord(t)) << c.what;
+        EXPECT_TRUE(ShownContains("ERR9123")) << c.what;
+        EXPECT_EQ(SentFrames(c.cmd), c.nth) << c.what;
     }
 }
 

@@ -28,6 +28,8 @@ protected:
 
     // The device stays silent on the `nth` (1-based) and every later frame with command `cmd`.
     void SilenceFrom(std::uint8_t cmd, int nth) { silence[cmd] = nth; }
+    // The device takes the `nth` frame with command `cmd` (only that one), but its reply is lost.
+    void LoseAnswerTo(std::uint8_t cmd, int nth) { lose = {cmd, nth}; }
     // Cancel is pressed when the device receives the `nth` frame with command `cmd`.
     void CancelAt(std::uint8_t cmd, int nth) { cancelAt[cmd] = nth; }
 
@@ -37,6 +39,10 @@ protected:
             const int n = ++seen[cmd];
             if (auto it = cancelAt.find(cmd); it != cancelAt.end() && n == it->second) progress.UserCancel = true;
             if (auto it = silence.find(cmd); it != silence.end() && n >= it->second) return {};
+            if (lose == std::pair{cmd, n}) {
+                bus.Feed(written);
+                return {};
+            }
         }
         return bus.Feed(written);
     }
@@ -55,6 +61,7 @@ protected:
     std::shared_ptr<sim::DeviceLogStore> logStore = std::make_shared<sim::DeviceLogStore>();
     RecordingProgress progress;
     std::map<std::uint8_t, int> silence, cancelAt, seen;
+    std::pair<std::uint8_t, int> lose{0, 0};
 };
 
 }  // namespace qx::test

@@ -52,7 +52,6 @@ struct BlockTransfers::MultiReadSpec {
     const char* dataOkText;
     const char* endOk;
     const char* endError;
-    std::optional<BlockKind> secrets;
 };
 
 namespace {
@@ -82,15 +81,13 @@ const SRS kReadIdle{'C', kInf9014, "READ_RText", "ReadKText DataOK", kInf9014, "
                     {"ReadRuheText", "ReadIdleText"}};
 
 using MRS = BlockTransfers::MultiReadSpec;
-const MRS kReadLz{'D', kInf9030, "READ_LZ", 2, "READ_LZ DataOK", "READ_LZ lesen", "ERROR READ_LZ lesen", std::nullopt};
+const MRS kReadLz{'D', kInf9030, "READ_LZ", 2, "READ_LZ DataOK", "READ_LZ lesen", "ERROR READ_LZ lesen"};
 const MRS kReadBlue{'U', kInf9031, "READ_BlueUsr", 10, "READ_BlueUsr DataOK", "READ_BlueUser lesen",
-                    "ERROR READ_BlueUser lesen", BlockKind::BlueUsers};
-const MRS kReadAreas{'M', kInf9032, "READ_Range", 25, "ReadRange DataOK", "Bereiche lesen", "Bereiche lesen",
-                     std::nullopt};
+                    "ERROR READ_BlueUser lesen"};
+const MRS kReadAreas{'M', kInf9032, "READ_Range", 25, "ReadRange DataOK", "Bereiche lesen", "Bereiche lesen"};
 const MRS kReadZelvarQ{'N', kInf9033, "Read_zelvarQ", 15, "ReadZelvarQ Data ", "Read_zelvarQ lesen",
-                       "Read_zelvarQ lesen", BlockKind::ZelvarQ};
-const MRS kReadEspa{'O', kInf9034, "READ_ESPA", 245, "READ_ESPA DataOK", "READ_ESPA lesen", "READ_ESPA lesen",
-                    BlockKind::Espa};
+                       "Read_zelvarQ lesen"};
+const MRS kReadEspa{'O', kInf9034, "READ_ESPA", 245, "READ_ESPA DataOK", "READ_ESPA lesen", "READ_ESPA lesen"};
 
 
 template <typename T>
@@ -115,7 +112,11 @@ bool BlockTransfers::WriteBlock(const WriteSpec& spec, int devAdr, Progress* pgb
         std::fill(buf.begin(), buf.end(), spec.bufferFill);
         if (spec.needsDevInfo) {
             TDevCfg info;
-            if (!link.ReadDeviceInfo(info, devAdr, pgb)) return false;
+            if (!link.ReadDeviceInfo(info, devAdr, pgb)) {
+                // Without its ACK the information read is silent; a write must not fail so.
+                if (!link.deviceConnected()) link.ShowComError(CmdTimeout, "READ_DevInfo CmdACK ");
+                return false;
+            }
         }
         if (link.MakeConnection(pgb, true) != CmdAck) return false;
         if (spec.ackFirst) link.SendAck();
@@ -191,7 +192,10 @@ bool BlockTransfers::ExecReadConfig(TDevCfg& myCfg, int devAdr, Progress* pgb) {
         link.ShowComError(ex.result, "READ_Config CmdACK ");
         return false;
     }
-    if (ex.result != CmdDataOk) return false;  // a missing answer after ACK ends the read quietly
+    if (ex.result != CmdDataOk) {
+        link.ShowComError(ex.result, "READ_Config DataOK");
+        return false;
+    }
     const auto decoded = blocks::DecodeConfigAnswer(ex.answer, myCfg);
     link.SendAck();
     if (!decoded.ok()) {
@@ -275,7 +279,9 @@ bool BlockTransfers::ReadMulti(const MultiReadSpec& spec, int devAdr, Progress* 
     for (int n = 1;; ++n) {
         if ((cancelled = s_.Cancelled(devAdr, name))) break;
         TransferSteps::Position(pgb, n);
-        const auto ex = s_.Request(frame, name + " ", 1500, 4, 4000, spec.secrets);
+        // One send only: the device moves on to its next entry with every request it takes, so a
+        // second send after a lost answer would skip one.
+        const auto ex = s_.Request(frame, name + " ", 1500, 1);
         repeats += ex.repeatCount;
         if (!ex.acked) {
             link.ShowComError(ex.result, name + " CmdACK ");

@@ -49,7 +49,8 @@ bool DeviceLogs::ReadList(const ListSpec& spec, int devAdr, Progress* pgb,
                     if (n >= max) TransferSteps::Range(pgb, max += spec.progressStep);
                     TransferSteps::Position(pgb, n);
                 }
-                const auto ex = s_.Request(frame, spec.frameLog, 1500);
+                // One send only: the device moves on to its next row with every request it takes.
+                const auto ex = s_.Request(frame, spec.frameLog, 1500, 1);
                 repeats += ex.repeatCount;
                 if (!ex.acked) {
                     link.ShowComError(ex.result, spec.ackText);

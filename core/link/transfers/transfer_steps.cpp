@@ -1,6 +1,5 @@
 #include "link/transfers/transfer_steps.h"
 
-#include "link/blocks/block_secrets.h"
 #include "link/frame.h"
 #include "link/transfers/transfer_messages.h"
 
@@ -14,21 +13,15 @@ void TransferSteps::ShowError(const std::string& text) {
 }
 
 TransferSteps::Exchange TransferSteps::Request(const Bytes& frame, const std::string& label, int ackTimeoutMs,
-                                               int sends, int answerTimeoutMs,
-                                               std::optional<blocks::BlockKind> secrets) {
+                                               int sends, int answerTimeoutMs) {
     Exchange ex = env_.link.SendUntilAcked(frame, label, ackTimeoutMs, sends);
     if (!ex.acked) return ex;
-    DeviceLink::LogMask mask;
-    if (secrets) mask = [kind = *secrets](const Bytes& answer) { return blocks::MaskedAnswerBytes(kind, answer); };
-    ex.result = env_.link.ReadAnswer(ex.answer, answerTimeoutMs, mask);
+    ex.result = env_.link.ReadAnswerRepeated(ex.answer, answerTimeoutMs);
     return ex;
 }
 
 void TransferSteps::WriteFrame(const Bytes& frame, const Bytes& logged, const std::string& label) {
-    SerialPort& port = env_.link.Port();
-    port.PurgeInput();
-    port.Write(frame);
-    env_.link.Log().Sent(label, logged);
+    env_.link.SendFrame(frame, label, logged);
 }
 
 void TransferSteps::WriteEndFrame(std::uint8_t letter, const std::string& label) {

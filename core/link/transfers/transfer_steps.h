@@ -45,10 +45,10 @@ public:
     static void Position(Progress* p, int pos) { if (p) p->SetPosition(pos); }
 
     using Exchange = DeviceLink::Exchange;  // answer: LEN through CS
-    // Sends `frame` up to `sends` times until ACK, then reads the answer; the answer is not
-    // acknowledged here. With `secrets` the answer's secret bytes are masked in the transfer log.
+    // Sends `frame` up to `sends` times until ACK, then reads the answer (a bad or missing one is
+    // asked for again with repeat requests); the answer is not acknowledged here.
     Exchange Request(const Bytes& frame, const std::string& label, int ackTimeoutMs, int sends = 4,
-                     int answerTimeoutMs = 4000, std::optional<blocks::BlockKind> secrets = std::nullopt);
+                     int answerTimeoutMs = 4000);
 
     // One block-write frame; the log shows `logged` (the payload with its secrets masked).
     void WriteFrame(const Bytes& frame, const Bytes& logged, const std::string& label);
