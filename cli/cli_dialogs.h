@@ -19,4 +19,8 @@ private:
 // "\r\n" of the message tables as plain line ends.
 std::string TerminalText(std::string text);
 
+// For a file the user named: true when it does not exist or the user lets it be overwritten
+// (`question` holds %s for the path); otherwise says that nothing was written and sets exit code 1.
+bool MayOverwriteFile(CliContext& ctx, const std::string& path, const Text& question);
+
 }  // namespace qx::cli

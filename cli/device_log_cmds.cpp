@@ -6,6 +6,7 @@
 #include "link/transfers/device_logs.h"
 #include "model/atomic_file.h"
 #include "model/installed_data.h"
+#include "trace/trace_text.h"
 
 namespace qx::cli {
 
@@ -14,6 +15,7 @@ namespace {
 constexpr Text kErrCsv{"ERR9147 Die Datei %s kann nicht geschrieben werden (%s). Ordner und Rechte prüfen.",
                        "ERR9147 Cannot write the file %s (%s). Check the folder and its permissions."};
 constexpr Text kCount{"Anzahl gelesener Meldungen: %d", "Number of Messages Read: %d"};
+constexpr Text kOverwrite{"ACHTUNG  Datei %s überschreiben ?", "WARNING  Overwrite file %s?"};
 
 template <std::size_t N>
 void Output(CliContext& ctx, const std::vector<std::array<std::string, N>>& rows, const std::string& csv,
@@ -23,7 +25,8 @@ void Output(CliContext& ctx, const std::vector<std::array<std::string, N>>& rows
         if (!WriteFileAtomically(file, csv, &error)) Fail(ctx, Fmt(kErrCsv, ctx.lang(), file, error), 1);
     } else {
         for (const auto& r : rows) {
-            for (std::size_t i = 0; i < N; ++i) std::cout << (i ? "\t" : "") << r[i];
+            // The texts come from the device: no control character of theirs reaches the terminal.
+            for (std::size_t i = 0; i < N; ++i) std::cout << (i ? "\t" : "") << ReadableUtf8(r[i]);
             std::cout << '\n';
         }
     }
@@ -32,6 +35,7 @@ void Output(CliContext& ctx, const std::vector<std::array<std::string, N>>& rows
 
 void RunMessages(CliContext& ctx, int address, const std::string& file) {
     if (!DeviceSession::NeedPort(ctx)) return;
+    if (!file.empty() && !MayOverwriteFile(ctx, file, kOverwrite)) return;
     DeviceSession s(ctx);
     s.Target(address);
     std::vector<MessageRow> rows;
@@ -45,6 +49,7 @@ void RunMessages(CliContext& ctx, int address, const std::string& file) {
 
 void RunEvents(CliContext& ctx, int address, const std::string& file) {
     if (!DeviceSession::NeedPort(ctx)) return;
+    if (!file.empty() && !MayOverwriteFile(ctx, file, kOverwrite)) return;
     auto cat = std::make_shared<SystemCatalogue>();
     SilentDialogs quiet;
     LoadSystemCatalogue(*cat, InstalledDataFile("System/system.xml").string(), quiet, ctx.lang());
@@ -64,7 +69,9 @@ void RunClear(CliContext& ctx) {
     if (!DeviceSession::NeedPort(ctx)) return;
     DeviceSession s(ctx);
     s.Target(0);
-    if (!DeviceLogs(s.env()).ClearMsgOnDevice()) FailedOperation(ctx, s, "ClearMsgOnDevice");
+    bool cleared = false;
+    s.OnLink([&cleared](TransferEnv& env, std::stop_token) { cleared = DeviceLogs(env).ClearMsgOnDevice(); });
+    if (!cleared) FailedOperation(ctx, s, "ClearMsgOnDevice");
 }
 
 CommandRegistration reg(240, [](CLI::App& app, CliContext& ctx) {

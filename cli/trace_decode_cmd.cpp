@@ -1,11 +1,12 @@
 // quelix trace decode: a recorded raw trace file as readable and hexadecimal lines.
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 #include <iostream>
-#include <iterator>
 #include <memory>
-#include <sstream>
 
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <unistd.h>
 
 #include "cli_context.h"
 #include "model/codepage.h"
@@ -16,8 +17,8 @@ namespace qx::cli {
 
 namespace {
 
-constexpr Text kCannotRead{"ERR3060 Trace-Datei %s kann nicht gelesen werden. Bitte Pfad und Leserechte prüfen.",
-                           "ERR3060 Cannot read the trace file %s. Check the path and the read permission."};
+constexpr Text kCannotRead{"ERR3060 Trace-Datei %s kann nicht gelesen werden (%s). Bitte Pfad und Leserechte prüfen.",
+                           "ERR3060 Cannot read the trace file %s (%s). Check the path and the read permission."};
 
 struct DecodeOptions {
     std::string decoder = "default";
@@ -26,19 +27,30 @@ struct DecodeOptions {
     bool textOnly = false;
 };
 
-bool ReadAll(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return !in.bad();
+// Empty when the whole file was read, else the system's reason (a folder fails at its first read).
+std::string ReadAll(const std::string& path, std::string& out) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::strerror(errno);
+    char buf[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const std::string reason = std::strerror(errno);
+            ::close(fd);
+            return reason;
+        }
+        if (n == 0) break;
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return {};
 }
 
 void Run(CliContext& ctx, const DecodeOptions& o) {
     std::string bytes;
-    if (!ReadAll(o.file, bytes)) {
-        Fail(ctx, Fmt(kCannotRead, ctx.lang(), o.file), 1);
+    if (const std::string reason = ReadAll(o.file, bytes); !reason.empty()) {
+        Fail(ctx, Fmt(kCannotRead, ctx.lang(), o.file, reason), 1);
         return;
     }
     // The raw file carries no time stamps: lines are stamped 00:00:00.000 and led by the
@@ -50,8 +62,8 @@ void Run(CliContext& ctx, const DecodeOptions& o) {
     decoder->onTrEvent = [&](std::string_view ascii, std::string_view hex, std::string_view raw) {
         if (!ascii.empty() || !hex.empty()) {
             const std::string at = fmt::format("@{:08X} ", offset);
-            if (!o.hexOnly) out += at + Cp1252ToUtf8(ascii) + '\n';
-            if (!o.textOnly) out += at + std::string(hex) + '\n';
+            if (!o.hexOnly) out += at + ReadableCp1252(ascii) + '\n';
+            if (!o.textOnly) out += at + ReadableCp1252(hex) + '\n';  // the flex analysis carries frame text
         }
         offset += raw.size();
         if (out.size() > (1u << 16)) {

@@ -42,13 +42,13 @@ public:
 
     void Header(const std::string& line, std::string_view raw = {}) {
         rec_.AddHeaderLine(line, raw);
-        std::cout << Cp1252ToUtf8(line) << '\n';
+        std::cout << ReadableCp1252(line) << '\n';
     }
     void Line(std::string_view ascii, std::string_view hex, std::string_view raw) {
         rec_.AddLine(ascii, hex, raw);
         if (ascii.empty() && hex.empty()) return;
-        if (!o_.hexOnly) std::cout << Cp1252ToUtf8(ascii) << '\n';
-        if (!o_.textOnly) std::cout << hex << '\n';
+        if (!o_.hexOnly) std::cout << ReadableCp1252(ascii) << '\n';
+        if (!o_.textOnly) std::cout << ReadableCp1252(hex) << '\n';  // the flex analysis carries frame text
         std::cout << std::flush;
     }
 

@@ -162,11 +162,24 @@ TEST(EspaPrograms, ModemTrafficOnAnEspaMonitorEndsBothSides) {
     Session s;
     s.Run("modem AT\ncall 1=1\n", {});
     EXPECT_EQ(s.monExit, 1) << s.monOut;
-    EXPECT_TRUE(Has(s.monOut, "ERR1044 A GSM protocol was received")) << s.monOut;
+    EXPECT_TRUE(Has(s.monOut, "A GSM protocol was received")) << s.monOut;
+    EXPECT_FALSE(Has(s.monOut, "ERR1044 A GSM protocol was received")) << s.monOut;  // the box names no code
     EXPECT_TRUE(Has(s.monOut, "ERR1044 Wrong protocol")) << s.monOut;
     EXPECT_TRUE(Has(s.monOut, "TX: <CAN>")) << s.monOut;
     EXPECT_EQ(s.peerExit, 1) << s.peerOut;
     EXPECT_TRUE(Has(s.peerOut, "ERR9195 Line 1: the partner ended the line (CAN); 2 steps not run")) << s.peerOut;
+}
+
+TEST(EspaPrograms, EscapeSequencesFromTheLineReachNeitherTerminalNorTextLogs) {
+    if (!ProgramsBuilt()) GTEST_SKIP() << "programs not built";
+    Session s;
+    // Sets the terminal title and clears the screen when written out raw.
+    s.Run("raw 1B 5D 30 3B 50 57 4E 45 44 07 1B 5B 32 4A 0D 0A\ncall 1=1\n", {"--hex"});
+    EXPECT_EQ(s.monExit, 0) << s.monOut;
+    EXPECT_TRUE(Has(s.monOut, "<1B>]0;PWNED<07><1B>[2J<CR> <LF> ")) << s.monOut;
+    for (const std::string& text : {s.monOut, s.Log("hex"), s.Log("esp"), s.Log("log")})
+        EXPECT_EQ(text.find_first_of("\x1B\x07"), std::string::npos) << text;
+    EXPECT_TRUE(Has(s.Log("bin"), "\x1B]0;PWNED\x07\x1B[2J\r\n"));
 }
 
 std::string RunCapture(const std::string& cmd, int& exitCode) {

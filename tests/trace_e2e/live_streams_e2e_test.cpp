@@ -64,18 +64,27 @@ bool Stamped(const std::string& l) { return l.size() > 13 && l[2] == ':' && l[5]
 // "hh:nn:ss.zzz rest" -> "rest"
 std::string WithoutTime(const std::string& l) { return Stamped(l) ? l.substr(13) : l; }
 
-// The decoded lines of a saved pane, without their time: a line that holds a line feed of the
-// traffic (the ESPA decoder shows it as it is) spans several lines of the file.
+// The decoded lines of a saved pane, without their time: all between the header and the end
+// block. Each is one line of the file, control characters named, none raw.
 std::vector<std::string> DecodedLines(const std::string& pane) {
-    std::vector<std::string> all = Lines(pane), out;
-    all.resize(all.size() >= 3 ? all.size() - 3 : 0);  // the end block
-    for (const auto& l : all) {
-        if (Stamped(l)) {
-            out.push_back(WithoutTime(l));
-        } else if (!out.empty()) {
-            out.back() += "\n" + l;
-        }
+    const std::vector<std::string> all = Lines(pane);
+    const auto version = std::find(all.begin(), all.end(), "TraceVersion: trcVersion2");
+    std::vector<std::string> out;
+    if (version == all.end() || all.end() - version < 5) return out;
+    for (auto it = version + 2; it != all.end() - 3; ++it) {
+        EXPECT_TRUE(Stamped(*it)) << *it;
+        EXPECT_EQ(std::count_if(it->begin(), it->end(), [](char c) { return c >= 0 && c < 0x20; }), 0) << *it;
+        out.push_back(WithoutTime(*it));
     }
+    return out;
+}
+
+// The lines `quelix trace decode --text-only` prints, without file offset and time.
+std::vector<std::string> OfflineLines(const std::string& decoder, const std::filesystem::path& file) {
+    const CliResult r = Quelix("trace decode --text-only --decoder " + decoder + " " + file.string());
+    EXPECT_EQ(r.rc, 0);
+    std::vector<std::string> out;
+    for (const auto& l : Lines(r.out)) out.push_back(WithoutTime(l.substr(std::min<std::size_t>(l.size(), 10))));
     return out;
 }
 
@@ -112,22 +121,20 @@ struct RecordCase {
     const char* args;
     const char* decoder;   // what decodes the saved file offline
     const char* expected;  // in a readable line
-    // Where lines do not depend on how the bytes were cut into receive events, the saved raw
-    // bytes decoded offline give the lines seen live (the modem switch and the bus decoder's
-    // 80-byte rule act per receive event).
-    bool sameOffline;
 };
 
+// Each decoder's stream recorded live; the saved raw file decoded offline by `trace decode`
+// gives the lines of the saved text file, however the bytes arrived live.
 TEST_F(LiveStreams, TraceRecordDecodesLiveAndSavesWhatDecodesTheSameOffline) {
     NewFirmware();
     Start();
     const RecordCase cases[] = {
-        {sim::TraceKind::Auto, "", "default", "RX < <ACK><STX>M0001/01 Rauch Lager 2<ETX>", true},
-        {sim::TraceKind::Auto, "--interface vexo", "redbus", "<HB>", false},
-        {sim::TraceKind::Auto, "--interface espa", "espa", "TX > 1<ENQ>", true},
-        {sim::TraceKind::Gsm, "--interface espa", "espa", "TX > AT+CPIN?<CR>", false},
-        {sim::TraceKind::Esser, "--decoder esser", "esser", "RX <  \x1C\x1CM0001/01 Rauch Lager 2TT", true},
-        {sim::TraceKind::Flex, "--decoder flex --hex-only", "flex", "CSOK", true},
+        {sim::TraceKind::Auto, "", "default", "RX < <ACK><STX>M0001/01 Rauch Lager 2<ETX>"},
+        {sim::TraceKind::Auto, "--interface vexo", "redbus", "<HB>"},
+        {sim::TraceKind::Auto, "--interface espa", "espa", "TX > 1<ENQ>"},
+        {sim::TraceKind::Gsm, "--interface espa", "espa", "TX > AT+CPIN?<CR>"},
+        {sim::TraceKind::Esser, "--decoder esser", "esser", "RX <  <1C><1C>M0001/01 Rauch Lager 2TT"},
+        {sim::TraceKind::Flex, "--decoder flex --hex-only", "flex", "CSOK"},
     };
     int run = 0;
     for (const auto& c : cases) {
@@ -148,16 +155,9 @@ TEST_F(LiveStreams, TraceRecordDecodesLiveAndSavesWhatDecodesTheSameOffline) {
         const std::vector<std::string> live = DecodedLines(ReadFile(names.text));
         ASSERT_GT(live.size(), 5u);
         EXPECT_EQ(DecodedLines(ReadFile(names.hex)).size(), live.size());
-        if (!c.sameOffline) continue;
 
-        // At most the line that was pending at the stop comes on top offline.
-        FakeClock clock;
-        auto dec = MakeTraceDecoder(*TraceDecoderKindOfName(c.decoder), clock);
-        std::vector<std::string> offline;
-        dec->onTrEvent = [&](std::string_view a, std::string_view, std::string_view) {
-            if (!a.empty()) offline.push_back(WithoutTime(Cp1252ToUtf8(a)));
-        };
-        DecodeRecording(*dec, raw);
+        // At most the lines pending at the stop (one a channel) come on top offline.
+        const std::vector<std::string> offline = OfflineLines(c.decoder, names.raw);
         ASSERT_GE(offline.size(), live.size());
         EXPECT_LE(offline.size(), live.size() + 2);
         for (std::size_t i = 0; i < live.size(); ++i) ASSERT_EQ(offline[i], live[i]) << i;

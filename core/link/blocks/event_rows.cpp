@@ -174,4 +174,16 @@ std::array<std::string, 3> SysEventColumns(const TSysEventRow& row, const EventT
     return {EventTimeText(row.time), EventText(row.text, lookup), fmt::format("{:02d}", row.index)};
 }
 
+std::string CsvField(std::string_view f) {
+    const bool formula = !f.empty() && std::string_view("=+-@").find(f.front()) != std::string_view::npos;
+    if (!formula && f.find_first_of(";\"\r\n") == std::string_view::npos) return std::string(f);
+    std::string out = formula ? "\"'" : "\"";
+    for (char c : f) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
 }  // namespace qx::blocks

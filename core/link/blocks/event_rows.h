@@ -52,4 +52,9 @@ std::string EventText(std::string_view raw, const EventTextLookup& lookup);
 // The three list columns, UTF-8: time, event, index.
 std::array<std::string, 3> SysEventColumns(const TSysEventRow& row, const EventTextLookup& lookup);
 
+// One field of the lists' CSV export (separator ";"): quoted, inner quotes doubled, when it
+// holds the separator, a quote or a line end, or when it begins with "=", "+", "-" or "@",
+// which a spreadsheet would run as a formula (then a leading "'" keeps it text).
+std::string CsvField(std::string_view field);
+
 }  // namespace qx::blocks

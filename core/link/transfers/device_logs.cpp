@@ -136,7 +136,7 @@ template <std::size_t N>
 std::string Csv(const std::vector<std::array<std::string, N>>& rows, std::initializer_list<std::size_t> columns) {
     std::string out;
     for (const auto& r : rows) {
-        for (std::size_t c : columns) out += r[c] + ";";
+        for (std::size_t c : columns) out += blocks::CsvField(r[c]) + ";";
         out += "\r\n";
     }
     return out;

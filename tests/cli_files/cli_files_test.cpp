@@ -1,0 +1,142 @@
+// Files that quelix writes or reads where the user names them: the CSV exports of the device
+// lists, the question before one is overwritten, and trace files that cannot be read.
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "device_log_handlers.h"
+#include "link/blocks/event_rows.h"
+#include "pty_link.h"
+#include "sim_runner.h"
+#include "sim_setup.h"
+
+namespace qx::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(CsvField, SeparatorsQuotesLineEndsAndFormulaStartsAreQuoted) {
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"Halle Nord", "Halle Nord"},
+        {"", ""},
+        {"a;b", "\"a;b\""},
+        {"say \"hi\"; go", "\"say \"\"hi\"\"; go\""},
+        {"two\r\nlines", "\"two\r\nlines\""},
+        {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
+        {"+1", "\"'+1\""},
+        {"-2+3", "\"'-2+3\""},
+        {"@SUM(A1)", "\"'@SUM(A1)\""},
+        {"1-2", "1-2"},  // only a leading sign starts a formula
+    };
+    for (const auto& c : cases) EXPECT_EQ(blocks::CsvField(c.in), c.out) << c.in;
+}
+
+struct CliResult {
+    int rc = -1;
+    std::string out;  // stdout and stderr
+};
+
+CliResult Quelix(const std::string& args) {
+    // stdin from /dev/null: no terminal to ask on, so a question without --yes/--no is a No.
+    const std::string cmd = std::string(QX_BINARY_DIR) + "/cli/quelix --lang en " + args + " </dev/null 2>&1";
+    CliResult r;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 512> buf{};
+    while (std::fgets(buf.data(), buf.size(), p)) r.out += buf.data();
+    const int status = ::pclose(p);
+    r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class CliFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (::access((std::string(QX_BINARY_DIR) + "/cli/quelix").c_str(), X_OK) != 0) GTEST_SKIP() << "not built";
+        dir = fs::temp_directory_path() / ("qx_cli_files_" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        sim::AddDefaultDevices(bus, 1);
+        auto logs = std::make_shared<sim::DeviceLogStore>();
+        logs->messages[1] = {blocks::TMessageRow{"00000000012", "004", 'A', "=1+1", "Halle;Nord", "@A1", 7, {}}};
+        logs->events[1] = {{1, 0, "-X1 frei"}};
+        sim::InstallDeviceLogHandlers(bus, logs);
+        runner = std::make_unique<sim::SimRunner>(bus, pty);
+        runner->Start();
+        port = "--port " + pty.slavePath() + " ";
+    }
+    void TearDown() override {
+        if (runner) runner->Stop();
+        fs::remove_all(dir);
+    }
+
+    fs::path dir;
+    sim::SimBus bus;
+    sim::PtyLink pty;
+    std::unique_ptr<sim::SimRunner> runner;
+    std::string port;
+};
+
+TEST_F(CliFiles, ListExportsQuoteWhatASpreadsheetWouldRunAndAskBeforeOverwriting) {
+    struct Case {
+        const char* command;
+        const char* row;  // the start of the row's fields as the CSV holds them (texts are blank-padded)
+    } cases[] = {
+        {"messages", "00000000012;004;ALARM;\"'=1+1 "},
+        {"events", "1970.01.01 00:00:00 ;\"'-X1 frei "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const fs::path file = dir / (std::string(c.command) + ".csv");
+        const std::string out = std::string(c.command) + " -o " + file.string();
+        CliResult r = Quelix(port + out);
+        ASSERT_EQ(r.rc, 0) << r.out;
+        EXPECT_NE(ReadFile(file).find(c.row), std::string::npos) << ReadFile(file);
+        if (std::string(c.command) == "messages") {
+            EXPECT_NE(ReadFile(file).find("\";\"Halle;Nord "), std::string::npos);
+        }
+
+        // An existing file stays unless the user says yes; no terminal and no --yes is a no.
+        std::ofstream(file) << "keep";
+        for (const char* answer : {"", "--no "}) {
+            r = Quelix(answer + port + out);
+            EXPECT_EQ(r.rc, 1) << r.out;
+            EXPECT_NE(r.out.find("WARNING  Overwrite file " + file.string() + "?"), std::string::npos) << r.out;
+            EXPECT_NE(r.out.find("INF9148 Not written: " + file.string()), std::string::npos) << r.out;
+            EXPECT_EQ(ReadFile(file), "keep");
+        }
+        r = Quelix("--yes " + port + out);
+        EXPECT_EQ(r.rc, 0) << r.out;
+        EXPECT_NE(ReadFile(file).find(c.row), std::string::npos);
+    }
+}
+
+TEST_F(CliFiles, TraceDecodeOfWhatIsNoReadableFileFailsWithItsMessage) {
+    const std::string cases[] = {
+        dir.string(),                    // a folder
+        (dir / "missing.TRC").string(),  // nothing there
+        "/proc/self/mem",                // opens, but reading fails
+    };
+    for (const auto& path : cases) {
+        const CliResult r = Quelix("trace decode " + path);
+        EXPECT_EQ(r.rc, 1) << path << "\n" << r.out;
+        EXPECT_NE(r.out.find("ERR3060 Cannot read the trace file " + path + " ("), std::string::npos) << r.out;
+    }
+}
+
+}  // namespace
+}  // namespace qx::test
