@@ -1,5 +1,6 @@
 #include "link/link_worker.h"
 
+#include <chrono>
 #include <future>
 
 namespace qx {
@@ -14,6 +15,7 @@ LinkWorker::LinkWorker(std::unique_ptr<DeviceLink> link, LinkContext& ctx, PostQ
 LinkWorker::~LinkWorker() {
     {
         std::lock_guard lock(mu_);
+        finished_ += jobs_.size();  // dropped: nobody waits for them any more
         jobs_.clear();
         jobStop_.request_stop();
     }
@@ -22,14 +24,21 @@ LinkWorker::~LinkWorker() {
     thread_.join();
 }
 
-bool LinkWorker::Post(Job job, WhenBusy whenBusy) {
+LinkWorker::Ticket LinkWorker::Post(Job job, WhenBusy whenBusy) {
+    Ticket ticket = 0;
     {
         std::lock_guard lock(mu_);
-        if (whenBusy != WhenBusy::Queue && (running_ || !jobs_.empty())) return false;
+        if (whenBusy != WhenBusy::Queue && (running_ || !jobs_.empty())) return 0;
         jobs_.push_back(std::move(job));
+        ticket = ++posted_;
     }
     cv_.notify_all();
-    return true;
+    return ticket;
+}
+
+void LinkWorker::WaitFor(Ticket ticket) {
+    std::unique_lock lock(mu_);
+    cv_.wait(lock, [&] { return finished_ >= ticket; });
 }
 
 bool LinkWorker::Busy() const {
@@ -50,7 +59,7 @@ void LinkWorker::RequestStop() {
 void LinkWorker::RunAndWait(Job job) {
     std::promise<void> done;
     auto finished = done.get_future();
-    Post([&](TransferEnv& env, std::stop_token st) {
+    const Ticket ticket = Post([&](TransferEnv& env, std::stop_token st) {
         try {
             job(env, st);
         } catch (...) {
@@ -59,7 +68,9 @@ void LinkWorker::RunAndWait(Job job) {
         }
         done.set_value();
     });
-    finished.get();
+    WaitFor(ticket);
+    // A job dropped at shut-down never ran: nothing to hand over.
+    if (finished.wait_for(std::chrono::seconds(0)) == std::future_status::ready) finished.get();
 }
 
 void LinkWorker::Loop(std::stop_token workerStop) {
@@ -84,6 +95,7 @@ void LinkWorker::Loop(std::stop_token workerStop) {
         {
             std::lock_guard lock(mu_);
             running_ = false;
+            ++finished_;
         }
         cv_.notify_all();
     }

@@ -2,6 +2,7 @@
 // The one owner of the device link and so of the serial port. Everything that touches the port is a
 // job on this worker's thread, one at a time: transfers, streams, the port re-check, port changes.
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -29,10 +30,15 @@ public:
     LinkWorker(const LinkWorker&) = delete;
     LinkWorker& operator=(const LinkWorker&) = delete;
 
-    // False when the job was refused (worker busy and `whenBusy` is not Queue).
-    bool Post(Job job, WhenBusy whenBusy = WhenBusy::Queue);
+    // A job's number, counted from 1; 0 for a refused job.
+    using Ticket = std::uint64_t;
+    // 0 when the job was refused (worker busy and `whenBusy` is not Queue).
+    Ticket Post(Job job, WhenBusy whenBusy = WhenBusy::Queue);
     bool Busy() const;
     void WaitIdle();
+    // Until that job has run and the worker is done with it (a job that ends by handing over its
+    // result has not yet freed the worker when the result arrives).
+    void WaitFor(Ticket ticket);
     // Asks the running job to stop (its stop token); queued jobs still run.
     void RequestStop();
     bool OnWorkerThread() const { return std::this_thread::get_id() == thread_.get_id(); }
@@ -50,6 +56,8 @@ private:
     std::condition_variable_any cv_;
     std::deque<Job> jobs_;
     bool running_ = false;
+    Ticket posted_ = 0;
+    Ticket finished_ = 0;  // jobs are run in ticket order
     std::stop_source jobStop_;
     std::jthread thread_;
 };

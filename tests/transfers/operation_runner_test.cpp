@@ -88,6 +88,16 @@ TEST_F(OperationRunnerTest, FirmwareStartsOnlyAfterOk) {
     EXPECT_EQ(shown, (std::vector<bool>{true, false}));
 }
 
+// A result arrives while its job still holds the worker: the caller's next operation must not be refused.
+TEST_F(OperationRunnerTest, OperationsOneAfterAnotherAreNeverRefused) {
+    auto runner = MakeRunner();
+    for (int i = 0; i < 300; ++i) {
+        worker->RunAndWait([](TransferEnv&, std::stop_token) {});
+        ASSERT_TRUE(runner->Run([](TransferEnv&, Progress*) { return true; })) << "refused at " << i;
+    }
+    EXPECT_FALSE(ShownContains("ERR9088"));
+}
+
 TEST_F(OperationRunnerTest, ThePortSeesOneOperationAtATimeWhateverThreadAsks) {
     Dev().data.cfg.deviceInfo.BlueUserArr[0].szUser = "anna";
     auto runner = MakeRunner();

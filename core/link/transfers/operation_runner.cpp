@@ -43,17 +43,19 @@ void OperationRunner::End() {
     if (show_) frontEnd_.Execute([this] { show_(false); });
 }
 
-bool OperationRunner::Refused(WhenBusy whenBusy) {
+void OperationRunner::Refused(WhenBusy whenBusy) {
     // The running operation goes on; the message is the front end's.
     if (whenBusy == WhenBusy::Refuse)
         frontEnd_.Execute([this] { dialogs_.Error(kErr9088.in(worker_.context().lang)); });
-    return false;
 }
 
 bool OperationRunner::Run(Operation op) {
     auto result = std::make_shared<std::promise<bool>>();
     auto future = result->get_future();
-    if (!Submit<bool>(std::move(op), [result](bool r) { result->set_value(r); })) return false;
+    const auto ticket = Enqueue<bool>(std::move(op), [result](bool r) { result->set_value(r); }, WhenBusy::Refuse);
+    if (ticket == 0) return false;
+    // The result arrives before the worker is free again; the next operation must find it free.
+    worker_.WaitFor(ticket);
     return future.get();
 }
 

@@ -79,10 +79,12 @@ private:
         Executor& frontEnd_;
     };
 
+    template <class R>
+    LinkWorker::Ticket Enqueue(Job<R> job, std::function<void(R)> onDone, WhenBusy whenBusy);
     // What every operation does around its job on the worker.
     void Begin();
     void End();
-    bool Refused(WhenBusy whenBusy);
+    void Refused(WhenBusy whenBusy);
     // Runs a transfer on a copy of the caller's record; the caller's record changes only on success.
     template <class Rec, class Fn>
     bool ReadInto(Rec& rec, Fn read);
@@ -113,6 +115,11 @@ private:
 
 template <class R>
 bool OperationRunner::Submit(Job<R> job, std::function<void(R)> onDone, WhenBusy whenBusy) {
+    return Enqueue<R>(std::move(job), std::move(onDone), whenBusy) != 0;
+}
+
+template <class R>
+LinkWorker::Ticket OperationRunner::Enqueue(Job<R> job, std::function<void(R)> onDone, WhenBusy whenBusy) {
     auto wrapped = [this, job = std::move(job), onDone = std::move(onDone)](TransferEnv& env, std::stop_token) {
         Begin();
         R result{};
@@ -124,8 +131,9 @@ bool OperationRunner::Submit(Job<R> job, std::function<void(R)> onDone, WhenBusy
         End();
         if (onDone) frontEnd_.Execute([onDone, result = std::move(result)]() mutable { onDone(std::move(result)); });
     };
-    if (worker_.Post(std::move(wrapped), whenBusy)) return true;
-    return Refused(whenBusy);
+    const LinkWorker::Ticket ticket = worker_.Post(std::move(wrapped), whenBusy);
+    if (ticket == 0) Refused(whenBusy);
+    return ticket;
 }
 
 template <class Rec, class Fn>
