@@ -23,8 +23,8 @@ struct BlueCredential {
 std::string EncryptBlueUser(std::string_view user, std::string_view password,
                             std::string_view key = kDefaultBlueUserKey, const LogSink& log = {});
 // Anything that does not decrypt to more than 40 characters gives an empty user and password. A wrong
-// key mostly shows as a bad pad (ERR7050); padding that is not all pad bytes, or text without the TAB,
-// also counts as not decrypted, so that garbage never passes for a login.
+// key mostly shows as a bad pad (ERR7050); padding that is not all pad bytes or text without the TAB
+// after the padded user also counts as not decrypted. About one wrong-key text in 2500 still passes.
 BlueCredential DecryptBlueUser(std::string_view text, std::string_view key = kDefaultBlueUserKey,
                                const LogSink& log = {});
 

@@ -36,7 +36,8 @@ Overloaded(F...) -> Overloaded<F...>;
 // The file's elements straight into its bytes; the layout tables name them.
 class FileWriter {
 public:
-    FileWriter(std::string& out, const ProjectWriterInfo& info) : x_(out, 1), info_(info) {}
+    FileWriter(std::string& out, const ProjectWriterInfo& info, const std::unordered_map<const TBlueUser*, StoredLogin>& stored)
+        : x_(out, 1), info_(info), stored_(stored) {}
 
     void Section(const SectionDef& s, std::string_view captionCp1252) {
         x_.Begin(s.element);
@@ -91,9 +92,16 @@ public:
             if (!u.InUse()) continue;
             const std::string name = kBlueUserPrefix + std::to_string(i);
             if (u.szUser.empty()) x_.Value(name, u.sealed);
+            else if (const StoredLogin* s = Unchanged(u)) x_.Value(name, s->text);
             else x_.Value(name, EncryptBlueUser(u.szUser.view(), u.szPw.view(), info_.blueUserKey, info_.log));
         }
         x_.Close(kBluetooth.element);
+    }
+
+    const StoredLogin* Unchanged(const TBlueUser& u) const {
+        const auto it = stored_.find(&u);
+        return it != stored_.end() && it->second.user == u.szUser && it->second.password == u.szPw ? &it->second
+                                                                                                    : nullptr;
     }
 
     void Lz(const TDeviceData& d) {
@@ -251,6 +259,7 @@ private:
 
     Latin1XmlOut x_;
     const ProjectWriterInfo& info_;
+    const std::unordered_map<const TBlueUser*, StoredLogin>& stored_;
 };
 
 // Declaration and root start tag through the DOM, so the program path comes out as the DOM
@@ -313,7 +322,7 @@ std::string ProjectFileBytes(ProjectState& state, const ProjectWriterInfo& info)
     std::string out = Head(state, info);
     out.reserve(ExpectedSize(state));
     PrepareLargeBuffer(out.data(), out.capacity());
-    FileWriter w(out, info);
+    FileWriter w(out, info, state.storedLogins);
     w.Project(state.project);
     w.Devices(state.devices);
     out += "\r\n</";

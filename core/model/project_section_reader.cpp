@@ -218,6 +218,7 @@ void SectionReader::Bluetooth(pugi::xml_node s, TBlueUsrArray& users) {
         u.szUser = cred.user;
         u.szPw = cred.password;
         if (!cred.decrypted) Seal(u, XmlTextToRecord(c.text().get()), n);
+        else state_.storedLogins[&u] = {XmlTextToRecord(c.text().get()), u.szUser, u.szPw};
     }
 }
 

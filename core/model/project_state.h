@@ -2,6 +2,7 @@
 // The open project: information, device list, active device and text capacity.
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "model/records.h"
@@ -22,6 +23,12 @@ inline constexpr int kTextCapacityBeforeSelection = 15500;
 // The devices of one bus, which is what a project describes.
 inline constexpr int kMaxProjectDevices = 32;
 
+// A Bluetooth login as the file held it, with what it decrypted to.
+struct StoredLogin {
+    std::string text;
+    str40 user, password;
+};
+
 struct ProjectState {
     TProjectRec project;
     DeviceList devices;
@@ -31,6 +38,10 @@ struct ProjectState {
     TFatInputMask textFormat = FatInputMask(0);
     int textCapacity = kTextCapacityBeforeSelection;
     NewDeviceNames newDeviceNames;
+    // Logins of the loaded file by slot; a save writes a login's text back while the slot still
+    // holds what it decrypted to. A key that only seems to fit (a random pad and TAB now and then)
+    // can then never turn a login into garbage, and a resave keeps the file's texts.
+    std::unordered_map<const TBlueUser*, StoredLogin> storedLogins;
 
     TDeviceData* active() {
         return activeDevice >= 0 && activeDevice < static_cast<int>(devices.size()) ? devices[activeDevice].get()

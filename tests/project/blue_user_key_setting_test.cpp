@@ -153,6 +153,35 @@ TEST(BlueUserKeySetting, LoginsTheKeyCannotOpenAreKeptAsStored) {
     EXPECT_EQ(StoredLogins(out).at(0), stored.at(0));
 }
 
+// An unchanged login is written back as the file held it, under the right key and under a wrong one
+// that now and then seems to fit: a resave never replaces a login by what a wrong key made of it.
+TEST(BlueUserKeySetting, ResaveWritesUnchangedLoginsBackAsStored) {
+    ScratchDir dir;
+    const std::string in = dir.File("in.qpf"), out = dir.File("out.qpf");
+    for (int round = 0; round < 40; ++round) {
+        ProjectState s;
+        AddNewDevice(s);
+        for (int slot = 0; slot < kBlueUserCount; ++slot)
+            s.devices[0]->cfg.deviceInfo.BlueUserArr[static_cast<std::size_t>(slot)] =
+                TBlueUser{"user" + std::to_string(round * 10 + slot), "pw", false};
+        ProjectWriterInfo own = FixedWriterInfo();
+        own.blueUserKey = kOwnKey32;
+        ASSERT_TRUE(SaveProjectFile(s, in, own));
+        const auto stored = StoredLogins(in);
+        ASSERT_EQ(stored.size(), 10u);
+        for (const std::string& key : {kOwnKey32, std::string(kDefaultBlueUserKey)}) {
+            ProjectReadContext ctx;
+            ctx.blueUserKey = key;
+            ProjectState loaded;
+            ASSERT_EQ(LoadProjectFile(loaded, in, ctx).status, LoadStatus::Ok);
+            ProjectWriterInfo info = FixedWriterInfo();
+            info.blueUserKey = key;
+            ASSERT_TRUE(SaveProjectFile(loaded, out, info));
+            ASSERT_EQ(StoredLogins(out), stored) << "round " << round;
+        }
+    }
+}
+
 TEST(BlueUserKeySetting, SettingsFileInUseFollowsTheWritableProgramFolder) {
     ScratchDir dir;
     const auto program = dir.path() / "program";

@@ -112,22 +112,23 @@ TEST(BluetoothCrypt, BrokenTextsGiveEmptyCredentialsAndAnErrorLineWithoutSecrets
     EXPECT_TRUE(DecryptBlueUser(EncryptBlueUser("otto", "pw"), "another key of 32 characters!!!").user.empty());
 }
 
-// Under a wrong key the last byte is random: about one text in five still has a pad length in
-// range. None of them may pass for a login (the reader keeps such texts encrypted).
-TEST(BluetoothCrypt, AWrongKeyNeverGivesALogin) {
+// Under a wrong key the last byte is random: about one text in five has a pad length in range, and
+// the pad rule alone made one in 40 a garbage login. The full pad and the TAB leave about one in 2500
+// (the project file keeps the stored text of an unchanged login, so even those lose nothing).
+TEST(BluetoothCrypt, AWrongKeyRarelyGivesALogin) {
     const std::string wrongKey = "another key of 32 characters!!!!";
     ASSERT_EQ(wrongKey.size(), 32u);
-    int inRange = 0;
-    for (int i = 0; i < 400; ++i) {
+    int inRange = 0, logins = 0;
+    for (int i = 0; i < 3000; ++i) {
         const std::string stored = EncryptBlueUser("otto", "pw");
         std::vector<std::string> lines;
         const BlueCredential c = DecryptBlueUser(stored, wrongKey, [&](const std::string& l) { lines.push_back(l); });
         inRange += lines.empty() ? 1 : 0;
-        EXPECT_FALSE(c.decrypted) << stored;
-        EXPECT_TRUE(c.user.empty() && c.password.empty()) << stored;
-        ASSERT_TRUE(DecryptBlueUser(stored).decrypted);
+        logins += c.user.empty() ? 0 : 1;
+        EXPECT_EQ(c.decrypted, !c.user.empty()) << stored;
     }
-    EXPECT_GT(inRange, 0) << "the pad check alone would have let these through";
+    EXPECT_GT(inRange, 300) << "the pad length alone lets about one in five through";
+    EXPECT_LE(logins, 12) << "expected about 1";
 }
 
 // Texts that decrypt but are not a login of this layout.
