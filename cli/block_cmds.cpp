@@ -12,8 +12,13 @@ namespace qx::cli {
 
 namespace {
 
-constexpr Text kErrDeviceIndex{"ERR9146 Das Projekt hat kein Gerät mit dem Index %d (0..%d).",
-                               "ERR9146 The project has no device with index %d (0..%d)."};
+constexpr Text kErrDeviceIndex{"ERR9146 Das Projekt hat kein Gerät Nummer %d (1..%d, wie 'project show' sie zählt).",
+                               "ERR9146 The project has no device number %d (1..%d, as 'project show' counts them)."};
+constexpr Text kErrOtherAddress{
+    "ERR9156 Gerät %d des Projekts hat die Busadresse %d, nicht %d: nichts geschrieben. --address %d oder 0 (das Gerät "
+    "am Kabel) angeben, oder --force, um trotzdem an %d zu schreiben.",
+    "ERR9156 Device %d of the project has bus address %d, not %d: nothing was written. Give --address %d or 0 (the "
+    "device on the cable), or --force to write to %d anyway."};
 
 struct BlockData {
     TDeviceData dev;
@@ -26,6 +31,7 @@ struct BlockCommand {
     std::function<bool(OperationRunner&, BlockData&, int adr, bool& damaged)> read;
     std::function<nlohmann::json(const BlockData&)> json;
     std::function<bool(OperationRunner&, const BlockData&, int adr)> write;
+    bool deviceRecord = true;  // written from the device's record, so only to that device's address
 };
 
 const BlockCommand kBlocks[] = {
@@ -35,7 +41,7 @@ const BlockCommand kBlocks[] = {
      [](OperationRunner& r, const BlockData& d, int a) { return r.WriteConfig(d.dev.cfg, a); }},
     {"prjinfo", "ReadPrjInfo", [](OperationRunner& r, BlockData& d, int a, bool&) { return r.ReadPrjInfo(d.prj, a); },
      [](const BlockData& d) { return ToJson(d.prj); },
-     [](OperationRunner& r, const BlockData& d, int a) { return r.WritePrjInfo(d.prj, a); }},
+     [](OperationRunner& r, const BlockData& d, int a) { return r.WritePrjInfo(d.prj, a); }, false},
     {"idle", "ReadRuheText",
      [](OperationRunner& r, BlockData& d, int a, bool&) { return r.ReadRuheText(d.dev.cfg.deviceConf.recRuheText, a); },
      [](const BlockData& d) { return ToJson(d.dev.cfg.deviceConf.recRuheText); },
@@ -106,19 +112,38 @@ void RunRead(CliContext& ctx, const std::string& block, int address, bool json) 
     if (damaged) ctx.exitCode = 3;  // data handed over with the damage warning
 }
 
-void RunWrite(CliContext& ctx, const std::string& block, const std::string& project, int index, int address) {
+struct WriteTarget {
+    int device;   // from 1, as `project show` counts
+    int address;  // kRecordAddress: the record's own
+    bool force;
+};
+constexpr int kRecordAddress = -1;
+
+// The address a device's record may be written to: its own, or 0 for the device on the cable.
+// Anything else would give a second device that address.
+bool AddressFits(CliContext& ctx, const BlockCommand& b, const TDeviceData& dev, WriteTarget& t) {
+    const int own = dev.cfg.deviceConf.cVexoAdr;
+    if (t.address == kRecordAddress) t.address = own;
+    if (!b.deviceRecord || t.force || t.address == 0 || t.address == own) return true;
+    Fail(ctx, Fmt(kErrOtherAddress, ctx.lang(), t.device, own, t.address, own, t.address), 2);
+    return false;
+}
+
+void RunWrite(CliContext& ctx, const std::string& block, const std::string& project, WriteTarget t) {
     const BlockCommand* b = FindBlock(block);
     if (!b || !DeviceSession::NeedPort(ctx)) return;
     ProjectState state;
     if (!LoadProjectForCli(ctx, project, state)) return;
     const int count = static_cast<int>(state.devices.size());
-    if (index < 0 || index >= count) {
-        Fail(ctx, Fmt(kErrDeviceIndex, ctx.lang(), index, count - 1), 2);
+    if (t.device < 1 || t.device > count) {
+        Fail(ctx, Fmt(kErrDeviceIndex, ctx.lang(), t.device, count), 2);
         return;
     }
     auto data = std::make_unique<BlockData>();
-    data->dev = *state.devices[static_cast<std::size_t>(index)];
+    data->dev = *state.devices[static_cast<std::size_t>(t.device - 1)];
     data->prj = state.project;
+    if (!AddressFits(ctx, *b, data->dev, t)) return;
+    const int address = t.address;
     DeviceSession s(ctx);
     s.Target(address);
     if (!b->write(s.runner(), *data, address)) FailedOperation(ctx, s, block.c_str());
@@ -133,8 +158,8 @@ std::vector<std::string> BlockNames() {
 CommandRegistration reg(220, [](CLI::App& app, CliContext& ctx) {
     struct Options {
         std::string block, project;
-        int address = 1, index = 0;
-        bool json = false;
+        int address = 1, device = 1, writeAddress = kRecordAddress;
+        bool json = false, force = false;
     };
     auto o = std::make_shared<Options>();
     auto* read = app.add_subcommand("read-block", "Read one configuration block of a device and print it");
@@ -150,9 +175,13 @@ CommandRegistration reg(220, [](CLI::App& app, CliContext& ctx) {
         ->required()
         ->check(CLI::IsMember(BlockNames()));
     write->add_option("--project", o->project, "Project file")->required();
-    write->add_option("--device", o->index, "Index of the device in the project (from 0)")->required();
-    write->add_option("--address", o->address, "Bus address (default 1)")->check(CLI::Range(0, 64));
-    write->callback([&ctx, o] { RunWrite(ctx, o->block, o->project, o->index, o->address); });
+    write->add_option("--device", o->device, "Number of the device in the project, from 1 as 'project show' lists them")
+        ->required();
+    write->add_option("--address", o->writeAddress,
+                      "Bus address: the device's own (the default) or 0 for the device on the cable")
+        ->check(CLI::Range(0, 64));
+    write->add_flag("--force", o->force, "Write even to an address that is not the device's own");
+    write->callback([&ctx, o] { RunWrite(ctx, o->block, o->project, {o->device, o->writeAddress, o->force}); });
 });
 
 }  // namespace

@@ -16,7 +16,7 @@ constexpr Text kClockSet{"Geräte Uhr auf PC Zeit gesetzt: %s", "Device clock se
 void RunGet(CliContext& ctx, DeviceSession& s, DeviceClock& clock) {
     const blocks::typeDateFormat fmt = clock.ReadDateFormat();
     TRtcDT raw;
-    if (!clock.ReadRtc(raw, 0)) {
+    if (!clock.ReadRtc(raw, clock.address())) {
         FailedOperation(ctx, s, "ReadRtc");
         return;
     }
@@ -41,7 +41,7 @@ void Run(CliContext& ctx, const std::string& action, int address) {
     if (!DeviceSession::NeedPort(ctx)) return;
     DeviceSession s(ctx);
     s.Target(address);
-    DeviceClock clock(s.env());
+    DeviceClock clock(s.env(), address);
     if (action == "get") {
         RunGet(ctx, s, clock);
     } else if (action == "set") {
@@ -60,7 +60,7 @@ CommandRegistration reg(230, [](CLI::App& app, CliContext& ctx) {
     auto address = std::make_shared<int>(0);
     auto* cmd = app.add_subcommand("clock", "Read, set or check the device clock (check offers to correct it)");
     cmd->add_option("ACTION", *action, "get, set or check")->required()->check(CLI::IsMember({"get", "set", "check"}));
-    cmd->add_option("--address", *address, "Bus address for the target (clock commands go to address 0)")
+    cmd->add_option("--address", *address, "Bus address of the device (default 0: the device on the cable)")
         ->check(CLI::Range(0, 64));
     cmd->callback([&ctx, action, address] { Run(ctx, *action, *address); });
 });

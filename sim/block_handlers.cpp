@@ -79,6 +79,42 @@ void StoreBlueUsers(TBlueUsrArray& users, const Bytes& s) {
     }
 }
 
+// The device's reading of an ESPA stream: counts, offset table and items. A full offset table has
+// no room for the end of the item area, so the last item is then measured by its layout.
+struct EspaStreamView {
+    const Bytes& s;
+    int rules() const { return s.size() > 35 ? s[32] * 256 + s[33] : 0; }
+    int groups() const { return s.size() > 35 ? s[34] : 0; }
+    int items() const { return s.size() > 35 ? std::min(rules() + groups() + s[35], kEspaEntryLimit) : 0; }
+    std::uint8_t Tag(int i) const { return i < rules() ? 'R' : i < rules() + groups() ? 'G' : 'P'; }
+    std::size_t Offset(int i) const {
+        const std::size_t at = blocks::kEspaOffsetTableAt + 2 * static_cast<std::size_t>(i);
+        return at + 1 < s.size() ? s[at] * 256u + s[at + 1] : 0;
+    }
+    // Where item i ends; 0 when the bytes that would say so have not all come yet.
+    std::size_t End(int i) const {
+        if (static_cast<std::size_t>(i) + 1 < blocks::kEspaOffsetEntries) return Offset(i + 1);
+        const std::uint8_t tag = Tag(i);
+        std::size_t at = Offset(i) + (tag == 'R' ? 3 : 0);
+        auto skipTo0 = [&] {
+            while (at < s.size() && s[at] != 0) ++at;
+            return at++ < s.size();
+        };
+        const int texts = tag == 'R' ? 4 : tag == 'G' ? 1 : 2;
+        for (int t = 0; t < texts; ++t)
+            if (!skipTo0()) return 0;
+        if (tag != 'P' && !skipTo0()) return 0;  // the reference list ends with a 0 as well
+        return at;
+    }
+    std::size_t StreamEnd() const {
+        if (s.size() < blocks::kEspaItemsAt) return blocks::kEspaItemsAt;
+        const int n = items();
+        if (n == 0) return Offset(0);
+        const std::size_t end = End(n - 1);
+        return end ? end : s.size() + 1;
+    }
+};
+
 // The ESPA stream cut into the answers the device gives on a read: the port block, the 8
 // headers, every item by the offset table, the end.
 std::vector<Bytes> EspaAnswersOfStream(const Bytes& s) {
@@ -93,27 +129,14 @@ std::vector<Bytes> EspaAnswersOfStream(const Bytes& s) {
         const std::string t = SlotText(s, 52 + h * 21, 21);
         tagged('H', ByteSpan(reinterpret_cast<const std::uint8_t*>(t.data()), t.size()));
     }
-    const int rules = s.size() > 35 ? s[32] * 256 + s[33] : 0;
-    const int groups = s.size() > 35 ? s[34] : 0, pagers = s.size() > 35 ? s[35] : 0;
-    auto offset = [&s](int i) -> std::size_t {
-        const std::size_t at = blocks::kEspaOffsetTableAt + 2 * static_cast<std::size_t>(i);
-        return at + 1 < s.size() ? s[at] * 256u + s[at + 1] : 0;
-    };
-    const int items = std::min(rules + groups + pagers, kEspaEntryLimit);
-    for (int i = 0; i < items; ++i) {
-        const std::size_t from = offset(i), to = offset(i + 1);
+    const EspaStreamView v{s};
+    for (int i = 0; i < v.items(); ++i) {
+        const std::size_t from = v.Offset(i), to = v.End(i);
         if (from >= to || to > s.size()) break;
-        tagged(i < rules ? 'R' : i < rules + groups ? 'G' : 'P', blocks::Sub(s, from, to - from));
+        tagged(v.Tag(i), blocks::Sub(s, from, to - from));
     }
     out.push_back(Bytes{'O', 0});
     return out;
-}
-
-std::size_t EspaStreamEnd(const Bytes& s) {
-    if (s.size() < blocks::kEspaItemsAt) return blocks::kEspaItemsAt;
-    const int items = std::min(s[32] * 256 + s[33] + s[34] + s[35], kEspaEntryLimit);
-    const std::size_t at = blocks::kEspaOffsetTableAt + 2 * static_cast<std::size_t>(items);
-    return s[at] * 256u + s[at + 1];
 }
 
 }  // namespace
@@ -264,7 +287,7 @@ void InstallBlockHandlers(SimBus& bus, std::shared_ptr<BlockStore> store) {
     bus.SetHandler('n', streamed('n', atLeast(blocks::kZelvarQStreamSize), [](SimBus::Request& r, const Bytes& s) {
         StoreZelvarQ(r.dev.data.cfgZelvarQ, s);
     }));
-    bus.SetHandler('o', streamed('o', [](const Bytes& s) { return s.size() >= EspaStreamEnd(s); },
+    bus.SetHandler('o', streamed('o', [](const Bytes& s) { return s.size() >= EspaStreamView{s}.StreamEnd(); },
                                  [store](SimBus::Request& r, const Bytes& s) {
                                      store->espaAnswers[r.dev.address] = EspaAnswersOfStream(s);
                                  }));

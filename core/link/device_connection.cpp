@@ -210,10 +210,15 @@ TCmdResult DeviceLink::MakeConnection(Progress* pgb, bool ShowErrMsg) {
 bool DeviceLink::ReadDeviceInfo(TDevCfg& myCfg, int devAdr, Progress* pgb) {
     try {
         if (actPortState_ == tPrtNotExist) RefreshPortList();
-        if (!ComOpenSuccessful()) {
-            const std::string msg = Fmt(kErr9129, ctx_.lang, actPortName_);
-            dialogs_.Error(msg);
-            PostLine("E " + msg);
+        // A port that is there but does not open (in use, no permission) says why through the open's
+        // own message; "not available" only for a port that is not there.
+        const bool portThere = actPortState_ != tPrtNotExist;
+        if (!ComOpenSuccessful() && !(portThere && ComOpenQuelix())) {
+            if (!portThere) {
+                const std::string msg = Fmt(kErr9129, ctx_.lang, actPortName_);
+                dialogs_.Error(msg);
+                PostLine("E " + msg);
+            }
             return false;
         }
         if (pgb) {

@@ -127,6 +127,37 @@ TEST(EspaStream, OffsetsBeyond16BitsAreRefused) {
     EXPECT_EQ(r.error.code, BlockErrc::EspaTooLarge);
 }
 
+// 400 items fill the offset table: there is no entry for the end offset, and bytes 1022..1023
+// (the two after the table) stay 0.
+TEST(EspaStream, FullOffsetTableLeavesItsTrailer0) {
+    auto e = std::make_unique<TCfgEspa>();
+    ClearEspa(*e, true);
+    e->PagerAnz = kEspaPagerCount;
+    for (int i = 0; i < e->PagerAnz; ++i) e->PagerArr[i] = {"P" + std::to_string(i), std::to_string(1000 + i)};
+    e->GruppeAnz = kEspaGroupCount;
+    for (int i = 0; i < e->GruppeAnz; ++i) {
+        e->GruppeArr[i].Name = "G" + std::to_string(i + 1) + " g";
+        e->GruppeArr[i].Member[0] = "P001";
+    }
+    e->RegelAnz = kEspaEntryLimit - kEspaPagerCount - kEspaGroupCount;
+    for (int i = 0; i < e->RegelAnz; ++i) {
+        e->RegelArr[i].Name = "R" + std::to_string(i + 1) + " r";
+        e->RegelArr[i].Target[0] = "G01";
+    }
+    for (const int items : {kEspaEntryLimit - 1, kEspaEntryLimit}) {
+        e->PagerAnz = items - e->RegelAnz - e->GruppeAnz;
+        const auto r = EncodeEspaStream(*e);
+        ASSERT_TRUE(r.ok()) << items;
+        const Bytes& s = r.value;
+        const std::size_t lastPager = ("P" + std::to_string(e->PagerAnz - 1)).size() + 1 + 4 + 1;  // name, number
+        EXPECT_EQ(U16At(s, 222 + 2 * (items - 1)), s.size() - lastPager) << items << ": the last item's start";
+        if (items < kEspaEntryLimit) {
+            EXPECT_EQ(U16At(s, 222 + 2 * items), s.size()) << items << ": the end offset";
+        }
+        EXPECT_EQ(U16At(s, 1022), 0) << items;
+    }
+}
+
 // Feeds answers until the reader ends.
 void Feed(EspaReader& rd, const std::vector<Bytes>& data) {
     for (const Bytes& d : data)
@@ -203,7 +234,7 @@ TEST(EspaRead, EndsAndErrorStates) {
         {"rule with 11 targets", {B("R\x01\0\0" "Many\0" "1\0" "2\0" "\0" "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\0")},
          kEspaRules, "", BlockErrc::None, TaggedStep::Last},
         {"group name unterminated", {B("GCrew")}, kEspaGroups, "", BlockErrc::None, TaggedStep::Last},
-        {"port answer too short", {B("IESPA01\0\x01")}, kEspaProtocol, "", BlockErrc::None, TaggedStep::Last},
+        {"port answer too short", {B("IESPA01\0\x01")}, kEspaPortData, "", BlockErrc::None, TaggedStep::Last},
     };
     for (const Case& c : cases) {
         EspaReader rd;
@@ -222,7 +253,7 @@ TEST(EspaRead, PortValuesOutOfRangeAreMalformed) {
     port[1 + 8] = 9;  // baud rate beyond br_57600
     EspaReader rd;
     EXPECT_EQ(rd.Take(Answer('O', port)), TaggedStep::Last);
-    EXPECT_EQ(rd.ErrorState(), kEspaProtocol);
+    EXPECT_EQ(rd.ErrorState(), kEspaPortData);
     EXPECT_EQ(rd.Record().cfgPort.Baudrate, br_19200);
 }
 
@@ -250,6 +281,13 @@ TEST(EspaRead, StateTexts) {
     EXPECT_EQ(EspaStateText(kEspaGroups, "G01 Empty", Lang::En),
               "ERR9061 WARNING Data inconsistency\r\nArea: ERR9058 Group definitions\r\nGroup G01 Empty contains no "
               "pagers\r\n\r\nPlease check");
+    // Malformed port data is no "not activated".
+    for (const Lang l : {Lang::De, Lang::En}) {
+        const std::string t = EspaStateText(kEspaPortData, "", l);
+        EXPECT_NE(t.find("ERR9087 "), std::string::npos) << t;
+        EXPECT_EQ(t.find("ERR9056"), std::string::npos) << t;
+    }
+    EXPECT_NE(EspaStateText(kEspaPortData, "", Lang::En).find("malformed port data"), std::string::npos);
     EXPECT_EQ(EspaStateText(9, "", Lang::De).find("ERR9060 undefiniert"), std::string("ERR9061 Achtung Daten inkonsistent\r\nBereich : ").size());
     EXPECT_EQ(BlockErrorText(test::Err(BlockErrc::EspaCorrupted), Lang::En).rfind("ERR9055 ESPA data is corrupted", 0), 0u);
 }

@@ -61,6 +61,26 @@ TEST(PtyEndToEnd, SecondOpenOfABusyPortIsRefused) {
     EXPECT_TRUE(b.Open().ok());
 }
 
+// A port another program holds says so once; no "not available" contradicts it.
+TEST(PtyEndToEnd, PortInUseIsReportedAsInUseOnly) {
+    PtyLink pty;
+    PosixSerialPort other(pty.slavePath());
+    ASSERT_TRUE(other.Open().ok());
+    LinkContext ctx;
+    ctx.lang = Lang::En;
+    PostQueue post;
+    ScriptedDialogs dialogs;
+    DeviceLink link([](const std::string& n) { return std::make_unique<PosixSerialPort>(n); }, ctx, post, dialogs);
+    link.SetPortName(pty.slavePath());
+    link.EvaluatePortState();
+    TDevCfg cfg;
+    EXPECT_FALSE(link.ReadDeviceInfo(cfg, 1, nullptr));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_NE(dialogs.shown[0].text.find("ERR9141 The port " + pty.slavePath() + " is in use"), std::string::npos)
+        << dialogs.shown[0].text;
+    for (const auto& p : post.TakeAll()) EXPECT_EQ(p.text.find("ERR9129"), std::string::npos) << p.text;
+}
+
 TEST(PtyEndToEnd, ModemLinesOfAPseudoTerminalAreNotSupported) {
     PtyLink pty;
     PosixSerialPort a(pty.slavePath());

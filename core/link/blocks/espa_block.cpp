@@ -124,6 +124,10 @@ constexpr Text kErr9058{"ERR9058 Gruppen Definitionen\r\nGruppe %s enthält kein
 constexpr Text kErr9059{"ERR9059 Regeln Alarmzuordnung\r\nRegel %s enthält keine Gruppen oder Pager",
                         "ERR9059 Rules alarm assignment\r\nRule %s contains no groups or pagers"};
 constexpr Text kErr9060{"ERR9060 undefiniert", "ERR9060 Undefined"};
+constexpr Text kErr9087{"ERR9087 Protokoll Einstellungen\r\nDie Schnittstellen-Daten des Geräts sind fehlerhaft"
+                        "\r\nESPA Konfiguration erneut lesen",
+                        "ERR9087 Protocol settings\r\nThe device sent malformed port data"
+                        "\r\nRead the ESPA configuration again"};
 constexpr Text kErr9065{"ERR9065 ESPA Regel %d: Beep Code %d ist ungültig (0..9)\r\nDer Beep Code wird auf 0 gesetzt"
                         "\r\n\r\nBitte pruefen",
                         "ERR9065 ESPA rule %d: beep code %d is invalid (0..9)\r\nThe beep code is set to 0"
@@ -167,7 +171,8 @@ Decoded<Bytes> EncodeEspaStream(const TCfgEspa& e) {
     ByteWriter head = Head(e, counts.value);
     std::size_t at = kEspaItemsAt;
     for (std::size_t i = 0; i <= items.value.size(); ++i) {
-        if (at > kEspaMaxStream) break;
+        // A full table has no entry left for the end offset; bytes 1022..1023 stay 0.
+        if (at > kEspaMaxStream || i == kEspaOffsetEntries) break;
         head.U16(kEspaOffsetTableAt + 2 * i, static_cast<std::uint16_t>(at));
         if (i < items.value.size()) at += items.value[i].size();
     }
@@ -216,14 +221,14 @@ TaggedStep EspaReader::Take(ByteSpan answer) {
 
 bool EspaReader::TakePort(ByteSpan v) {
     if (v.size() < kPortValueSize) {
-        SetState(kEspaProtocol, {});
+        SetState(kEspaPortData, {});
         return false;
     }
     // Values the program has no setting for would break the port editor: treat them as malformed.
     const bool valid = v[kPortAt] <= COM_7 && v[kPortAt + 1] <= br_57600 && v[kPortAt + 2] <= pa_Odd &&
                        v[kPortAt + 3] <= db_8 && v[kPortAt + 4] <= sb_2 && v[kHwPortAt] <= p_RS485VD;
     if (!valid) {
-        SetState(kEspaProtocol, {});
+        SetState(kEspaPortData, {});
         return false;
     }
     TComPort& p = rec_->cfgPort;
@@ -356,6 +361,7 @@ std::string EspaStateText(int state, std::string_view name, Lang lang) {
         case kEspaPagers: area = Fmt(kErr9057, lang); break;
         case kEspaGroups: area = Fmt(kErr9058, lang, n); break;
         case kEspaRules: area = Fmt(kErr9059, lang, n); break;
+        case kEspaPortData: area = Fmt(kErr9087, lang); break;
         default: area = Fmt(kErr9060, lang); break;
     }
     return Fmt(kErr9061, lang, area);

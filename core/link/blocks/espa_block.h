@@ -11,6 +11,7 @@
 namespace qx::blocks {
 
 inline constexpr std::size_t kEspaOffsetTableAt = 222;
+inline constexpr std::size_t kEspaOffsetEntries = 400;
 inline constexpr std::size_t kEspaItemsAt = 1024;
 inline constexpr ByteRange kEspaPinSlot{16, 4};
 inline constexpr std::size_t kEspaMaxStream = 0xFFFF;  // offsets are 16 bits
@@ -26,7 +27,8 @@ std::string_view EspaNameWithoutCode(std::string_view name);
 Decoded<Bytes> EncodeEspaStream(const TCfgEspa& e);
 
 // Error states of a read (shown in ERR9061).
-enum EspaState { kEspaOk = 0, kEspaProtocol = 1, kEspaPagers = 2, kEspaGroups = 3, kEspaRules = 4 };
+// kEspaPortData: the 'I' answer was too short or held values without a setting.
+enum EspaState { kEspaOk = 0, kEspaProtocol = 1, kEspaPagers = 2, kEspaGroups = 3, kEspaRules = 4, kEspaPortData = 5 };
 
 struct BeepCodeFix {
     int rule;  // the rule's number (1-based)

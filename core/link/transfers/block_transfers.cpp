@@ -87,7 +87,8 @@ const MRS kReadBlue{'U', kInf9031, "READ_BlueUsr", 10, "READ_BlueUsr DataOK", "R
 const MRS kReadAreas{'M', kInf9032, "READ_Range", 25, "ReadRange DataOK", "Bereiche lesen", "Bereiche lesen"};
 const MRS kReadZelvarQ{'N', kInf9033, "Read_zelvarQ", 15, "ReadZelvarQ Data ", "Read_zelvarQ lesen",
                        "Read_zelvarQ lesen"};
-const MRS kReadEspa{'O', kInf9034, "READ_ESPA", 245, "READ_ESPA DataOK", "READ_ESPA lesen", "READ_ESPA lesen"};
+// A lost ESPA answer ends the read without a message of its own.
+const MRS kReadEspa{'O', kInf9034, "READ_ESPA", 245, nullptr, "READ_ESPA lesen", "READ_ESPA lesen"};
 
 
 template <typename T>
@@ -166,14 +167,21 @@ bool BlockTransfers::WriteBlueUser(const TBlueUsrArray& users, int devAdr, Progr
 bool BlockTransfers::WriteBereiche(const TBereichArr& areas, int devAdr, Progress* pgb) {
     return WriteBlock(kWriteAreas, devAdr, pgb, [&] { return Encoded(blocks::EncodeAreas(areas)); });
 }
-bool BlockTransfers::WriteZelvarQ(const TCfgZelvarQ& rec, int devAdr, Progress* pgb) {
+bool BlockTransfers::WriteZelvarQ(TCfgZelvarQ& rec, int devAdr, Progress* pgb) {
     return WriteBlock(kWriteZelvarQ, devAdr, pgb, [&] {
         const auto s = blocks::BuildZelvarQStream(rec);
         blocks::Decoded<Bytes> d;
         d.error = s.error;
-        if (s.ok()) d.value = s.value.bytes;
+        if (s.ok()) {
+            d.value = s.value.bytes;
+            rec.CSzelvarQ = s.value.crc;  // the checksum the device will report for this data
+        }
         return d;
     });
+}
+bool BlockTransfers::WriteZelvarQ(const TCfgZelvarQ& rec, int devAdr, Progress* pgb) {
+    auto copy = std::make_unique<TCfgZelvarQ>(rec);
+    return WriteZelvarQ(*copy, devAdr, pgb);
 }
 bool BlockTransfers::WriteESPA(const TCfgEspa& rec, int devAdr, Progress* pgb) {
     return WriteBlock(kWriteEspa, devAdr, pgb, [&] { return blocks::EncodeEspaStream(rec); });
@@ -288,7 +296,7 @@ bool BlockTransfers::ReadMulti(const MultiReadSpec& spec, int devAdr, Progress* 
             break;
         }
         if (ex.result != CmdDataOk) {
-            link.ShowComError(ex.result, spec.dataOkText);
+            if (spec.dataOkText) link.ShowComError(ex.result, spec.dataOkText);
             break;
         }
         const Step step = take(n, ex.answer);

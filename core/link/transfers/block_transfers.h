@@ -1,7 +1,8 @@
 #pragma once
 // Reading and writing the configuration blocks of one device: configuration, project information,
 // idle texts, LZ assignment, Bluetooth users, display areas, zelvarQ and ESPA. A read fills the
-// caller's record only when the whole transfer succeeded; a write leaves the caller's record alone.
+// caller's record only when the whole transfer succeeded; a write leaves the caller's record alone
+// (but for the zelvarQ checksum).
 #include "link/transfers/transfer_steps.h"
 #include "model/espa_record.h"
 #include "model/records.h"
@@ -28,6 +29,9 @@ public:
     // Damaged data (WRN9050 shown) is still handed over; `damaged` tells the caller so that it can
     // decide whether to keep it. A device that refuses (ERR9051 / ERR9052) leaves the record alone.
     bool ReadZelvarQ(TCfgZelvarQ& myZelvarQData, int devAdr, Progress* pgb, bool* damaged = nullptr);
+    // Building the stream stores its checksum in CSzelvarQ, so the record holds what the device holds.
+    bool WriteZelvarQ(TCfgZelvarQ& myZelvarQData, int devAdr, Progress* pgb);
+    // The same for a record the caller cannot update.
     bool WriteZelvarQ(const TCfgZelvarQ& myZelvarQData, int devAdr, Progress* pgb);
     // A device that cannot be reached, refuses (ERR9054 / ERR9055) or is cancelled leaves the record
     // alone and gives false; inconsistent data (ERR9061) is handed over with true.

@@ -1,6 +1,7 @@
 #include "link/transfers/device_clock.h"
 
 #include <cstdlib>
+#include <memory>
 
 #include <fmt/format.h>
 
@@ -70,9 +71,18 @@ bool DeviceClock::WriteRtc(const TRtcDT& t, int adr) {
     return ok;
 }
 
+bool DeviceClock::ReadBuild(str80& build) {
+    // The device on the cable also gets the program-version check.
+    if (adr_ == 0) return s_.link().ReadDeviceBuildInfo(build);
+    auto cfg = std::make_unique<TDevCfg>();
+    if (!s_.link().ReadDeviceInfo(*cfg, adr_, nullptr)) return false;
+    build = cfg->deviceInfo.Build.view();
+    return true;
+}
+
 blocks::typeDateFormat DeviceClock::ReadDateFormat() {
     str80 build;
-    if (!s_.link().ReadDeviceBuildInfo(build)) return blocks::tDtNew;
+    if (!ReadBuild(build)) return blocks::tDtNew;
     return blocks::DateFormatOfBuild(build.view());
 }
 
@@ -88,7 +98,7 @@ bool DeviceClock::WriteLocal(const LocalTime& t, blocks::typeDateFormat fmt) {
     const auto b = blocks::ClockWriteData(plain, fmt);
     TRtcDT wire = plain;
     wire.year2 = b[0], wire.month = b[1], wire.day = b[2], wire.hour = b[3], wire.min = b[4], wire.sec = b[5];
-    const bool ok = WriteRtc(wire, 0);
+    const bool ok = WriteRtc(wire, adr_);
     s_.link().MyComClose();
     return ok;
 }
@@ -105,7 +115,7 @@ RtcCheck DeviceClock::CheckDeviceRtc() {
     const LocalTime pc = s_.clock().Local();
     str80 build;
     TRtcDT raw;
-    if (!link.ReadDeviceBuildInfo(build) || !ReadRtc(raw, 0)) {
+    if (!ReadBuild(build) || !ReadRtc(raw, adr_)) {
         link.MyComClose();
         return c;
     }

@@ -1,6 +1,6 @@
 #pragma once
 // The device clock: reading and setting it, and the check that offers to correct a drifting clock.
-// Clock commands go to address 0.
+// Clock commands go to address 0 (the device on the cable) unless a bus address is given.
 #include <optional>
 #include <string>
 
@@ -20,7 +20,8 @@ struct RtcCheck {
 
 class DeviceClock {
 public:
-    explicit DeviceClock(TransferEnv env) : s_(env) {}
+    explicit DeviceClock(TransferEnv env, int adr = 0) : s_(env), adr_(adr) {}
+    int address() const { return adr_; }
 
     // The device's bytes as they came (BCD stays BCD with old builds).
     bool ReadRtc(TRtcDT& fatDt, int adr);
@@ -28,13 +29,16 @@ public:
     bool WriteRtc(const TRtcDT& fatDt, int adr);
     // The format the device keeps its clock in, from its build (new when the build cannot be read).
     blocks::typeDateFormat ReadDateFormat();
-    // Sets the device clock to the PC clock in the device's format.
+    // Sets the device clock to the PC clock in the device's format. This and the check work on
+    // the clock's address.
     bool SetRtcTime();
     RtcCheck CheckDeviceRtc();
 
 private:
     bool WriteLocal(const LocalTime& t, blocks::typeDateFormat fmt);
+    bool ReadBuild(str80& build);
     TransferSteps s_;
+    int adr_;
 };
 
 // Seconds since 1970 of a civil date and time (no time zone applied).
