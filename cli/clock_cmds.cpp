@@ -41,18 +41,20 @@ void Run(CliContext& ctx, const std::string& action, int address) {
     if (!DeviceSession::NeedPort(ctx)) return;
     DeviceSession s(ctx);
     s.Target(address);
-    DeviceClock clock(s.env(), address);
-    if (action == "get") {
-        RunGet(ctx, s, clock);
-    } else if (action == "set") {
-        if (!clock.SetRtcTime()) {
-            FailedOperation(ctx, s, "SetRtcTime");
-            return;
+    bool setFailed = false;
+    s.OnLink([&](TransferEnv& env, std::stop_token) {
+        DeviceClock clock(env, address);
+        if (action == "get") {
+            RunGet(ctx, s, clock);
+        } else if (action == "set") {
+            setFailed = !clock.SetRtcTime();
+            if (!setFailed)
+                std::cout << Fmt(kClockSet, ctx.lang(), PcTimeText(SystemClock::Instance().Local())) << '\n';
+        } else {
+            RunCheck(ctx, s, clock);
         }
-        std::cout << Fmt(kClockSet, ctx.lang(), PcTimeText(SystemClock::Instance().Local())) << '\n';
-    } else {
-        RunCheck(ctx, s, clock);
-    }
+    });
+    if (setFailed) FailedOperation(ctx, s, "SetRtcTime");
 }
 
 CommandRegistration reg(230, [](CLI::App& app, CliContext& ctx) {

@@ -106,7 +106,7 @@ void Run(CliContext& ctx, DebugOptions o) {
     DeviceSession s(ctx);
     const Lang lang = ctx.lang();
     const Clock& clock = SystemClock::Instance();
-    DeviceLink& link = s.link();
+    DeviceLink* link = nullptr;  // the worker's, while the stream job runs
     CliDialogs dialogs(ctx);
     std::vector<std::string> lines;  // UTF-8, as the monitor shows them
 
@@ -116,38 +116,48 @@ void Run(CliContext& ctx, DebugOptions o) {
         lines.push_back(l);
         std::cout << l << '\n' << std::flush;
     };
-    ev.fallbackTo19200 = [&link] { link.SetBaudRate(19200); };
-    ev.sendOldStart = [&link](std::uint8_t para) { link.DebugStartOld(false, para); };
+    ev.fallbackTo19200 = [&link] { link->SetBaudRate(19200); };
+    ev.sendOldStart = [&link](std::uint8_t para) { link->DebugStartOld(false, para); };
     DebugStream ds(clock, dialogs, lang, ev);
     ds.boxes = BoxesOf(o);
     ds.status = &status;
     if (ds.boxes.Vexo_Data) status.Open();
 
     WatchInterrupt();
-    ds.Start();
-    link.DebugStart(ds.boxes.Speed, BuildDebugOptions(OptionBytesOf(ds.boxes)));
-    // An unanswered start still goes on: the timeout decides about the older start command.
-    if (!link.Port().IsOpen()) {
+    bool started = false;
+    StreamEnd end = StreamEnd::Stopped;
+    std::string endLine;
+    // The whole stream is one job on the link worker: nothing else reaches the port meanwhile.
+    s.OnLink([&](TransferEnv& env, std::stop_token stop) {
+        link = &env.link;
+        ds.Start();
+        link->DebugStart(ds.boxes.Speed, BuildDebugOptions(OptionBytesOf(ds.boxes)));
+        // An unanswered start still goes on: the timeout decides about the older start command.
+        if (!link->Port().IsOpen()) return;
+        started = true;
+        TickTimer statusTimer(clock, BusStatusModel::kTimerMs);
+        statusTimer.SetEnabled(true);
+
+        StreamPump pump;
+        pump.onBytes = [&ds](std::string_view b) { ds.OnReceive(b); };
+        pump.onIdle = [&] {
+            ds.Poll();
+            if (status.TimerActive()) statusTimer.Poll([&status] { status.OnTimer(); });
+        };
+        pump.stop = [stop] { return Interrupted() || stop.stop_requested(); };
+        pump.durationMs = static_cast<std::int64_t>(o.seconds) * 1000;
+        end = PumpStream(link->Port(), clock, pump);
+
+        ds.Stop();
+        endLine = ds.EndLine();
+        link->DebugStop();
+        link = nullptr;
+    });
+    if (!started) {
         s.Drain();
         ctx.exitCode = 1;
         return;
     }
-    TickTimer statusTimer(clock, BusStatusModel::kTimerMs);
-    statusTimer.SetEnabled(true);
-
-    StreamPump pump;
-    pump.onBytes = [&ds](std::string_view b) { ds.OnReceive(b); };
-    pump.onIdle = [&] {
-        ds.Poll();
-        if (status.TimerActive()) statusTimer.Poll([&status] { status.OnTimer(); });
-    };
-    pump.stop = [] { return Interrupted(); };
-    pump.durationMs = static_cast<std::int64_t>(o.seconds) * 1000;
-    const StreamEnd end = PumpStream(link.Port(), clock, pump);
-
-    ds.Stop();
-    const std::string endLine = ds.EndLine();
-    link.DebugStop();
     ev.addLine(endLine);
     s.Drain();
     std::cerr << Fmt(kLineCount, lang, ds.MsgCount()) << '\n';

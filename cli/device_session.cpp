@@ -20,19 +20,20 @@ void CliProgress::SetLabel(const std::string& text) {
     if (verbose_) std::cerr << TerminalText(text) << '\n';
 }
 
-DeviceSession::DeviceSession(CliContext& ctx)
-    : ctx_(ctx), dialogs_(ctx), progress_(ctx.verbose),
-      link_([](const std::string& name) { return std::make_unique<PosixSerialPort>(name); }, lctx_, post_,
-            dialogs_) {
+DeviceSession::DeviceSession(CliContext& ctx) : ctx_(ctx), dialogs_(ctx), progress_(ctx.verbose) {
     lctx_.lang = ctx.lang();
-    if (!ctx.logDir.empty()) link_.Log().SetSink(MakeTransferLogFile(ctx.logDir, ctx.port));
-    link_.SetPortName(ctx.port);
-    link_.MyLog("DBG5000 ==================================== QuelixPro Schnittstelle >" + ctx.port + "< ");
-    runner_ = std::make_unique<OperationRunner>(env(), progress_);
+    auto link = std::make_unique<DeviceLink>(
+        [](const std::string& name) { return std::make_unique<PosixSerialPort>(name); }, lctx_, post_, dialogs_);
+    if (!ctx.logDir.empty()) link->Log().SetSink(MakeTransferLogFile(ctx.logDir, ctx.port));
+    link->SetPortName(ctx.port);
+    link->MyLog("DBG5000 ==================================== QuelixPro Schnittstelle >" + ctx.port + "< ");
+    worker_ = std::make_unique<LinkWorker>(std::move(link), lctx_, post_, dialogs_);
+    runner_ = std::make_unique<OperationRunner>(*worker_, progress_, frontEnd_, dialogs_);
 }
 
 DeviceSession::~DeviceSession() {
     runner_.reset();
+    worker_.reset();
     Drain();
 }
 
@@ -55,7 +56,7 @@ bool DeviceSession::NeedPort(CliContext& ctx, bool fromSettings) {
 
 void DeviceSession::Target(int address) {
     lctx_.TargetDevAdr = address;
-    link_.EvaluatePortState();
+    OnLink([](TransferEnv& env, std::stop_token) { env.link.EvaluatePortState(); });
 }
 
 void DeviceSession::Drain() {

@@ -6,7 +6,9 @@
 #include "cli_context.h"
 #include "cli_dialogs.h"
 #include "link/device_link.h"
+#include "link/link_worker.h"
 #include "link/transfers/operation_runner.h"
+#include "seams/executor.h"
 
 namespace qx::cli {
 
@@ -31,9 +33,9 @@ public:
     // program's port setting is taken, unless the command has a line of its own (`fromSettings` false).
     static bool NeedPort(CliContext& ctx, bool fromSettings = true);
 
-    DeviceLink& link() { return link_; }
+    // Runs `job` on the link worker, the one owner of the port, and waits for it.
+    void OnLink(const LinkWorker::Job& job) { worker_->RunAndWait(job); }
     LinkContext& context() { return lctx_; }
-    TransferEnv env() { return TransferEnv{link_, lctx_, post_, dialogs_, SystemClock::Instance()}; }
     OperationRunner& runner() { return *runner_; }
     int errorsShown() const { return dialogs_.shownErrors(); }
     // Sets the target address and evaluates the port state once.
@@ -46,7 +48,8 @@ private:
     PostQueue post_;
     CliDialogs dialogs_;
     CliProgress progress_;
-    DeviceLink link_;
+    InlineExecutor frontEnd_;
+    std::unique_ptr<LinkWorker> worker_;
     std::unique_ptr<OperationRunner> runner_;
 };
 

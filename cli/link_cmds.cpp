@@ -28,11 +28,13 @@ void RunPorts(CliContext&) {
 void RunConnect(CliContext& ctx) {
     if (!DeviceSession::NeedPort(ctx)) return;
     DeviceSession cl(ctx);
-    auto& link = cl.link();
-    link.EvaluatePortState();
-    const TCmdResult r = link.MakeConnection(nullptr, true);
-    link.clearQuelix("connect");
-    link.CloseConnectionOk();
+    TCmdResult r = CmdError;
+    cl.OnLink([&r](TransferEnv& env, std::stop_token) {
+        env.link.EvaluatePortState();
+        r = env.link.MakeConnection(nullptr, true);
+        env.link.clearQuelix("connect");
+        env.link.CloseConnectionOk();
+    });
     if (r != CmdAck) {
         ctx.exitCode = 1;
         return;
@@ -45,22 +47,24 @@ void RunConnect(CliContext& ctx) {
 void RunInfo(CliContext& ctx, int address) {
     if (!DeviceSession::NeedPort(ctx)) return;
     DeviceSession cl(ctx);
-    auto& link = cl.link();
     auto cat = std::make_shared<SystemCatalogue>();
     SilentDialogs quiet;
     LoadSystemCatalogue(*cat, InstalledDataFile("System/system.xml").string(), quiet, ctx.lang());
     const Lang lang = ctx.lang();
-    link.SetFirmwareDecoder([cat, lang](TDevInfoRec& i) {
-        const std::string fw = i.szFirmware.str();
-        DecodeFirmwareString(i, fw, *cat, lang);
-    });
     cl.context().TargetDevAdr = address;
-    link.EvaluatePortState();
     TDevCfg cfg;
-    const bool ok = link.ReadDeviceInfo(cfg, address, nullptr);
-    link.CloseConnectionOk();
+    bool ok = false;
+    cl.OnLink([&](TransferEnv& env, std::stop_token) {
+        env.link.SetFirmwareDecoder([cat, lang](TDevInfoRec& i) {
+            const std::string fw = i.szFirmware.str();
+            DecodeFirmwareString(i, fw, *cat, lang);
+        });
+        env.link.EvaluatePortState();
+        ok = env.link.ReadDeviceInfo(cfg, address, nullptr);
+        env.link.CloseConnectionOk();
+        if (!ok && cl.errorsShown() == 0) env.link.ShowComError(CmdTimeout, "READ_DevInfo");
+    });
     if (!ok) {
-        if (cl.errorsShown() == 0) link.ShowComError(CmdTimeout, "READ_DevInfo");
         ctx.exitCode = 1;
         return;
     }
@@ -71,14 +75,16 @@ void RunReboot(CliContext& ctx, int address) {
     if (!DeviceSession::NeedPort(ctx)) return;
     DeviceSession cl(ctx);
     cl.context().TargetDevAdr = address;
-    if (!cl.link().WriteRebootDevice(address, nullptr)) ctx.exitCode = 1;
+    cl.OnLink([&](TransferEnv& env, std::stop_token) {
+        if (!env.link.WriteRebootDevice(address, nullptr)) ctx.exitCode = 1;
+    });
 }
 
 void RunContrast(CliContext& ctx, int address) {
     if (!DeviceSession::NeedPort(ctx)) return;
     DeviceSession cl(ctx);
     cl.context().TargetDevAdr = address;
-    cl.link().DisplayContrastStandard(address);
+    cl.OnLink([address](TransferEnv& env, std::stop_token) { env.link.DisplayContrastStandard(address); });
 }
 
 CommandRegistration reg(200, [](CLI::App& app, CliContext& ctx) {

@@ -62,12 +62,15 @@ TDevInfoRec ReadIdentity(CliContext& ctx, DeviceSession& s, int address) {
     SilentDialogs quiet;
     LoadSystemCatalogue(*cat, InstalledDataFile("System/system.xml").string(), quiet, ctx.lang());
     const Lang lang = ctx.lang();
-    s.link().SetFirmwareDecoder([cat, lang](TDevInfoRec& i) { DecodeFirmwareString(i, i.szFirmware.str(), *cat, lang); });
     s.Target(address);
     // A failed read leaves the identity empty, which the version check then refuses.
     TDevCfg cfg;
-    s.link().ReadDeviceInfo(cfg, address, nullptr);
-    s.link().CloseConnectionOk();
+    s.OnLink([&](TransferEnv& env, std::stop_token) {
+        env.link.SetFirmwareDecoder(
+            [cat, lang](TDevInfoRec& i) { DecodeFirmwareString(i, i.szFirmware.str(), *cat, lang); });
+        env.link.ReadDeviceInfo(cfg, address, nullptr);
+        env.link.CloseConnectionOk();
+    });
     return cfg.deviceInfo;
 }
 
@@ -116,25 +119,30 @@ void Run(CliContext& ctx, const RecordOptions& o) {
     const auto option = static_cast<std::uint8_t>(o.option >= 0 ? o.option : static_cast<int>(iface));
 
     WatchInterrupt();
-    s.link().TraceStart(option);
-    // Without an acknowledgement the device may still stream: only a port that is not open ends here.
-    if (!s.link().Port().IsOpen()) {
+    auto decoder = MakeTraceDecoder(kind, clock);
+    decoder->onTrEvent = [&panes](std::string_view a, std::string_view h, std::string_view r) { panes.Line(a, h, r); };
+    bool started = false;
+    StreamEnd end = StreamEnd::Stopped;
+    // The whole stream is one job on the link worker: nothing else reaches the port meanwhile.
+    s.OnLink([&](TransferEnv& env, std::stop_token stop) {
+        env.link.TraceStart(option);
+        // Without an acknowledgement the device may still stream: only a port that is not open ends here.
+        if (!env.link.Port().IsOpen()) return;
+        started = true;
+        env.link.Port().PurgeInput();
+        StreamPump pump;
+        pump.onBytes = [&](std::string_view b) { decoder->OnRxChar(b); };
+        pump.onIdle = [&] { decoder->Poll(); };
+        pump.stop = [stop] { return Interrupted() || stop.stop_requested(); };
+        pump.durationMs = static_cast<std::int64_t>(o.seconds) * 1000;
+        end = PumpStream(env.link.Port(), clock, pump);
+        env.link.TraceStop();
+    });
+    if (!started) {
         s.Drain();
         ctx.exitCode = 1;
         return;
     }
-    auto decoder = MakeTraceDecoder(kind, clock);
-    s.link().Port().PurgeInput();
-    decoder->onTrEvent = [&panes](std::string_view a, std::string_view h, std::string_view r) { panes.Line(a, h, r); };
-
-    StreamPump pump;
-    pump.onBytes = [&](std::string_view b) { decoder->OnRxChar(b); };
-    pump.onIdle = [&] { decoder->Poll(); };
-    pump.stop = [] { return Interrupted(); };
-    pump.durationMs = static_cast<std::int64_t>(o.seconds) * 1000;
-    const StreamEnd end = PumpStream(s.link().Port(), clock, pump);
-
-    s.link().TraceStop();
     // The last raw bytes belong to the recording even when their line never completed.
     rec.raw.append(decoder->PendingRaw());
     decoder.reset();
