@@ -2,13 +2,15 @@
 // The link's keys of the program's settings file, section "Interface".
 #include <string>
 
+#include "model/settings_keys.h"
+
 namespace qx {
 
 class SettingsFile;
 
 inline constexpr const char* kInterfaceSection = "Interface";
-// The first on-board serial port, as COM1 is on the original platform.
-inline constexpr const char* kDefaultComPort = "/dev/ttyS0";
+// One default for every reader of the port setting.
+inline constexpr const char* kDefaultComPort = ini::kComPortDefault;
 
 struct InterfaceSettings {
     std::string ComPort = kDefaultComPort;  // "ComPort"

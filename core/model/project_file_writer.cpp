@@ -202,10 +202,11 @@ public:
         }
     }
 
-    void Meldungen(std::vector<TFatDataType>& texts) {
+    void Meldungen(const std::vector<TFatDataType>& texts) {
         Section(kMeldungen);
-        for (TFatDataType& row : texts) {
-            ClearDefaults(row);
+        for (const TFatDataType& text : texts) {
+            // Saving leaves the project as it is: the defaults are emptied on a copy.
+            const TFatDataType row = TextAsStored(text);
             x_.Begin(kMeldung);
             for (const auto& [name, m] : kMeldungAttrs) x_.Attr(name, (row.*m).view());
             x_.EndEmpty();
@@ -213,17 +214,7 @@ public:
         x_.Close(kMeldungen.element);
     }
 
-    // Empty fault and disablement texts stand for their defaults.
-    static void ClearDefaults(TFatDataType& r) {
-        if (r.StText1 == "St\xF6rung") r.StText1 = "";
-        if (r.AbText1 == "Abschaltung") r.AbText1 = "";
-        if (r.StText2 == r.AlText2) r.StText2 = "";
-        if (r.AbText2 == r.AlText2) r.AbText2 = "";
-        if (r.StText3 == r.AlText3) r.StText3 = "";
-        if (r.AbText3 == r.AlText3) r.AbText3 = "";
-    }
-
-    void Device(TDeviceData& d) {
+    void Device(const TDeviceData& d) {
         Section(kDevice, d.cfg.deviceInfo.DeviceName.view());
         DeviceData(d.cfg.deviceInfo);
         Bluetooth(d.cfg.deviceInfo.BlueUserArr);
@@ -238,9 +229,9 @@ public:
         x_.Close(kDevice.element);
     }
 
-    void Devices(DeviceList& devices) {
+    void Devices(const DeviceList& devices) {
         Section(kDevices);
-        for (auto& d : devices) Device(*d);
+        for (const auto& d : devices) Device(*d);
         x_.Close(kDevices.element);
     }
 
@@ -318,7 +309,17 @@ ProjectWriterInfo CurrentWriterInfo() {
     return info;
 }
 
-std::string ProjectFileBytes(ProjectState& state, const ProjectWriterInfo& info) {
+TFatDataType TextAsStored(TFatDataType r) {
+    if (r.StText1 == "St\xF6rung") r.StText1 = "";
+    if (r.AbText1 == "Abschaltung") r.AbText1 = "";
+    if (r.StText2 == r.AlText2) r.StText2 = "";
+    if (r.AbText2 == r.AlText2) r.AbText2 = "";
+    if (r.StText3 == r.AlText3) r.StText3 = "";
+    if (r.AbText3 == r.AlText3) r.AbText3 = "";
+    return r;
+}
+
+std::string ProjectFileBytes(const ProjectState& state, const ProjectWriterInfo& info) {
     std::string out = Head(state, info);
     out.reserve(ExpectedSize(state));
     PrepareLargeBuffer(out.data(), out.capacity());
@@ -331,7 +332,7 @@ std::string ProjectFileBytes(ProjectState& state, const ProjectWriterInfo& info)
     return out;
 }
 
-bool SaveProjectFile(ProjectState& state, const std::string& path, const ProjectWriterInfo& info, std::string* error) {
+bool SaveProjectFile(const ProjectState& state, const std::string& path, const ProjectWriterInfo& info, std::string* error) {
     try {
         return WriteFileAtomically(path, ProjectFileBytes(state, info), error);
     } catch (const std::exception& e) {

@@ -22,13 +22,17 @@ struct ProjectWriterInfo {
 // This program's path, version and build date, and today's date as dd.mm.yyyy.
 ProjectWriterInfo CurrentWriterInfo();
 
-// The file's bytes. Fault and disablement texts equal to their default are emptied in `state`
-// first (an empty text means the default).
-std::string ProjectFileBytes(ProjectState& state, const ProjectWriterInfo& info);
+// A message text as the file holds it: fault and disablement texts equal to their default are empty
+// (an empty text means the default).
+TFatDataType TextAsStored(TFatDataType text);
+
+// The file's bytes. Fault and disablement texts equal to their default are written empty (an empty
+// text means the default); `state` stays as it is.
+std::string ProjectFileBytes(const ProjectState& state, const ProjectWriterInfo& info);
 
 // Writes the project to `path` through a temporary file: on failure the previous file stays as it
 // was, false is returned and `error` holds the reason.
-bool SaveProjectFile(ProjectState& state, const std::string& path, const ProjectWriterInfo& info,
+bool SaveProjectFile(const ProjectState& state, const std::string& path, const ProjectWriterInfo& info,
                      std::string* error = nullptr);
 
 // ERR1062 with the path and the reason.

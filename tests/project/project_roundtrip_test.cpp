@@ -36,6 +36,7 @@ TDeviceData AsReloaded(const TDeviceData& saved) {
     m.MaxMsg = fresh.cfg.msgConf.MaxMsg;
     if (i.ShortH != "BOSC") d.LzArr = fresh.LzArr;
     if ((m.cAppSys2 & 0x02) == 0) d.BereichArr = fresh.BereichArr;
+    for (auto& t : d.FatTexte) t = TextAsStored(t);
     for (auto& b : d.BereichArr) b.Attrib2 = 0;
     d.cfgZelvarQ.zelvarQVer = "zelvarQ02";
     d.cfgZelvarQ.GsmNetz = "";
@@ -86,24 +87,38 @@ TEST(ProjectRoundTrip, EveryStoredFieldComesBackAndTheOthersAsTheLoaderSetsThem)
     }
 }
 
-TEST(ProjectRoundTrip, SavingEmptiesDefaultFaultAndDisablementTextsInMemoryAndFile) {
+TEST(ProjectRoundTrip, SavingEmptiesDefaultTextsInTheFileAndLeavesTheProjectAsItWas) {
     ProjectState s;
     AddNewDevice(s);
     s.devices[0]->FatTexte = {
         {"1", "1", "Halle", "EG", "Nord", "St\xF6rung", "EG", "Nord", "Abschaltung", "EG", "Nord"},
         {"2", "1", "Halle", "EG", "", "Defekt", "OG", "Nord", "Aus", "OG", "x"},
     };
+    const TDeviceData before = *s.devices[0];
     const std::string bytes = ProjectFileBytes(s, FixedWriterInfo());
-    const TFatDataType& a = s.devices[0]->FatTexte[0];
-    for (const str40* t : {&a.StText1, &a.StText2, &a.StText3, &a.AbText1, &a.AbText2, &a.AbText3})
-        EXPECT_TRUE(t->empty()) << t->view();
-    const TFatDataType& b = s.devices[0]->FatTexte[1];
-    EXPECT_EQ(b.StText1, "Defekt");
-    EXPECT_EQ(b.StText2, "OG");
-    EXPECT_EQ(b.StText3, "Nord");
+    EXPECT_TRUE(*s.devices[0] == before) << "an editor's copy of what it loaded would differ after a save";
+    EXPECT_EQ(ProjectFileBytes(s, FixedWriterInfo()), bytes);
     EXPECT_NE(bytes.find("<Meldung MG=\"1\" MD=\"1\" AlText1=\"Halle\" AlText2=\"EG\" AlText3=\"Nord\" StText1=\"\" "
                          "StText2=\"\" StText3=\"\" AbText1=\"\" AbText2=\"\" AbText3=\"\"/>"),
               std::string::npos);
+    EXPECT_NE(bytes.find("StText1=\"Defekt\" StText2=\"OG\" StText3=\"Nord\""), std::string::npos);
+}
+
+TEST(ProjectRoundTrip, SaveLoadSaveGivesTheSameFile) {
+    ScratchDir dir;
+    ProjectState saved = FullProject();
+    const std::string first = ProjectFileBytes(saved, FixedWriterInfo());
+    WriteBytes(dir.File("a.qpf"), first);
+    Collecting c;
+    ProjectState loaded;
+    ASSERT_EQ(LoadProjectFile(loaded, dir.File("a.qpf"), c.ctx).status, LoadStatus::Ok);
+    ProjectState reloaded;
+    WriteBytes(dir.File("a.qpf"), ProjectFileBytes(loaded, FixedWriterInfo()));
+    ASSERT_EQ(LoadProjectFile(reloaded, dir.File("a.qpf"), c.ctx).status, LoadStatus::Ok);
+    ASSERT_EQ(loaded.devices.size(), reloaded.devices.size());
+    for (std::size_t n = 0; n < loaded.devices.size(); ++n)
+        EXPECT_TRUE(*loaded.devices[n] == *reloaded.devices[n]) << "device " << n;
+    EXPECT_TRUE(loaded.project == reloaded.project);
 }
 
 TEST(ProjectRoundTrip, OptionalSectionsAreWrittenOnlyWhenTheirConditionHolds) {
