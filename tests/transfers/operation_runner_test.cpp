@@ -7,6 +7,7 @@
 
 #include "link/transfers/operation_runner.h"
 #include "seams/front_end_dialogs.h"
+#include "sample_device.h"
 #include "transfer_fixture.h"
 
 namespace qx::test {
@@ -75,6 +76,15 @@ TEST_F(OperationRunnerTest, ReadConfigNeedsTheDeviceInformationFirst) {
     EXPECT_FALSE(runner->ReadConfig(cfg, 1));
     EXPECT_EQ(SentFrames('B'), 0);
     EXPECT_EQ(cfg.deviceConf.szDeviceName, "keep");
+}
+
+TEST_F(OperationRunnerTest, ZelvarQWriteHandsTheDevicesChecksumBackToTheProject) {
+    auto runner = MakeRunner();
+    TCfgZelvarQ z = Sample().zq;
+    z.CSzelvarQ = 0;
+    ASSERT_TRUE(runner->WriteZelvarQ(z, 1));
+    EXPECT_NE(z.CSzelvarQ, 0);
+    EXPECT_EQ(z.CSzelvarQ, Dev().data.cfgZelvarQ.CSzelvarQ);
 }
 
 TEST_F(OperationRunnerTest, FirmwareStartsOnlyAfterOk) {

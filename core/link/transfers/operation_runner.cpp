@@ -83,23 +83,28 @@ bool OperationRunner::ReadConfig(TDevCfg& myCfg, int devAdr) {
 
 bool OperationRunner::ReadZelvarQ(TCfgZelvarQ& rec, int devAdr, bool* damaged) {
     auto flag = std::make_shared<bool>(false);
-    const bool ok = ReadInto(rec, [devAdr, flag](TransferEnv& env, TCfgZelvarQ& r, Progress* p) {
+    const bool ok = OnCopy(rec, [devAdr, flag](TransferEnv& env, TCfgZelvarQ& r, Progress* p) {
         return BlockTransfers(env).ReadZelvarQ(r, devAdr, p, flag.get());
     });
     if (damaged) *damaged = *flag;
     return ok;
 }
+bool OperationRunner::WriteZelvarQ(TCfgZelvarQ& rec, int devAdr) {
+    return OnCopy(rec, [devAdr](TransferEnv& env, TCfgZelvarQ& r, Progress* p) {
+        return BlockTransfers(env).WriteZelvarQ(r, devAdr, p);
+    });
+}
 bool OperationRunner::WriteRebootDevice(int devAdr) {
     return Run([devAdr](TransferEnv& env, Progress* p) { return env.link.WriteRebootDevice(devAdr, p); });
 }
 bool OperationRunner::ReadMessages(std::vector<MessageRow>& rows, int devAdr) {
-    return ReadInto(rows, [devAdr](TransferEnv& env, std::vector<MessageRow>& r, Progress* p) {
+    return OnCopy(rows, [devAdr](TransferEnv& env, std::vector<MessageRow>& r, Progress* p) {
         return DeviceLogs(env).ReadMessages(r, devAdr, p);
     });
 }
 bool OperationRunner::ReadSysEvents(std::vector<SysEventRow>& rows, int devAdr,
                                     const blocks::EventTextLookup& lookup) {
-    return ReadInto(rows, [devAdr, lookup](TransferEnv& env, std::vector<SysEventRow>& r, Progress* p) {
+    return OnCopy(rows, [devAdr, lookup](TransferEnv& env, std::vector<SysEventRow>& r, Progress* p) {
         return DeviceLogs(env).ReadSysEvents(r, devAdr, p, lookup);
     });
 }

@@ -57,6 +57,8 @@ public:
     bool WriteBereiche(const TBereichArr& rec, int devAdr) { return WriteBlock(rec, &BlockTransfers::WriteBereiche, devAdr); }
     bool ReadZelvarQ(TCfgZelvarQ& rec, int devAdr, bool* damaged = nullptr);
     bool WriteZelvarQ(const TCfgZelvarQ& rec, int devAdr) { return WriteBlock(rec, &BlockTransfers::WriteZelvarQ, devAdr); }
+    // Also stores the stream's checksum in `rec`, so the project holds what the device holds.
+    bool WriteZelvarQ(TCfgZelvarQ& rec, int devAdr);
     bool ReadEspa(TCfgEspa& rec, int devAdr) { return ReadBlock(rec, &BlockTransfers::ReadESPA, devAdr); }
     bool WriteEspa(const TCfgEspa& rec, int devAdr) { return WriteBlock(rec, &BlockTransfers::WriteESPA, devAdr); }
     bool WriteRebootDevice(int devAdr);
@@ -85,12 +87,12 @@ private:
     void Begin();
     void End();
     void Refused(WhenBusy whenBusy);
-    // Runs a transfer on a copy of the caller's record; the caller's record changes only on success.
+    // Runs a transfer on a copy of the caller's record, which takes the copy only on success.
     template <class Rec, class Fn>
-    bool ReadInto(Rec& rec, Fn read);
+    bool OnCopy(Rec& rec, Fn read);
     template <class Rec>
     bool ReadBlock(Rec& rec, bool (BlockTransfers::*read)(Rec&, int, Progress*), int devAdr) {
-        return ReadInto(rec, [read, devAdr](TransferEnv& env, Rec& r, Progress* p) {
+        return OnCopy(rec, [read, devAdr](TransferEnv& env, Rec& r, Progress* p) {
             BlockTransfers blocks(env);
             return (blocks.*read)(r, devAdr, p);
         });
@@ -137,7 +139,7 @@ LinkWorker::Ticket OperationRunner::Enqueue(Job<R> job, std::function<void(R)> o
 }
 
 template <class Rec, class Fn>
-bool OperationRunner::ReadInto(Rec& rec, Fn read) {
+bool OperationRunner::OnCopy(Rec& rec, Fn read) {
     // Large records stay off the worker's stack; the copy keeps what the read does not fill.
     auto copy = std::make_shared<Rec>(rec);
     const bool ok = Run([copy, read](TransferEnv& env, Progress* p) { return read(env, *copy, p); });
