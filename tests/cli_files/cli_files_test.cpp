@@ -15,6 +15,7 @@
 #include "pty_link.h"
 #include "sim_runner.h"
 #include "sim_setup.h"
+#include "run_program.h"
 
 namespace qx::test {
 namespace {
@@ -46,14 +47,10 @@ struct CliResult {
 
 CliResult Quelix(const std::string& args) {
     // stdin from /dev/null: no terminal to ask on, so a question without --yes/--no is a No.
-    const std::string cmd = std::string(QX_BINARY_DIR) + "/cli/quelix --lang en " + args + " </dev/null 2>&1";
+    const ProgramResult p = RunProgram(QuelixCommand(args + " </dev/null 2>&1"));
     CliResult r;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 512> buf{};
-    while (std::fgets(buf.data(), buf.size(), p)) r.out += buf.data();
-    const int status = ::pclose(p);
-    r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.rc = p.rc;
+    r.out = p.out;
     return r;
 }
 

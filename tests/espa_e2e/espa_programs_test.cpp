@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include "run_program.h"
 
 namespace qx {
 namespace {
@@ -183,14 +184,9 @@ TEST(EspaPrograms, EscapeSequencesFromTheLineReachNeitherTerminalNorTextLogs) {
 }
 
 std::string RunCapture(const std::string& cmd, int& exitCode) {
-    std::string out;
-    FILE* f = ::popen((cmd + " 2>&1").c_str(), "r");
-    if (!f) return out;
-    std::array<char, 512> buf{};
-    while (std::fgets(buf.data(), buf.size(), f)) out += buf.data();
-    const int status = ::pclose(f);
-    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return out;
+    test::ProgramResult r = test::RunProgram(cmd + " 2>&1");
+    exitCode = r.rc;
+    return r.out;
 }
 
 TEST(EspaPrograms, WhatCannotStartSaysWhyAndWhatToDo) {

@@ -14,6 +14,7 @@
 #include "pty_link.h"
 #include "sim_runner.h"
 #include "sim_setup.h"
+#include "run_program.h"
 
 namespace qx::sim {
 namespace {
@@ -91,16 +92,6 @@ TEST(PtyEndToEnd, ModemLinesOfAPseudoTerminalAreNotSupported) {
     EXPECT_EQ(a.BaudRate(), 256000);
 }
 
-std::string RunCapture(const std::string& cmd, int& status) {
-    std::string out;
-    FILE* f = ::popen(cmd.c_str(), "r");
-    if (!f) return out;
-    std::array<char, 512> buf{};
-    while (std::fgets(buf.data(), buf.size(), f)) out += buf.data();
-    status = ::pclose(f);
-    return out;
-}
-
 TEST(Programs, SimulatorAndInfoCommand) {
     const std::string bin = QX_BINARY_DIR;
     const std::string sim = bin + "/sim/quelix-sim", cli = bin + "/cli/quelix";
@@ -113,8 +104,7 @@ TEST(Programs, SimulatorAndInfoCommand) {
         ::_exit(127);
     }
     for (int i = 0; i < 200 && ::access(linkPath.c_str(), F_OK) != 0; ++i) ::usleep(10'000);
-    int status = 0;
-    const std::string out = RunCapture(cli + " --lang en --port " + linkPath + " info --address 3", status);
+    const auto [status, out] = test::RunProgram(cli + " --lang en --port " + linkPath + " info --address 3");
     ::kill(pid, SIGTERM);
     int simStatus = 0;
     ::waitpid(pid, &simStatus, 0);

@@ -23,6 +23,7 @@
 #include "trace/device_id_collector.h"
 #include "trace/trace_decoders.h"
 #include "trace/trace_recording.h"
+#include "run_program.h"
 
 namespace qx::test {
 namespace {
@@ -35,14 +36,10 @@ struct CliResult {
 const std::string kQuelix = std::string(QX_BINARY_DIR) + "/cli/quelix";
 
 CliResult Quelix(const std::string& args) {
-    const std::string cmd = kQuelix + " --lang en " + args + " 2>/dev/null";
+    const ProgramResult p = RunProgram(QuelixCommand(args + " 2>/dev/null"));
     CliResult r;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 1024> buf{};
-    while (std::fgets(buf.data(), buf.size(), p)) r.out += buf.data();
-    const int status = ::pclose(p);
-    r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.rc = p.rc;
+    r.out = p.out;
     return r;
 }
 

@@ -13,20 +13,15 @@
 #include "pty_link.h"
 #include "sim_runner.h"
 #include "sim_setup.h"
+#include "run_program.h"
 
 namespace qx::test {
 namespace {
 
 std::string RunQuelix(const std::string& args, int& rc) {
-    const std::string cmd = std::string(QX_BINARY_DIR) + "/cli/quelix --lang en " + args + " 2>&1";
-    std::string out;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return (rc = -1), out;
-    std::array<char, 512> buf{};
-    while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
-    const int status = ::pclose(p);
-    rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return out;
+    ProgramResult r = RunProgram(QuelixCommand(args + " 2>&1"));
+    rc = r.rc;
+    return r.out;
 }
 
 class CliDeviceAddress : public ::testing::Test {

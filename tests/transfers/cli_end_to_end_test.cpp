@@ -9,6 +9,7 @@
 #include "pty_link.h"
 #include "sim_runner.h"
 #include "sim_setup.h"
+#include "run_program.h"
 
 namespace qx::test {
 namespace {
@@ -19,15 +20,8 @@ struct CliResult {
 };
 
 CliResult Quelix(const std::string& args) {
-    const std::string cmd = std::string(QX_BINARY_DIR) + "/cli/quelix --lang en " + args + " 2>&1";
-    CliResult r{0, {}};
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return {-1, {}};
-    std::array<char, 512> buf{};
-    while (std::fgets(buf.data(), buf.size(), p)) r.out += buf.data();
-    const int status = ::pclose(p);
-    r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    const ProgramResult p = RunProgram(QuelixCommand(args + " 2>&1"));
+    return CliResult{p.rc, p.out};
 }
 
 class CliEndToEnd : public ::testing::Test {

@@ -15,19 +15,15 @@
 #include "pty_link.h"
 #include "sim_runner.h"
 #include "sim_setup.h"
+#include "run_program.h"
 
 namespace qx::test {
 namespace {
 
 std::string RunCommand(const std::string& cmd, int& rc) {
-    std::string out;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return (rc = -1), out;
-    std::array<char, 512> buf{};
-    while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
-    const int status = ::pclose(p);
-    rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return out;
+    ProgramResult r = RunProgram(cmd);
+    rc = r.rc;
+    return r.out;
 }
 
 std::string RunQuelix(const std::string& args, int& rc) {
