@@ -40,33 +40,33 @@ void DeviceLink::RefreshPortList() {
     auto listed = [](const std::vector<std::string>& l, const std::string& n) {
         return std::find(l.begin(), l.end(), n) != l.end();
     };
-    if (now.size() > sl_ComPortsCur_.size()) {
+    if (now.size() > portsNow_.size()) {
         for (const auto& n : now)
-            if (!listed(sl_ComPortsCur_, n)) PostLine("I INF2844 COM Schnittstelle zugefügt >" + n + "< ");
+            if (!listed(portsNow_, n)) PostLine("I INF2844 COM Schnittstelle zugefügt >" + n + "< ");
     } else {
-        for (const auto& n : sl_ComPortsCur_)
+        for (const auto& n : portsNow_)
             if (!listed(now, n)) PostLine("I INF2842 COM Schnittstelle entfernt >" + n + "< ");
     }
-    sl_ComPortsCur_ = std::move(now);
+    portsNow_ = std::move(now);
 }
 
 void DeviceLink::RefreshPortsAndRecheck() {
-    const auto before = sl_ComPortsCur_;
+    const auto before = portsNow_;
     RefreshPortList();
-    if (sl_ComPortsCur_.size() > before.size())
-        OnUsbArrived(sl_ComPortsCur_.empty() ? std::string() : sl_ComPortsCur_.back());
-    else if (sl_ComPortsCur_ != before)
+    if (portsNow_.size() > before.size())
+        OnUsbArrived(portsNow_.empty() ? std::string() : portsNow_.back());
+    else if (portsNow_ != before)
         OnUsbRemoved(actPortName_);
 }
 
-bool DeviceLink::isPortStateChanged(TPortState& state) {
+bool DeviceLink::UpdatePortState(TPortState& state) {
     const TPortState old = state;
     RefreshPortList();
     const bool listed = !actPortName_.empty() &&
-                        std::find(sl_ComPortsCur_.begin(), sl_ComPortsCur_.end(), actPortName_) != sl_ComPortsCur_.end();
+                        std::find(portsNow_.begin(), portsNow_.end(), actPortName_) != portsNow_.end();
     if (listed) {
         state = tPrtExist;
-        if (isDeviceConnected()) state = tPrtConnected;
+        if (ProbeDeviceConnected()) state = tPrtConnected;
     } else if (state == tPrtConnected) {
         state = tPrtConnectionLost;
         post_.PostTreeCommand("TCMD 1002 0");
@@ -79,11 +79,11 @@ bool DeviceLink::isPortStateChanged(TPortState& state) {
 }
 
 void DeviceLink::EvaluatePortState() {
-    isPortStateChanged(actPortState_);
+    UpdatePortState(actPortState_);
     MyComClose();
 }
 
-bool DeviceLink::isDeviceConnected() {
+bool DeviceLink::ProbeDeviceConnected() {
     if (actPortState_ == tPrtNotExist) return false;
     if (actPortState_ == tPrtConnected) return true;
     if (isRebootActive_) {
@@ -125,17 +125,17 @@ bool DeviceLink::isDeviceConnected() {
 }
 
 void DeviceLink::CheckConnection() {
-    if (comCheckAktive_) {
+    if (comCheckActive_) {
         MyLog("INF8884 COM CheckConnection Already Running ");
         return;
     }
-    comCheckAktive_ = true;
+    comCheckActive_ = true;
     post_.PostLogLine("T TRC2804 COM CheckConnection port >" + actPortName_ + "<");
     MyLog("INF8880 COM CheckConnection Start " + actPortName_);
-    if (isPortStateChanged(actPortState_) || actPortState_ == tPrtConnected) timerRunning_ = false;
+    if (UpdatePortState(actPortState_) || actPortState_ == tPrtConnected) timerRunning_ = false;
     MyLog("INF8888 CheckConnection END ");
     MyComClose();
-    comCheckAktive_ = false;
+    comCheckActive_ = false;
 }
 
 bool DeviceLink::CloseConnectionOk() {

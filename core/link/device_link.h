@@ -44,7 +44,7 @@ public:
     std::string MaxFlashSpeed = "115200";
     bool deviceConnected() const { return deviceConnected_; }
     SerialPort& Port() { return *port_; }  // for the stream readers while a stream runs
-    const std::vector<std::string>& PortList() const { return sl_ComPortsCur_; }
+    const std::vector<std::string>& PortList() const { return portsNow_; }
 
     // Evaluates the port state once and closes the port (what creation and confirming the settings do).
     void EvaluatePortState();
@@ -121,8 +121,10 @@ public:
     TCmdResult MakeConnection(Progress* pgb, bool ShowErrMsg);
     bool ReadDeviceInfo(TDevCfg& myCfg, int devAdr, Progress* pgb);
     bool ReadDeviceBuildInfo(str80& szBuild);
-    bool isDeviceConnected();
-    bool isPortStateChanged(TPortState& myPortState);
+    // Asks the device at the port for its bus number (sends a command).
+    bool ProbeDeviceConnected();
+    // Evaluates the port (list, open, probe) into myPortState; true when it changed.
+    bool UpdatePortState(TPortState& myPortState);
     void CheckConnection();
     bool CloseConnectionOk();
     bool WriteRebootDevice(int devAdr, Progress* pgb);
@@ -178,9 +180,9 @@ private:
 
     std::string actPortName_;
     TPortState actPortState_ = tPrtUnknown;
-    std::vector<std::string> sl_ComPortsCur_;
+    std::vector<std::string> portsNow_;
     bool isRebootActive_ = false;
-    bool comCheckAktive_ = false;
+    bool comCheckActive_ = false;
     bool comShowOpenError_ = true;
     bool deviceConnected_ = false;
     bool timerRunning_ = false;
