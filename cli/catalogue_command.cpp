@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "cli_context.h"
-#include "model/installed_data.h"
+#include "model/app_services.h"
 #include "model/system_catalogue.h"
 #include "seams/user_dialogs.h"
 
@@ -35,7 +35,7 @@ std::string Lines(std::string t) {
 }
 
 void Run(CliContext& ctx, const std::string& file) {
-    const std::string path = file.empty() ? InstalledDataFile("System/system.xml").string() : file;
+    const std::string path = file.empty() ? AppServices::ForThisProgram().DataFile(kCatalogueFile) : file;
     SystemCatalogue cat;
     ScriptedDialogs dialogs;
     const CatalogueLoad load = LoadSystemCatalogue(cat, path, dialogs, ctx.lang());

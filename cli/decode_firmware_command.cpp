@@ -7,7 +7,7 @@
 #include "model/catalogue_lookup.h"
 #include "model/codepage.h"
 #include "model/firmware_string.h"
-#include "model/installed_data.h"
+#include "model/app_services.h"
 #include "model/system_catalogue.h"
 #include "seams/user_dialogs.h"
 
@@ -34,7 +34,7 @@ void PrintMessages(const ScriptedDialogs& dialogs) {
 
 void Run(CliContext& ctx, const DecodeOptions& o) {
     const Lang lang = o.lang.empty() ? ctx.lang() : (o.lang == "en" ? Lang::En : Lang::De);
-    const std::string path = o.catalogue.empty() ? InstalledDataFile("System/system.xml").string() : o.catalogue;
+    const std::string path = o.catalogue.empty() ? AppServices::ForThisProgram().DataFile(kCatalogueFile) : o.catalogue;
     SystemCatalogue cat;
     ScriptedDialogs dialogs;
     const CatalogueLoad load = LoadSystemCatalogue(cat, path, dialogs, lang);

@@ -5,7 +5,7 @@
 #include "device_session.h"
 #include "link/transfers/device_logs.h"
 #include "model/atomic_file.h"
-#include "model/installed_data.h"
+#include "model/app_services.h"
 #include "trace/trace_text.h"
 
 namespace qx::cli {
@@ -50,9 +50,8 @@ void RunMessages(CliContext& ctx, int address, const std::string& file) {
 void RunEvents(CliContext& ctx, int address, const std::string& file) {
     if (!DeviceSession::NeedPort(ctx)) return;
     if (!file.empty() && !MayOverwriteFile(ctx, file, kOverwrite)) return;
-    auto cat = std::make_shared<SystemCatalogue>();
     SilentDialogs quiet;
-    LoadSystemCatalogue(*cat, InstalledDataFile("System/system.xml").string(), quiet, ctx.lang());
+    const auto cat = AppServices::ForThisProgram().Catalogue(quiet, ctx.lang());
     DeviceSession s(ctx);
     s.Target(address);
     std::vector<SysEventRow> rows;

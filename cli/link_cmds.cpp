@@ -10,7 +10,7 @@
 #include "link/posix_serial_port.h"
 #include "model/codepage.h"
 #include "model/firmware_string.h"
-#include "model/installed_data.h"
+#include "model/app_services.h"
 #include "model/system_catalogue.h"
 
 namespace qx::cli {
@@ -47,9 +47,8 @@ void RunConnect(CliContext& ctx) {
 void RunInfo(CliContext& ctx, int address) {
     if (!DeviceSession::NeedPort(ctx)) return;
     DeviceSession cl(ctx);
-    auto cat = std::make_shared<SystemCatalogue>();
     SilentDialogs quiet;
-    LoadSystemCatalogue(*cat, InstalledDataFile("System/system.xml").string(), quiet, ctx.lang());
+    const auto cat = AppServices::ForThisProgram().Catalogue(quiet, ctx.lang());
     const Lang lang = ctx.lang();
     cl.context().TargetDevAdr = address;
     TDevCfg cfg;

@@ -9,7 +9,7 @@
 #include "model/codepage.h"
 #include "model/device_types.h"
 #include "model/firmware_string.h"
-#include "model/installed_data.h"
+#include "model/app_services.h"
 #include "model/project_file_reader.h"
 #include "model/program_messages.h"
 #include "model/project_file_writer.h"
@@ -42,12 +42,10 @@ constexpr Text kNonePart{"keine", "none"};
 
 std::string Utf8(std::string_view cp1252) { return Cp1252ToUtf8(cp1252); }
 
-// The installed catalogue; its messages are not shown (the project commands work without it).
-std::shared_ptr<SystemCatalogue> QuietCatalogue(Lang lang) {
-    auto catalogue = std::make_shared<SystemCatalogue>();
-    ScriptedDialogs quiet;
-    LoadSystemCatalogue(*catalogue, InstalledDataFile("System/system.xml").string(), quiet, lang);
-    return catalogue;
+// The catalogue of the data folder in use; its messages are not shown (the project commands work without it).
+std::shared_ptr<const SystemCatalogue> QuietCatalogue(Lang lang) {
+    SilentDialogs quiet;
+    return AppServices::ForThisProgram().Catalogue(quiet, lang);
 }
 
 std::string Sections(const TDeviceData& d, Lang lang) {
@@ -164,7 +162,7 @@ bool LoadProjectForCli(CliContext& ctx, const std::string& path, ProjectState& s
     const std::optional<std::string> key = BlueUserKeyForCli(ctx);
     if (!key) return false;
     const Lang lang = ctx.lang();
-    const std::shared_ptr<SystemCatalogue> catalogue = QuietCatalogue(lang);
+    const std::shared_ptr<const SystemCatalogue> catalogue = QuietCatalogue(lang);
     state.newDeviceNames = NewDeviceNamesFor(*catalogue, lang);
     ProjectReadContext rc;
     rc.lang = lang;

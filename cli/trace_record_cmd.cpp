@@ -10,7 +10,7 @@
 #include "interrupt.h"
 #include "model/codepage.h"
 #include "model/firmware_string.h"
-#include "model/installed_data.h"
+#include "model/app_services.h"
 #include "model/system_catalogue.h"
 #include "trace/trace_recording.h"
 
@@ -58,9 +58,8 @@ private:
 };
 
 TDevInfoRec ReadIdentity(CliContext& ctx, DeviceSession& s, int address) {
-    auto cat = std::make_shared<SystemCatalogue>();
     SilentDialogs quiet;
-    LoadSystemCatalogue(*cat, InstalledDataFile("System/system.xml").string(), quiet, ctx.lang());
+    const auto cat = AppServices::ForThisProgram().Catalogue(quiet, ctx.lang());
     const Lang lang = ctx.lang();
     s.Target(address);
     // A failed read leaves the identity empty, which the version check then refuses.

@@ -21,14 +21,14 @@ std::string ExistingFolderOr(const SettingsFile& file, const char* key, const st
     return fs::is_directory(value, ec) ? value : fallback;
 }
 
+}  // namespace
+
 bool IsWritableFolder(const std::string& folder) {
     std::error_code ec;
     const std::string log = WithSlash(folder) + FindNameNoCase(folder, "LOG");
     if (fs::is_directory(log, ec)) return ::access(log.c_str(), W_OK) == 0;
     return ::access(folder.c_str(), W_OK) == 0;
 }
-
-}  // namespace
 
 std::string SettingsFilePath(const std::string& dataFolder) {
     return WithSlash(dataFolder) + FindNameNoCase(dataFolder, kSettingsFileName);

@@ -48,6 +48,8 @@ std::optional<std::string> ReadBlueUserKey(const SettingsFile& file);
 // The settings file a program without a main window reads: the program folder's when that folder is
 // writable (portable use), otherwise the per-user one's, then the program folder's. Empty when none
 // exists.
+// A folder the program may write to (its "LOG" folder where there is one); nothing is created.
+bool IsWritableFolder(const std::string& folder);
 std::string SettingsFileInUse(const std::string& programFolder, const std::string& userFolder);
 std::string SettingsFileInUse();
 
