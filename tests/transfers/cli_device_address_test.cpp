@@ -14,6 +14,7 @@
 #include "sim_runner.h"
 #include "sim_setup.h"
 #include "run_program.h"
+#include "settings/temp_dir.h"
 
 namespace qx::test {
 namespace {
@@ -37,11 +38,12 @@ protected:
     }
     void TearDown() override {
         runner.Stop();
-        std::filesystem::remove_all(dir);
     }
     std::string Name(int adr) { return bus.Find(adr)->data.cfg.deviceConf.szDeviceName.str(); }
 
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "qx_cli_device_address";
+    // A folder of this test's own: ctest runs the tests of this fixture side by side.
+    TempDir tmp;
+    const std::filesystem::path dir = tmp.path();
     sim::SimBus bus;
     std::shared_ptr<sim::DeviceLogStore> logs = std::make_shared<sim::DeviceLogStore>();
     FakeClock clock;
