@@ -15,13 +15,16 @@ LinkWorker::LinkWorker(std::unique_ptr<DeviceLink> link, LinkContext& ctx, PostQ
 LinkWorker::~LinkWorker() {
     {
         std::lock_guard lock(mu_);
-        finished_ += jobs_.size();  // dropped: nobody waits for them any more
+        stopping_ = true;  // the queued jobs are dropped; whoever waits for one is let go
         jobs_.clear();
         jobStop_.request_stop();
     }
     thread_.request_stop();
     cv_.notify_all();
     thread_.join();
+    // Whoever still waits on this worker leaves before its lock and condition go away.
+    std::unique_lock lock(mu_);
+    cv_.wait(lock, [this] { return waiters_ == 0; });
 }
 
 LinkWorker::Ticket LinkWorker::Post(Job job, WhenBusy whenBusy) {
@@ -38,7 +41,10 @@ LinkWorker::Ticket LinkWorker::Post(Job job, WhenBusy whenBusy) {
 
 void LinkWorker::WaitFor(Ticket ticket) {
     std::unique_lock lock(mu_);
-    cv_.wait(lock, [&] { return finished_ >= ticket; });
+    ++waiters_;
+    cv_.wait(lock, [&] { return finished_ >= ticket || (stopping_ && !running_); });
+    --waiters_;
+    cv_.notify_all();
 }
 
 bool LinkWorker::Busy() const {
@@ -48,7 +54,10 @@ bool LinkWorker::Busy() const {
 
 void LinkWorker::WaitIdle() {
     std::unique_lock lock(mu_);
+    ++waiters_;
     cv_.wait(lock, [this] { return !running_ && jobs_.empty(); });
+    --waiters_;
+    cv_.notify_all();
 }
 
 void LinkWorker::RequestStop() {

@@ -58,6 +58,8 @@ private:
     bool running_ = false;
     Ticket posted_ = 0;
     Ticket finished_ = 0;  // jobs are run in ticket order
+    bool stopping_ = false;
+    int waiters_ = 0;  // in WaitFor or WaitIdle
     std::stop_source jobStop_;
     std::jthread thread_;
 };

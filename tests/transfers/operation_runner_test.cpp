@@ -1,3 +1,4 @@
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <mutex>
@@ -106,6 +107,39 @@ TEST_F(OperationRunnerTest, OperationsOneAfterAnotherAreNeverRefused) {
         ASSERT_TRUE(runner->Run([](TransferEnv&, Progress*) { return true; })) << "refused at " << i;
     }
     EXPECT_FALSE(ShownContains("ERR9088"));
+}
+
+// At shut-down a queued job is dropped and whoever waits for it is let go, after the running job ended.
+TEST_F(OperationRunnerTest, ShutdownLetsTheWaitersOfDroppedJobsGo) {
+    worker = std::make_unique<LinkWorker>(std::move(link), ctx, post, dialogs, clock);
+    LinkWorker* w = worker.get();
+    std::promise<void> release;
+    auto gate = release.get_future().share();
+    std::atomic<bool> runningEnded{false}, droppedRan{false};
+    const auto running = w->Post([&, gate](TransferEnv&, std::stop_token) {
+        gate.wait();
+        runningEnded = true;
+    });
+    const auto dropped = w->Post([&](TransferEnv&, std::stop_token) { droppedRan = true; });
+    const auto waitFor = [&](LinkWorker::Ticket t) {
+        return std::async(std::launch::async, [&, t] {
+            w->WaitFor(t);
+            return runningEnded.load();
+        });
+    };
+    auto forRunning = waitFor(running);
+    auto forDropped = waitFor(dropped);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    auto shutdown = std::async(std::launch::async, [&] { worker.reset(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_NE(forRunning.wait_for(std::chrono::milliseconds(0)), std::future_status::ready) << "let go too early";
+    release.set_value();
+    ASSERT_EQ(forRunning.wait_for(std::chrono::seconds(2)), std::future_status::ready);
+    ASSERT_EQ(forDropped.wait_for(std::chrono::seconds(2)), std::future_status::ready);
+    EXPECT_TRUE(forRunning.get());
+    forDropped.get();
+    shutdown.get();
+    EXPECT_FALSE(droppedRan);
 }
 
 TEST_F(OperationRunnerTest, ThePortSeesOneOperationAtATimeWhateverThreadAsks) {
