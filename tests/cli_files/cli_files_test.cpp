@@ -40,18 +40,11 @@ TEST(CsvField, SeparatorsQuotesLineEndsAndFormulaStartsAreQuoted) {
     for (const auto& c : cases) EXPECT_EQ(blocks::CsvField(c.in), c.out) << c.in;
 }
 
-struct CliResult {
-    int rc = -1;
-    std::string out;  // stdout and stderr
-};
+using CliResult = ProgramResult;
 
 CliResult Quelix(const std::string& args) {
     // stdin from /dev/null: no terminal to ask on, so a question without --yes/--no is a No.
-    const ProgramResult p = RunProgram(QuelixCommand(args + " </dev/null 2>&1"));
-    CliResult r;
-    r.rc = p.rc;
-    r.out = p.out;
-    return r;
+    return RunProgram(QuelixCommand(args + " </dev/null 2>&1"));
 }
 
 std::string ReadFile(const fs::path& p) {

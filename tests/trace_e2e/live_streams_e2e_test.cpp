@@ -28,19 +28,12 @@
 namespace qx::test {
 namespace {
 
-struct CliResult {
-    int rc = -1;
-    std::string out;  // stdout
-};
+using CliResult = ProgramResult;
 
 const std::string kQuelix = std::string(QX_BINARY_DIR) + "/cli/quelix";
 
 CliResult Quelix(const std::string& args) {
-    const ProgramResult p = RunProgram(QuelixCommand(args + " 2>/dev/null"));
-    CliResult r;
-    r.rc = p.rc;
-    r.out = p.out;
-    return r;
+    return RunProgram(QuelixCommand(args + " 2>/dev/null"));
 }
 
 std::string ReadFile(const std::filesystem::path& p) {

@@ -14,14 +14,10 @@
 namespace qx::test {
 namespace {
 
-struct CliResult {
-    int rc;
-    std::string out;
-};
+using CliResult = ProgramResult;
 
 CliResult Quelix(const std::string& args) {
-    const ProgramResult p = RunProgram(QuelixCommand(args + " 2>&1"));
-    return CliResult{p.rc, p.out};
+    return RunProgram(QuelixCommand(args + " 2>&1"));
 }
 
 class CliEndToEnd : public ::testing::Test {
