@@ -19,6 +19,18 @@
 namespace qx::sim {
 namespace {
 
+// The PC side of the link on a real port through termios, in English.
+struct TermiosLink {
+    explicit TermiosLink(const std::string& path) {
+        ctx.lang = Lang::En;
+        link.SetPortName(path);
+    }
+    LinkContext ctx;
+    PostQueue post;
+    ScriptedDialogs dialogs;
+    DeviceLink link{[](const std::string& n) { return std::make_unique<PosixSerialPort>(n); }, ctx, post, dialogs};
+};
+
 TEST(PtyEndToEnd, ConnectAndInfoThroughTermios) {
     SimBus bus;
     AddDefaultDevices(bus, 2);
@@ -27,12 +39,8 @@ TEST(PtyEndToEnd, ConnectAndInfoThroughTermios) {
     SimRunner runner(bus, pty);
     runner.Start();
 
-    LinkContext ctx;
-    ctx.lang = Lang::En;
-    PostQueue post;
-    ScriptedDialogs dialogs;
-    DeviceLink link([](const std::string& n) { return std::make_unique<PosixSerialPort>(n); }, ctx, post, dialogs);
-    link.SetPortName(pty.slavePath());
+    TermiosLink side(pty.slavePath());
+    auto& [ctx, post, dialogs, link] = side;
     auto log = std::make_shared<MemoryLogSink>();
     link.Log().SetSink(log);
 
@@ -67,12 +75,8 @@ TEST(PtyEndToEnd, PortInUseIsReportedAsInUseOnly) {
     PtyLink pty;
     PosixSerialPort other(pty.slavePath());
     ASSERT_TRUE(other.Open().ok());
-    LinkContext ctx;
-    ctx.lang = Lang::En;
-    PostQueue post;
-    ScriptedDialogs dialogs;
-    DeviceLink link([](const std::string& n) { return std::make_unique<PosixSerialPort>(n); }, ctx, post, dialogs);
-    link.SetPortName(pty.slavePath());
+    TermiosLink side(pty.slavePath());
+    auto& [ctx, post, dialogs, link] = side;
     link.EvaluatePortState();
     TDevCfg cfg;
     EXPECT_FALSE(link.ReadDeviceInfo(cfg, 1, nullptr));
