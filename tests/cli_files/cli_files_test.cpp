@@ -1,13 +1,11 @@
 // Files that quelix writes or reads where the user names them: the CSV exports of the device
 // lists, the question before one is overwritten, and trace files that cannot be read.
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "device_log_handlers.h"

@@ -1,5 +1,4 @@
 // The real termios port against the simulated bus on a pseudo-terminal, and the two programs together.
-#include <array>
 #include <cstdio>
 #include <memory>
 #include <string>

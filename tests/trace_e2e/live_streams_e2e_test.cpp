@@ -1,7 +1,6 @@
 // The live stream commands against the simulated device on a pseudo-terminal: quelix trace
 // record and quelix debug as built, and the start-up text seen at 115200 baud.
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>

@@ -1,5 +1,4 @@
 // `quelix write-block` and `quelix clock` reach the device they name and no other.
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <memory>

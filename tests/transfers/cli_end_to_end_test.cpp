@@ -1,5 +1,4 @@
 // The quelix commands of the transfers against the simulated bus on a pseudo-terminal.
-#include <array>
 #include <cstdio>
 
 #include <gtest/gtest.h>

@@ -1,5 +1,4 @@
 // Every block written from a project file by `quelix write-block` comes back by `read-block`.
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
