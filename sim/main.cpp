@@ -13,6 +13,8 @@
 #include "block_handlers.h"
 #include "device_log_handlers.h"
 #include "espa_peer_main.h"
+#include "firmware_device.h"
+#include "firmware_maker.h"
 #include "pty_link.h"
 #include "sim_runner.h"
 #include "sim_setup.h"
@@ -55,10 +57,34 @@ int main(int argc, char** argv) {
     app.add_option("--build", build, "Firmware build stamp of every device, e.g. 240115.1200");
     app.add_option("--device-log", deviceLog,
                    "JSON file with pending messages, system events and clock offsets to seed the devices with");
+    std::string firmwareFile, firmwareDump, cpuName = "rx63n";
+    bool bootLoader = false;
+    app.add_option("--firmware", firmwareFile, "Firmware file the device at the port runs (its vector table may carry the ID code)");
+    app.add_flag("--boot-loader", bootLoader, "The device at the port starts in boot mode (its firmware does not run)");
+    app.add_option("--cpu", cpuName, "Processor of the device at the port: rx63n or rx63nf")
+        ->check(CLI::IsMember({"rx63n", "rx63nf"}));
+    app.add_option("--dump-firmware", firmwareDump,
+                   "On exit write the flash memory in the layout of a 256 KB firmware file with standard parameters");
+    FirmwareRecipe recipe;
+    std::string makeOut, makeSize = "256";
+    CLI::App* make = app.add_subcommand("make-firmware", "Write a synthetic firmware file for tests and demonstrations");
+    make->add_option("-o,--output", makeOut, "Folder of the file (its name follows the identity and build)")->required();
+    make->add_option("--size", makeSize, "Image size in KB: 192 or 256")->check(CLI::IsMember({"192", "256"}));
+    make->add_flag("--params", recipe.stdParams, "Append the 2048 bytes of standard parameters");
+    make->add_option("--identity", recipe.identity, "Firmware string, e.g. BOSC_B400_QDSP_12b01");
+    make->add_option("--build", recipe.build, "Build date yyMMdd");
+    make->add_option("--version", recipe.version, "Four digits of the header version");
+    make->add_option("--seed", recipe.seed, "Seed of the code bytes");
+    bool makeId = false;
+    make->add_flag("--id-code", makeId, "Put the ID code of System/BootIdCode.txt into the vector table");
     EspaPeerProgramOptions peerOptions;
     const CLI::App* peerCommand = AddEspaPeerCommand(app, peerOptions);
     CLI11_PARSE(app, argc, argv);
     if (peerCommand->parsed()) return RunEspaPeer(peerOptions);
+    if (make->parsed()) {
+        recipe.image256K = makeSize == "256";
+        return MakeFirmwareCommand(recipe, makeId, makeOut);
+    }
 
     SimBus bus;
     std::string error;
@@ -92,6 +118,18 @@ int main(int argc, char** argv) {
     }
     if (powerUp) bus.PowerUp();
     InstallBlockHandlers(bus);
+    auto firmware = std::make_shared<FirmwareStore>(cpuName == "rx63nf" ? qx::boot::Cpu::RX63NF : qx::boot::Cpu::RX63N);
+    if (!firmwareFile.empty()) {
+        qx::FirmwareBytes bytes;
+        if (!qx::ReadFileBytes(firmwareFile, bytes)) {
+            std::cerr << "quelix-sim: cannot read " << firmwareFile << '\n';
+            return 2;
+        }
+        firmware->memory.LoadFirmware(qx::ParseFirmwareFile(bytes));
+    }
+    firmware->bootStartActive = bootLoader;
+    InstallFirmwareDownload(bus, firmware);
+    InstallBootLoader(bus, firmware);
     auto logs = std::make_shared<DeviceLogStore>();
     InstallDeviceLogHandlers(bus, logs);
     if (!deviceLog.empty()) {
@@ -123,6 +161,10 @@ int main(int argc, char** argv) {
         pollfd p{g_signalPipe[0], POLLIN, 0};
         while (::poll(&p, 1, -1) < 0) {}
         runner.Stop();
+        if (!firmwareDump.empty() && !WriteFirmwareDump(firmware->memory, firmwareDump)) {
+            std::cerr << "quelix-sim: cannot write " << firmwareDump << '\n';
+            return 1;
+        }
         if (!dump.empty() && !DumpBusToProject(bus, dump, &error)) {
             std::cerr << "quelix-sim: " << error << '\n';
             return 1;

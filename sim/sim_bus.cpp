@@ -148,6 +148,7 @@ SimDevice* SimBus::Find(int address) {
 Bytes SimBus::Feed(const std::uint8_t* data, std::size_t size) {
     Bytes out;
     for (std::size_t i = 0; i < size; ++i) {
+        if (byteHook_ && byteHook_(data[i], assembler_.started(), out)) continue;
         switch (assembler_.Push(data[i])) {
             case FrameAssembler::State::Complete: {
                 if (stream_ == StreamKind::PowerUp) {
@@ -175,6 +176,7 @@ Bytes SimBus::Feed(const std::uint8_t* data, std::size_t size) {
 
 void SimBus::Dispatch(const Bytes& frame, Bytes& out) {
     const FrameView v{frame};
+    if (frameHook_ && frameHook_(frame, out)) return;
     if (v.IsRepeatRequest()) {
         out.push_back(kAck);
         out.insert(out.end(), lastAnswer_.begin(), lastAnswer_.end());

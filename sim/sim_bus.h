@@ -71,6 +71,23 @@ public:
     void PowerUp();
     static constexpr std::uint32_t kPowerUpRepeatChunks = 25;
 
+    // A device mode that reads the line byte by byte (the boot loader) sees every byte first and
+    // returns true for a byte it took; `inFrame` says whether a frame is being collected.
+    using ByteHook = std::function<bool(std::uint8_t b, bool inFrame, Bytes& out)>;
+    void SetByteHook(ByteHook h) { byteHook_ = std::move(h); }
+    // Sees every complete frame before the address dispatch (the firmware download carries no address);
+    // true when it answered the frame.
+    using FrameHook = std::function<bool(const Bytes& frame, Bytes& out)>;
+    void SetFrameHook(FrameHook h) { frameHook_ = std::move(h); }
+    // The line speed from the next byte on.
+    void SetLineRateAfterReply(int rate) { pendingRate_ = rate; }
+    // A fault turned the answer to the last input into a NAK or lost it: a device that counts what it
+    // took (the firmware download) takes the last step back, as if it had refused it.
+    void OnRejected(std::function<void()> f) { rejectListeners_.push_back(std::move(f)); }
+    void Rejected() {
+        for (const auto& f : rejectListeners_) f();
+    }
+
     // Every frame in and out, for the frame log.
     std::function<void(const std::string& dir, const Bytes& frame)> onFrame;
 
@@ -80,6 +97,9 @@ private:
     std::vector<SimDevice> devices_;
     std::map<std::uint8_t, Handler> handlers_;
     std::vector<std::function<void()>> endListeners_;
+    std::vector<std::function<void()>> rejectListeners_;
+    ByteHook byteHook_;
+    FrameHook frameHook_;
     FrameAssembler assembler_;
     Bytes lastAnswer_;
     int connected_ = 1;

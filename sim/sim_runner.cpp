@@ -1,5 +1,6 @@
 #include "sim_runner.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "link/frame.h"
@@ -50,6 +51,15 @@ void SimRunner::Paced(const Bytes& b) {
     }
 }
 
+void SimRunner::AwaitArrival(std::size_t n) {
+    if (!pace_) return;
+    // The bytes the PC wrote at once reach a real device one after the other at the line rate.
+    const auto now = std::chrono::steady_clock::now();
+    inputDue_ = std::max(inputDue_, now) + std::chrono::nanoseconds(10'000'000'000LL * static_cast<long long>(n) /
+                                                                     bus_.lineRate());
+    std::this_thread::sleep_until(inputDue_);
+}
+
 Bytes ApplyFaults(Bytes out, const Faults& faults, std::mt19937& rng) {
     if (out.empty()) return out;
     std::uniform_real_distribution<double> u(0, 1);
@@ -63,7 +73,9 @@ Bytes ApplyFaults(Bytes out, const Faults& faults, std::mt19937& rng) {
 }
 
 void SimRunner::Send(Bytes out) {
+    const bool acked = !out.empty() && out[0] == kAck;
     out = ApplyFaults(std::move(out), faults_, rng_);
+    if (acked && (out.empty() || out[0] != kAck)) bus_.Rejected();
     if (out.empty()) return;
     if (faults_.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(faults_.delayMs));
     Paced(out);
@@ -74,7 +86,10 @@ void SimRunner::Run() {
     while (!stop_) {
         const bool streaming = bus_.stream() != StreamKind::None;
         const int n = line_.Read(buf, sizeof buf, streaming ? kStreamPeriodMs : 50);
-        if (n > 0) Send(bus_.Feed(buf, static_cast<std::size_t>(n)));
+        if (n > 0) {
+            AwaitArrival(static_cast<std::size_t>(n));
+            Send(bus_.Feed(buf, static_cast<std::size_t>(n)));
+        }
         if (n < 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
         if (bus_.stream() != StreamKind::None && n == 0) Paced(bus_.StreamChunk());
     }

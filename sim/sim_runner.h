@@ -2,6 +2,7 @@
 // Runs a simulated bus on one line (a pseudo-terminal or an in-memory port) in its own thread,
 // with the faults and the pacing the options ask for.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <mutex>
@@ -40,12 +41,15 @@ private:
     void Run();
     void Send(Bytes out);
     void Paced(const Bytes& b);
+    // With pacing, waits until `n` bytes read at once would have arrived over the line.
+    void AwaitArrival(std::size_t n);
 
     SimBus& bus_;
     SerialPort& line_;
     Faults faults_;
     bool pace_;
     std::mt19937 rng_;
+    std::chrono::steady_clock::time_point inputDue_{};
     std::atomic<bool> stop_{false};
     std::thread thread_;
     std::mutex logMu_;

@@ -37,6 +37,8 @@ public:
     void SetPortLister(PortLister l) { lister_ = std::move(l); }
     // Protocol pauses; tests advance a fake clock instead of sleeping.
     void SetPause(PauseFn p) { pause_ = std::move(p); }
+    // A pause the protocol prescribes (the boot loader's, the firmware update's).
+    void Sleep(int ms) { Pause(ms); }
     void SetProgramVersion(std::string v) { programVersion_ = std::move(v); }
     // Fills manufacturer, panel and device type from the firmware string after an information read.
     void SetFirmwareDecoder(std::function<void(TDevInfoRec&)> d) { decodeFirmware_ = std::move(d); }
@@ -128,6 +130,8 @@ public:
     void CheckConnection();
     bool CloseConnectionOk();
     bool WriteRebootDevice(int devAdr, Progress* pgb);
+    // The device restarts by itself (after a firmware update): the next connection test leaves it alone.
+    void SetRebootActive() { isRebootActive_ = true; }
     void DisplayContrastStandard(int myTargetDeviceAdr);
     void RefreshPortList();
     // Without a port monitor (no udev in a container) the front end calls this now and then: a change of
