@@ -30,6 +30,14 @@ const char* AreaLabel(boot::Area a) {
     return "Flash";
 }
 
+// The vector table carries the ID code; the transfer log shows stars in its place.
+Bytes MaskedVectorLine(Bytes cmd) {
+    constexpr std::size_t kAt = 5 + kVectorTableLen + kIdCodeInVectors;  // command, address, first half
+    if (cmd.size() >= kAt + kIdCodeLen) std::fill_n(cmd.begin() + kAt, kIdCodeLen, '*');
+    cmd.back() = '*';
+    return cmd;
+}
+
 bool AllErased(const std::uint8_t* p, std::size_t n) {
     return std::all_of(p, p + n, [](std::uint8_t b) { return b == 0xFF; });
 }
@@ -167,7 +175,8 @@ bool BootFlash::ProgramLines(boot::Area area, const FirmwareBytes& buf, Progress
         std::copy_n(buf.begin() + static_cast<std::ptrdiff_t>(o), std::min(size, buf.size() - o), line.begin());
         if (!AllErased(line.data(), size)) {
             const std::uint32_t address = boot::LineAddress(area, static_cast<std::uint32_t>(o));
-            link.MyComWrite(boot::ProgramCommand(address, line.data(), size), AreaLabel(area));
+            const Bytes cmd = boot::ProgramCommand(address, line.data(), size);
+            link.SendFrame(cmd, AreaLabel(area), area == boot::Area::Vector ? MaskedVectorLine(cmd) : cmd);
             link.Sleep(10);
             if (link.WaitForAck(2000) != CmdAck) return false;
         }

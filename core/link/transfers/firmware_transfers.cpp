@@ -170,7 +170,11 @@ bool FirmwareTransfers::execWriteFirmware(const std::string& fnFirmware, const F
     if (!StartDownload() || !SendBlocks(fw, plan.lastBlock, release, pgb)) return false;
 
     std::copy(fw.vectors.begin(), fw.vectors.end(), s_.ctx().TransferBuffer.begin() + kFirmwareBlockLen);
-    link.MyComWrite(FirmwareFrame(kFwVectorCmd, fw.vectors.data(), fw.vectors.size()), "FIXEDVEC");
+    const Bytes vectorFrame = FirmwareFrame(kFwVectorCmd, fw.vectors.data(), fw.vectors.size());
+    Bytes logged = vectorFrame;  // without the ID code the table carries
+    std::fill_n(logged.begin() + 3 + kIdCodeInVectors, kIdCodeLen, '*');
+    logged.back() = '*';
+    link.SendFrame(vectorFrame, "FIXEDVEC", logged);
     link.WaitForAck(kAckTimeoutMs);
     link.MyLog("==> WriteFirmware Anzahl Bloecke " + std::to_string(plan.lastBlock + 1));
     if (nakRepeats_ > 0) link.ReportRepeats("Flash", nakRepeats_);
