@@ -11,10 +11,7 @@
 #include "device_session.h"
 #include "interrupt.h"
 #include "model/atomic_file.h"
-#include "trace/bus_status.h"
-#include "trace/debug_stream.h"
-#include "trace/tick_timer.h"
-#include "trace/trace_recording.h"
+#include "trace/debug_session.h"
 
 namespace qx::cli {
 
@@ -105,65 +102,23 @@ void Run(CliContext& ctx, DebugOptions o) {
     if (o.options.empty()) o.options = {"msg"};
     DeviceSession s(ctx);
     const Lang lang = ctx.lang();
-    const Clock& clock = SystemClock::Instance();
-    DeviceLink* link = nullptr;  // the worker's, while the stream job runs
-    CliDialogs dialogs(ctx);
-    std::vector<std::string> lines;  // UTF-8, as the monitor shows them
-
-    BusStatusModel status(clock);
-    DebugStream::Events ev;
-    ev.addLine = [&lines](const std::string& l) {
-        lines.push_back(l);
-        std::cout << l << '\n' << std::flush;
-    };
-    ev.fallbackTo19200 = [&link] { link->SetBaudRate(19200); };
-    ev.sendOldStart = [&link](std::uint8_t para) { link->DebugStartOld(false, para); };
-    DebugStream ds(clock, dialogs, lang, ev);
-    ds.boxes = BoxesOf(o);
-    ds.status = &status;
-    if (ds.boxes.Vexo_Data) status.Open();
-
+    DebugSettings settings;
+    settings.boxes = BoxesOf(o);
+    const bool busStatus = settings.boxes.Vexo_Data;
+    settings.durationMs = static_cast<std::int64_t>(o.seconds) * 1000;
+    settings.alsoStop = Interrupted;
+    DebugSession debug(std::move(settings), [](const std::string& l) { std::cout << l << '\n' << std::flush; });
     WatchInterrupt();
-    bool started = false;
-    StreamEnd end = StreamEnd::Stopped;
-    std::string endLine;
-    // The whole stream is one job on the link worker: nothing else reaches the port meanwhile.
-    s.OnLink([&](TransferEnv& env, std::stop_token stop) {
-        link = &env.link;
-        ds.Start();
-        link->DebugStart(ds.boxes.Speed, BuildDebugOptions(OptionBytesOf(ds.boxes)));
-        // An unanswered start still goes on: the timeout decides about the older start command.
-        if (!link->Port().IsOpen()) return;
-        started = true;
-        TickTimer statusTimer(clock, BusStatusModel::kTimerMs);
-        statusTimer.SetEnabled(true);
-
-        StreamPump pump;
-        pump.onBytes = [&ds](std::string_view b) { ds.OnReceive(b); };
-        pump.onIdle = [&] {
-            ds.Poll();
-            if (status.TimerActive()) statusTimer.Poll([&status] { status.OnTimer(); });
-        };
-        pump.stop = [stop] { return Interrupted() || stop.stop_requested(); };
-        pump.durationMs = static_cast<std::int64_t>(o.seconds) * 1000;
-        end = PumpStream(link->Port(), clock, pump);
-
-        ds.Stop();
-        endLine = ds.EndLine();
-        link->DebugStop();
-        link = nullptr;
-    });
-    if (!started) {
-        s.Drain();
+    s.OnLink(debug.Job());
+    s.Drain();
+    if (!debug.End()) {
         ctx.exitCode = 1;
         return;
     }
-    ev.addLine(endLine);
-    s.Drain();
-    std::cerr << Fmt(kLineCount, lang, ds.MsgCount()) << '\n';
-    if (ds.boxes.Vexo_Data) PrintStatus(status, lang);
-    if (end == StreamEnd::LineGone) Fail(ctx, LineGoneText(lang, ctx.port), 1);
-    if (!o.file.empty()) SaveLines(ctx, lines, o.file);
+    std::cerr << Fmt(kLineCount, lang, debug.MsgCount()) << '\n';
+    if (busStatus) PrintStatus(*debug.Status(), lang);
+    if (debug.End() == StreamEnd::LineGone) Fail(ctx, LineGoneText(lang, ctx.port), 1);
+    if (!o.file.empty()) SaveLines(ctx, debug.Lines(), o.file);
 }
 
 CommandRegistration reg(620, [](CLI::App& app, CliContext& ctx) {

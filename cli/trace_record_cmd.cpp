@@ -8,20 +8,14 @@
 #include "cli_dialogs.h"
 #include "device_session.h"
 #include "interrupt.h"
-#include "model/codepage.h"
-#include "model/firmware_string.h"
 #include "model/app_services.h"
-#include "model/system_catalogue.h"
-#include "trace/trace_recording.h"
+#include "model/codepage.h"
+#include "trace/trace_session.h"
 
 namespace qx::cli {
 
 namespace {
 
-constexpr Text kErrOldFirmware{"ERR3050 Warnung\r\n\r\nQuelixPro TRACE unterstützt keine Firmware \r\n"
-                               "vor dem 18.09.2023.\r\nBitte installieren sie eine aktuelle Firmware. ",
-                               "ERR3050 Warning\r\n\r\nQuelixPro TRACE does not support firmware \r\n"
-                               "earlier than 18.09.2023.\r\nPlease install the latest firmware."};
 constexpr Text kSaved{"Gespeichert: %s, %s, %s", "Saved: %s, %s, %s"};
 
 struct RecordOptions {
@@ -35,42 +29,34 @@ struct RecordOptions {
     bool textOnly = false;
 };
 
-// Prints each line as it comes and keeps it for the files.
-class LivePanes {
+// Prints each line as it comes.
+class ConsolePanes : public TraceSink {
 public:
-    LivePanes(TraceRecording& rec, const RecordOptions& o) : rec_(rec), o_(o) {}
+    explicit ConsolePanes(const RecordOptions& o) : o_(o) {}
 
-    void Header(const std::string& line, std::string_view raw = {}) {
-        rec_.AddHeaderLine(line, raw);
-        std::cout << ReadableCp1252(line) << '\n';
-    }
-    void Line(std::string_view ascii, std::string_view hex, std::string_view raw) {
-        rec_.AddLine(ascii, hex, raw);
-        if (ascii.empty() && hex.empty()) return;
+    void HeaderLine(const std::string& line) override { std::cout << ReadableCp1252(line) << '\n'; }
+    void Line(std::string_view ascii, std::string_view hex) override {
         if (!o_.hexOnly) std::cout << ReadableCp1252(ascii) << '\n';
         if (!o_.textOnly) std::cout << ReadableCp1252(hex) << '\n';  // the flex analysis carries frame text
         std::cout << std::flush;
     }
 
 private:
-    TraceRecording& rec_;
     const RecordOptions& o_;
 };
 
-TDevInfoRec ReadIdentity(CliContext& ctx, DeviceSession& s, int address) {
+TraceSettings SettingsOf(CliContext& ctx, const RecordOptions& o) {
+    TraceSettings t;
+    t.iface = *TraceInterfaceOfName(o.iface);
+    if (!o.decoder.empty()) t.decoder = *TraceDecoderKindOfName(o.decoder);
+    if (o.option >= 0) t.option = static_cast<std::uint8_t>(o.option);
+    t.address = o.address;
+    t.durationMs = static_cast<std::int64_t>(o.seconds) * 1000;
+    t.programVersion = QX_VERSION;
     SilentDialogs quiet;
-    const auto cat = AppServices::ForThisProgram().Catalogue(quiet, ctx.lang());
-    const Lang lang = ctx.lang();
-    s.Target(address);
-    // A failed read leaves the identity empty, which the version check then refuses.
-    TDevCfg cfg;
-    s.OnLink([&](TransferEnv& env, std::stop_token) {
-        env.link.SetFirmwareDecoder(
-            [cat, lang](TDevInfoRec& i) { DecodeFirmwareString(i, i.szFirmware.str(), *cat, lang); });
-        env.link.ReadDeviceInfo(cfg, address, nullptr);
-        env.link.CloseConnectionOk();
-    });
-    return cfg.deviceInfo;
+    t.catalogue = AppServices::ForThisProgram().Catalogue(quiet, ctx.lang());
+    t.alsoStop = Interrupted;
+    return t;
 }
 
 void Save(CliContext& ctx, const TraceRecording& rec, const std::filesystem::path& base) {
@@ -93,62 +79,21 @@ void Save(CliContext& ctx, const TraceRecording& rec, const std::filesystem::pat
 void Run(CliContext& ctx, const RecordOptions& o) {
     if (!DeviceSession::NeedPort(ctx)) return;
     DeviceSession s(ctx);
-    const Lang lang = ctx.lang();
-    const Clock& clock = SystemClock::Instance();
-    const TDevInfoRec info = ReadIdentity(ctx, s, o.address);
-
-    TraceRecording rec;
-    LivePanes panes(rec, o);
-    const LocalTime start = clock.Local();
-    const std::filesystem::path base =
-        std::filesystem::path(o.base.empty() ? TraceProposedBaseName(info.szFirmware.str(), start) : o.base);
-    for (const auto& l : TraceHeaderLines(info, start, lang, QX_VERSION)) panes.Header(l);
-    const bool v2 = SupportsTraceVersion2(info.Build.str());
-    panes.Header(TraceVersionLine(v2), TraceVersionTag(v2));
-    panes.Header(TraceHyphenLine());
-    if (!v2) {
-        s.Drain();
-        Fail(ctx, TerminalText(kErrOldFirmware.in(lang)), 1);
+    ConsolePanes panes(o);
+    TraceSession trace(SettingsOf(ctx, o), panes);
+    WatchInterrupt();
+    s.OnLink(trace.Job());
+    s.Drain();
+    if (trace.RefusedOldFirmware()) {
+        Fail(ctx, TerminalText(TraceOldFirmwareText(ctx.lang())), 1);
         return;
     }
-
-    const TraceInterface iface = *TraceInterfaceOfName(o.iface);
-    const TraceDecoderKind kind =
-        o.decoder.empty() ? TraceDecoderFor(info.ShortBMZ.str(), iface) : *TraceDecoderKindOfName(o.decoder);
-    const auto option = static_cast<std::uint8_t>(o.option >= 0 ? o.option : static_cast<int>(iface));
-
-    WatchInterrupt();
-    auto decoder = MakeTraceDecoder(kind, clock);
-    decoder->onTrEvent = [&panes](std::string_view a, std::string_view h, std::string_view r) { panes.Line(a, h, r); };
-    bool started = false;
-    StreamEnd end = StreamEnd::Stopped;
-    // The whole stream is one job on the link worker: nothing else reaches the port meanwhile.
-    s.OnLink([&](TransferEnv& env, std::stop_token stop) {
-        env.link.TraceStart(option);
-        // Without an acknowledgement the device may still stream: only a port that is not open ends here.
-        if (!env.link.Port().IsOpen()) return;
-        started = true;
-        env.link.Port().PurgeInput();
-        StreamPump pump;
-        pump.onBytes = [&](std::string_view b) { decoder->OnRxChar(b); };
-        pump.onIdle = [&] { decoder->Poll(); };
-        pump.stop = [stop] { return Interrupted() || stop.stop_requested(); };
-        pump.durationMs = static_cast<std::int64_t>(o.seconds) * 1000;
-        end = PumpStream(env.link.Port(), clock, pump);
-        env.link.TraceStop();
-    });
-    if (!started) {
-        s.Drain();
+    if (!trace.End()) {
         ctx.exitCode = 1;
         return;
     }
-    // The last raw bytes belong to the recording even when their line never completed.
-    rec.raw.append(decoder->PendingRaw());
-    decoder.reset();
-    for (const auto& l : TraceEndLines(clock.Local(), lang)) panes.Header(l);
-    s.Drain();
-    if (end == StreamEnd::LineGone) Fail(ctx, LineGoneText(lang, ctx.port), 1);
-    Save(ctx, rec, base);
+    if (trace.End() == StreamEnd::LineGone) Fail(ctx, LineGoneText(ctx.lang(), ctx.port), 1);
+    Save(ctx, trace.Recording(), o.base.empty() ? trace.ProposedBaseName() : o.base);
 }
 
 CommandRegistration reg(610, [](CLI::App& app, CliContext& ctx) {
