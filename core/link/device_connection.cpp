@@ -302,6 +302,7 @@ void DeviceLink::DisplayContrastStandard(int adr) {
 // ---------------------------------------------------------------- re-check timer
 
 void DeviceLink::StartTimer(const std::string& traceLine) {
+    AssertOwner();
     if (timerRunning_) return;
     tmRepCount_ = 0;
     timerRunning_ = true;

@@ -16,6 +16,7 @@
 #include "model/records.h"
 #include "seams/clock.h"
 #include "seams/posting.h"
+#include "seams/error_policy.h"
 #include "seams/user_dialogs.h"
 
 namespace qx {
@@ -91,6 +92,8 @@ public:
     // A right checksum without "PRO" posts ERR9130 and shows ERR9043.
     bool deviceInfoOK(const Bytes& answer);
     void ShowComError(TCmdResult result, const std::string& text);
+    // The dialogs of the link and of the transfers on it; a job sets how its messages are reported.
+    ErrorPolicy& errors() { return dialogs_; }
     void SendAck();
     // Send, ACK with re-sends (sends in all), then the answer (with repeat requests); ACKs the answer.
     // No dialogs.
@@ -169,7 +172,7 @@ private:
     std::thread::id owner_;
     LinkContext& ctx_;
     PostQueue& post_;
-    UserDialogs& dialogs_;
+    ErrorPolicy dialogs_;  // every message of the link goes through the running job's policy
     const Clock& clock_;
     PauseFn pause_;
     PortLister lister_;

@@ -5,9 +5,8 @@
 
 namespace qx {
 
-LinkWorker::LinkWorker(std::unique_ptr<DeviceLink> link, LinkContext& ctx, PostQueue& post, UserDialogs& dialogs,
-                       const Clock& clock)
-    : link_(std::move(link)), env_{*link_, ctx, post, dialogs, clock} {
+LinkWorker::LinkWorker(std::unique_ptr<DeviceLink> link, LinkContext& ctx, PostQueue& post, const Clock& clock)
+    : link_(std::move(link)), env_{*link_, ctx, post, link_->errors(), clock} {
     thread_ = std::jthread([this](std::stop_token st) { Loop(st); });
     link_->SetOwnerThread(thread_.get_id());
 }
@@ -96,6 +95,8 @@ void LinkWorker::Loop(std::stop_token workerStop) {
             jobStop_ = std::stop_source();
             jobToken = jobStop_.get_token();
         }
+        // A job that changed how errors are reported, or kept some, does not pass that on.
+        link_->errors().Reset();
         try {
             job(env_, jobToken);
         } catch (const std::exception& e) {

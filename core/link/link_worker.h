@@ -23,7 +23,8 @@ public:
     // A stream job watches the stop token; transfers watch the user's Cancel as before.
     using Job = std::function<void(TransferEnv& env, std::stop_token stop)>;
 
-    LinkWorker(std::unique_ptr<DeviceLink> link, LinkContext& ctx, PostQueue& post, UserDialogs& dialogs,
+    // The link's dialogs are the jobs' dialogs; each job starts with errors shown (`ErrorPolicy`).
+    LinkWorker(std::unique_ptr<DeviceLink> link, LinkContext& ctx, PostQueue& post,
                const Clock& clock = SystemClock::Instance());
     // Waits for the running job (a stream is asked to stop) and drops the queued ones.
     ~LinkWorker();

@@ -18,6 +18,11 @@ protected:
     void SetUp() override {
         wire->UseFakeClock(&clock);
         ctx.lang = Lang::En;
+        BuildLink(dialogs);
+    }
+
+    // A fresh link whose messages and questions go to `shownTo`.
+    void BuildLink(UserDialogs& shownTo) {
         link = std::make_unique<DeviceLink>(
             [this](const std::string& name) {
                 auto p = std::make_unique<MemorySerialPort>(wire, 0, name);
@@ -26,7 +31,7 @@ protected:
                 ++portsCreated;
                 return p;
             },
-            ctx, post, dialogs, clock);
+            ctx, post, shownTo, clock);
         link->SetPause([this](int ms) { clock.Advance(ms); });
         log = std::make_shared<MemoryLogSink>();
         link->Log().SetSink(log);

@@ -181,7 +181,7 @@ struct Bench {
         return {};
     }
 
-    TransferEnv env() { return TransferEnv{*link, ctx, post, dialogs, clock}; }
+    TransferEnv env() { return TransferEnv{*link, ctx, post, link->errors(), clock}; }
     TDeviceData& Dev() { return bus.Find(1)->data; }
 
     FakeClock clock, deviceClock;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "link/plug_events.h"
 #include "link/transfers/operation_runner.h"
 #include "seams/front_end_dialogs.h"
 #include "sample_device.h"
@@ -20,7 +21,7 @@ protected:
     InlineExecutor frontEnd;
     std::unique_ptr<LinkWorker> worker;
     std::unique_ptr<OperationRunner> MakeRunner() {
-        worker = std::make_unique<LinkWorker>(std::move(link), ctx, post, dialogs, clock);
+        worker = std::make_unique<LinkWorker>(std::move(link), ctx, post, clock);
         return std::make_unique<OperationRunner>(
             *worker, progress, frontEnd, dialogs, [this](bool v) { shown.push_back(v); },
             [this](int ms) { clock.Advance(ms); });
@@ -79,6 +80,30 @@ TEST_F(OperationRunnerTest, ReadConfigNeedsTheDeviceInformationFirst) {
     EXPECT_EQ(cfg.deviceConf.szDeviceName, "keep");
 }
 
+// A composite command reports a device that does not answer in its own words: the link's message is
+// kept (and still logged), and the next job shows its messages again.
+TEST_F(OperationRunnerTest, AJobCollectsTheLinksMessagesInsteadOfShowingThem) {
+    auto runner = MakeRunner();
+    SilenceFrom('B', 1);
+    std::vector<std::string> kept;
+    const bool ok = runner->Run([&](TransferEnv& env, Progress* p) {
+        ErrorPolicy::Scope collect(env.link.errors(), ErrorReport::Collect);
+        TDevCfg cfg;
+        const bool read = BlockTransfers(env).ReadConfig(cfg, 1, p);
+        kept = env.link.errors().TakeCollected();
+        return read;
+    });
+    EXPECT_FALSE(ok);
+    ASSERT_FALSE(kept.empty());
+    EXPECT_NE(kept.front().find("ERR9123"), std::string::npos);
+    EXPECT_TRUE(dialogs.Snapshot().empty());
+    EXPECT_TRUE(PostedContains(PostKind::LogLine, "ERR9123"));
+
+    TDevCfg cfg;
+    EXPECT_FALSE(runner->ReadConfig(cfg, 1));
+    EXPECT_TRUE(ShownContains("ERR9123"));
+}
+
 TEST_F(OperationRunnerTest, ZelvarQWriteHandsTheDevicesChecksumBackToTheProject) {
     auto runner = MakeRunner();
     TCfgZelvarQ z = Sample().zq;
@@ -111,7 +136,7 @@ TEST_F(OperationRunnerTest, OperationsOneAfterAnotherAreNeverRefused) {
 
 // At shut-down a queued job is dropped and whoever waits for it is let go, after the running job ended.
 TEST_F(OperationRunnerTest, ShutdownLetsTheWaitersOfDroppedJobsGo) {
-    worker = std::make_unique<LinkWorker>(std::move(link), ctx, post, dialogs, clock);
+    worker = std::make_unique<LinkWorker>(std::move(link), ctx, post, clock);
     LinkWorker* w = worker.get();
     std::promise<void> release;
     auto gate = release.get_future().share();
@@ -193,9 +218,30 @@ TEST_F(OperationRunnerTest, ThePortSeesOneOperationAtATimeWhateverThreadAsks) {
     EXPECT_LT(recheck, at("port change"));
 }
 
+// A plug event from the monitor's thread waits for the running transfer and starts the re-check on the worker.
+TEST_F(OperationRunnerTest, APlugEventIsAJobBehindTheRunningTransfer) {
+    auto runner = MakeRunner();
+    std::promise<void> release;
+    auto gate = release.get_future().share();
+    std::atomic<bool> timerDuringRead{true};
+    ASSERT_TRUE(runner->Start([&](TransferEnv& env, Progress*) {
+        gate.wait();
+        timerDuringRead = env.link.TimerRunning();
+        return true;
+    }));
+    std::thread monitor([&] { PlugEventHandler(*worker, PlugEvent::Arrived)("USB Serial", "/dev/ttyUSB0", ""); });
+    monitor.join();
+    release.set_value();
+    bool timerAfter = false;
+    worker->RunAndWait([&](TransferEnv& env, std::stop_token) { timerAfter = env.link.TimerRunning(); });
+    EXPECT_FALSE(timerDuringRead);
+    EXPECT_TRUE(timerAfter);
+    EXPECT_TRUE(PostedContains(PostKind::LogLine, "TRC2802 USB Neues USB Geraet gefunden >USB Serial<"));
+}
+
 TEST_F(OperationRunnerTest, ResultsAndProgressReachTheFrontEndThreadInOrder) {
     QueuedExecutor gui;
-    worker = std::make_unique<LinkWorker>(std::move(link), ctx, post, dialogs, clock);
+    worker = std::make_unique<LinkWorker>(std::move(link), ctx, post, clock);
     std::vector<std::string> events;
     struct Dialog : Progress {
         std::vector<std::string>* events;
@@ -233,7 +279,8 @@ TEST_F(OperationRunnerTest, AQuestionIsAnsweredByTheFrontEndAndShutdownCancelsAn
     QueuedExecutor gui;
     ScriptedDialogs boxes({DialogAnswer::No});
     FrontEndDialogs asked(boxes, gui);
-    worker = std::make_unique<LinkWorker>(std::move(link), ctx, post, asked, clock);
+    BuildLink(asked);
+    worker = std::make_unique<LinkWorker>(std::move(link), ctx, post, clock);
     const auto ask = [&](const char* text) {
         auto answer = std::make_shared<std::promise<DialogAnswer>>();
         auto future = answer->get_future();

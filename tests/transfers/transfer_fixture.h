@@ -55,7 +55,7 @@ protected:
     sim::SimDevice& Dev(int adr = 1) { return *bus.Find(adr); }
     bool LogContains(const std::string& part) const { return log->Contains(part); }
 
-    TransferEnv env() { return TransferEnv{*link, ctx, post, dialogs, clock}; }
+    TransferEnv env() { return TransferEnv{*link, ctx, post, link->errors(), clock}; }
 
     std::shared_ptr<sim::BlockStore> blockStore = std::make_shared<sim::BlockStore>();
     std::shared_ptr<sim::DeviceLogStore> logStore = std::make_shared<sim::DeviceLogStore>();
