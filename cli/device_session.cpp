@@ -27,7 +27,7 @@ DeviceSession::DeviceSession(CliContext& ctx) : ctx_(ctx), dialogs_(ctx), progre
     if (!ctx.logDir.empty()) link->Log().SetSink(MakeTransferLogFile(ctx.logDir, ctx.port));
     link->SetPortName(ctx.port);
     link->MyLog("DBG5000 ==================================== QuelixPro Schnittstelle >" + ctx.port + "< ");
-    worker_ = std::make_unique<LinkWorker>(std::move(link), lctx_, post_, dialogs_);
+    worker_ = std::make_unique<LinkWorker>(std::move(link), lctx_, post_);
     runner_ = std::make_unique<OperationRunner>(*worker_, progress_, frontEnd_, dialogs_);
 }
 
