@@ -146,6 +146,21 @@ inline constexpr Text kWrn9074{
 inline constexpr Text kWrn9075{
     "WRN9075 ACHTUNG\r\nWenn in dem Geräte Texte hinterlegt sind\r\nmüssen sie neu Übertragen  werden",
     "WRN9075 WARNING\r\nIf texts are stored on the device,\r\nthey must be re-transferred."};
+// Results of the firmware commands.
+inline constexpr Text kInf2033{"INF2033 Die Daten wurden erfolgreich übertragen \r\n\r\nDauer %d Sekunden",
+                               "INF2033 The data was transferred successfully\r\n\r\nDuration %d seconds"};
+inline constexpr Text kErr2041{
+    "ERR2041 Es ist ein Problem bei der Programmierung aufgetreten \r\n\r\nSie müssen die Firmware nochmals "
+    "übertragen",
+    "ERR2041 A problem occurred during programming\r\n\r\nYou must transfer the firmware again"};
+inline constexpr Text kFlashDone{
+    "Flash Firmware erfolgreich beendet\r\nDauer %d Sekunden\r\n\r\nRESET drücken um Gerät zu starten",
+    "Flash firmware finished successfully\r\nDuration %d seconds\r\n\r\nPress RESET to start the device"};
+inline constexpr Text kCustomerDataErased{
+    "Achtung bei der Firmware Programmierung wurden alle Kundendaten gelöscht.\r\n\r\nSie müssen die Kundendaten "
+    "neu übertragen !",
+    "Warning: the firmware programming erased all customer data.\r\n\r\nYou must transfer the customer data "
+    "again!"};
 // Data files of ours.
 inline constexpr Text kErr9170{
     "ERR9170 Datei %s fehlt oder ist nicht lesbar.\r\nDie Datei aus der Installation wiederherstellen oder eine "

@@ -1,0 +1,212 @@
+// quelix firmware check|update|flash: firmware files, the update through the running firmware and the
+// flash through the processor's boot loader.
+#include <atomic>
+#include <chrono>
+#include <iostream>
+#include <memory>
+#include <thread>
+
+#include "device_session.h"
+#include "identity_output.h"
+#include "interrupt.h"
+#include "link/transfers/firmware_transfers.h"
+#include "model/app_services.h"
+#include "model/firmware_file.h"
+#include "model/firmware_string.h"
+
+namespace qx::cli {
+
+namespace {
+
+using namespace fwtext;
+
+constexpr Text kErr9173{"ERR9173 Die Firmware Datei %s lässt sich nicht lesen. Pfad und Rechte prüfen.",
+                        "ERR9173 The firmware file %s cannot be read. Check the path and the permissions."};
+constexpr Text kErr9174{
+    "ERR9174 --keep-config und --erase-config schließen sich aus: nur eine davon angeben.",
+    "ERR9174 --keep-config and --erase-config exclude each other: give only one of them."};
+
+struct FirmwareOptions {
+    std::string file;
+    bool keep = false, erase = false;
+    int attempts = 3;
+};
+
+bool ReadFirmwareFile(CliContext& ctx, const std::string& path, FirmwareBytes& bytes) {
+    if (ReadFileBytes(path, bytes)) return true;
+    Fail(ctx, Fmt(kErr9173, ctx.lang(), path), 2);
+    return false;
+}
+
+// The header check; false (the file refused) after its message.
+bool HeaderAccepted(CliContext& ctx, const FirmwareBytes& bytes, std::optional<int> deviceRelease) {
+    CliDialogs dialogs(ctx);
+    const Lang l = ctx.lang();
+    switch (JudgeFirmwareHeader(ReadFirmwareHeader(bytes), deviceRelease)) {
+        case HeaderVerdict::Accept: return true;
+        case HeaderVerdict::NoHeader: dialogs.Error(kErr2037.in(l)); break;
+        case HeaderVerdict::NoActiveDevice: dialogs.Info(kErr6000.in(l)); break;
+        case HeaderVerdict::AskOlder:
+            if (dialogs.Show(DialogKind::YesNo, kInf2032.in(l)) == DialogAnswer::Yes) return true;
+            break;
+    }
+    ctx.exitCode = 1;
+    return false;
+}
+
+std::shared_ptr<const SystemCatalogue> LoadCatalogue(CliContext& ctx) {
+    CliDialogs dialogs(ctx);
+    return AppServices::ForThisProgram().Catalogue(dialogs, ctx.lang());
+}
+
+// Ctrl-C while `op` runs is the user's Cancel.
+template <class Op>
+bool WithCancel(DeviceSession& s, Op op) {
+    WatchInterrupt();
+    std::atomic<bool> done{false};
+    std::thread watch([&] {
+        while (!done) {
+            if (Interrupted() && s.context().progress) s.context().progress->UserCancel = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    const bool ok = op();
+    done = true;
+    watch.join();
+    return ok;
+}
+
+int SecondsSince(std::chrono::steady_clock::time_point t0) {
+    return static_cast<int>(
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - t0).count());
+}
+
+void RunCheck(CliContext& ctx, const FirmwareOptions& o) {
+    FirmwareBytes bytes;
+    if (!ReadFirmwareFile(ctx, o.file, bytes)) return;
+    const FirmwareImage fw = ParseFirmwareFile(bytes);
+    const FirmwareHeader h = ReadFirmwareHeader(bytes);
+    std::cout << "File: " << o.file << " (" << fw.fileSize << " bytes)\n"
+              << "Image: " << (fw.image256K ? 256 : 192) << " KB, " << fw.lastBlock() + 1 << " blocks of 128 bytes, "
+              << fw.transferLen << " bytes from the file\n"
+              << "Standard parameters: " << (fw.hasStdParams ? "in the file" : std::string("from ") + std::string(kStdParamFile))
+              << '\n';
+    if (h.found) {
+        std::cout << "Header: at 0x" << std::hex << std::uppercase << h.offset << std::dec << ", release " << h.release
+                  << ", version " << h.version << '\n';
+    }
+    TDevInfoRec identity = IdentityOfFirmwareFile(o.file, *LoadCatalogue(ctx), ctx.lang());
+    PrintIdentity(identity, IdentityFields::DecodedWithBuild);
+    std::cout << "Build after the update: " << BuildAfterFirmware(SplitFirmwareFileName(o.file), h) << '\n';
+    // A file without its header block would be refused by update and flash.
+    if (!h.found) HeaderAccepted(ctx, bytes, 0);
+}
+
+// The device's release for the header check; none when the device does not answer.
+std::optional<int> DeviceRelease(DeviceSession& s, const SystemCatalogue& cat) {
+    auto release = std::make_shared<std::optional<int>>();
+    s.runner().Run([release, &cat](TransferEnv& env, Progress* p) {
+        TDevCfg cfg;
+        const bool ok = env.link.ReadDeviceInfo(cfg, 0, p);
+        env.link.MyComClose();
+        if (ok) {
+            DecodeFirmwareString(cfg.deviceInfo, cfg.deviceInfo.szFirmware.view(), cat, env.ctx.lang);
+            *release = cfg.deviceInfo.devRelease;
+        }
+        return ok;
+    });
+    return *release;
+}
+
+void RunUpdate(CliContext& ctx, const FirmwareOptions& o) {
+    FirmwareBytes bytes;
+    if (!DeviceSession::NeedPort(ctx) || !ReadFirmwareFile(ctx, o.file, bytes)) return;
+    const auto cat = LoadCatalogue(ctx);
+    DeviceSession s(ctx);
+    s.Target(0);
+    if (!HeaderAccepted(ctx, bytes, DeviceRelease(s, *cat).value_or(0))) return;
+    const auto t0 = std::chrono::steady_clock::now();
+    const std::string file = o.file;
+    const bool ok = WithCancel(s, [&] {
+        return s.runner().WriteFirmware([&](TransferEnv& env, Progress* p) {
+            return FirmwareTransfers(env, *cat).WriteFirmware(file, bytes, p);
+        });
+    });
+    s.Drain();
+    if (!ok) {
+        Fail(ctx, TerminalText(kErr2041.in(ctx.lang())), 1);
+        return;
+    }
+    std::cout << TerminalText(Fmt(kInf2033, ctx.lang(), SecondsSince(t0))) << '\n';
+}
+
+void RunFlash(CliContext& ctx, const FirmwareOptions& o) {
+    if (o.keep && o.erase) {
+        Fail(ctx, kErr9174.in(ctx.lang()), 2);
+        return;
+    }
+    FirmwareBytes bytes;
+    if (!DeviceSession::NeedPort(ctx) || !ReadFirmwareFile(ctx, o.file, bytes)) return;
+    if (!HeaderAccepted(ctx, bytes, 0)) return;
+    const AppServices services = AppServices::ForThisProgram();
+    FlashOptions options;
+    options.keep = o.keep ? KeepConfig::Keep : o.erase ? KeepConfig::Erase : KeepConfig::Ask;
+    options.maxAttempts = o.attempts;
+    // The ID code is only needed when the processor asks for it; a missing file is reported then.
+    IdCodeLoad id = LoadIdCode(services.DataFile(kIdCodeFile), ctx.lang());
+    options.idCode = id.code;
+    options.idCodeError = id.error;
+    if (!ParseFirmwareFile(bytes).hasStdParams) {
+        StdParamLoad params = LoadStdParams(services.DataFile(kStdParamFile), ctx.lang());
+        if (!params.error.empty()) {
+            Fail(ctx, TerminalText(params.error), 1);
+            return;
+        }
+        options.headerParams = std::move(params.params);
+    }
+    const auto cat = LoadCatalogue(ctx);
+    DeviceSession s(ctx);
+    s.Target(0);
+    const auto t0 = std::chrono::steady_clock::now();
+    auto erased = std::make_shared<bool>(true);
+    const std::string file = o.file;
+    const bool ok = WithCancel(s, [&] {
+        return s.runner().Run([&, erased](TransferEnv& env, Progress* p) {
+            FirmwareTransfers t(env, *cat);
+            const bool flashed = t.FlashFirmware(file, bytes, "RX63N", options, p);
+            *erased = t.EraseConfigBlock();
+            return flashed;
+        });
+    });
+    s.Drain();
+    if (!ok) {
+        FailedOperation(ctx, s, "FlashFirmware");
+        return;
+    }
+    std::cout << TerminalText(Fmt(kFlashDone, ctx.lang(), SecondsSince(t0))) << '\n';
+    if (*erased) std::cerr << TerminalText(kCustomerDataErased.in(ctx.lang())) << '\n';
+}
+
+CommandRegistration reg(250, [](CLI::App& app, CliContext& ctx) {
+    auto o = std::make_shared<FirmwareOptions>();
+    CLI::App* fw = app.add_subcommand("firmware", "Check a firmware file, update a device's firmware or flash it");
+    fw->require_subcommand(1);
+    CLI::App* check = fw->add_subcommand("check", "Size class, standard parameters, header and identity of a file");
+    check->add_option("FILE", o->file, "Firmware file (*.cde)")->required();
+    check->callback([&ctx, o] { RunCheck(ctx, *o); });
+    CLI::App* update = fw->add_subcommand("update", "Send the firmware to the running device, which stores it and restarts");
+    update->add_option("FILE", o->file, "Firmware file (*.cde)")->required();
+    update->callback([&ctx, o] { RunUpdate(ctx, *o); });
+    CLI::App* flash = fw->add_subcommand(
+        "flash", "Program the device through its boot loader (BOOT and RESET pressed by hand; --yes confirms)");
+    flash->add_option("FILE", o->file, "Firmware file (*.cde)")->required();
+    flash->add_flag("--keep-config", o->keep, "Keep the device's configuration (devices of release 4 on)");
+    flash->add_flag("--erase-config", o->erase, "Load the standard configuration of the firmware");
+    flash->add_option("--attempts", o->attempts, "Boot sequences tried in all (each after ERR9030)")
+        ->check(CLI::Range(1, 20));
+    flash->callback([&ctx, o] { RunFlash(ctx, *o); });
+});
+
+}  // namespace
+
+}  // namespace qx::cli
