@@ -27,9 +27,6 @@ bool LoadProjectForCli(CliContext& ctx, const std::string& path, ProjectState& s
 bool SaveProjectForCli(CliContext& ctx, ProjectState& state, const std::string& path, const std::string& source,
                        bool reproducible = false);
 
-enum class ProjectTemplate { Single, QpfFat, ZelvarQ };
-ProjectState BuildTemplate(ProjectTemplate kind, const NewDeviceNames& names);
-
 // One line per difference between two project dumps (secrets only as "differs").
 std::vector<std::string> DiffProjectJson(const nlohmann::json& a, const nlohmann::json& b);
 

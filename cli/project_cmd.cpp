@@ -1,4 +1,5 @@
 // quelix project: show, dump, resave, new and diff project files.
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -7,12 +8,14 @@
 #include "model/app_settings.h"
 #include "model/catalogue_lookup.h"
 #include "model/codepage.h"
+#include "model/device_pages.h"
 #include "model/device_types.h"
 #include "model/firmware_string.h"
 #include "model/app_services.h"
 #include "model/project_file_reader.h"
 #include "model/program_messages.h"
 #include "model/project_file_writer.h"
+#include "model/project_templates.h"
 #include "model/record_json.h"
 #include "model/settings_file.h"
 #include "model/system_catalogue.h"
@@ -48,18 +51,25 @@ std::shared_ptr<const SystemCatalogue> QuietCatalogue(Lang lang) {
     return AppServices::ForThisProgram().Catalogue(quiet, lang);
 }
 
+// The optional parts of a device, named as its tree pages, with the Bluetooth logins in front.
 std::string Sections(const TDeviceData& d, Lang lang) {
     std::vector<std::string> parts;
     int users = 0;
     for (const auto& u : d.cfg.deviceInfo.BlueUserArr) users += u.InUse() ? 1 : 0;
     if (users > 0) parts.push_back(Fmt(kBluetoothPart, lang, users));
-    if (d.cfg.deviceInfo.ShortH == "BOSC") parts.push_back(kLzPart.in(lang));
-    if (d.cfg.msgConf.cAppSys2 & 0x02) parts.push_back(kAreasPart.in(lang));
-    const auto ext = d.cfg.deviceConf.cExtDevice;
-    if (ext == 1 || ext == 2)
-        parts.push_back(Fmt(kEspaPart, lang, d.cfgEspa.RegelAnz, d.cfgEspa.GruppeAnz, d.cfgEspa.PagerAnz));
-    if (ext == 4 || !d.cfgZelvarQ.sQPEID.empty() || !d.cfgZelvarQ.IpAdr.empty())
-        parts.push_back(Fmt(kZelvarQPart, lang, static_cast<int>(d.cfgZelvarQ.tConnection)));
+    for (TreeDataType page : PagesOf(d)) {
+        switch (page) {
+            case tLzCode: parts.push_back(kLzPart.in(lang)); break;
+            case tBereiche: parts.push_back(kAreasPart.in(lang)); break;
+            case tZelvarqCfg:
+                parts.push_back(Fmt(kZelvarQPart, lang, static_cast<int>(d.cfgZelvarQ.tConnection)));
+                break;
+            case tEspaCfg:
+                parts.push_back(Fmt(kEspaPart, lang, d.cfgEspa.RegelAnz, d.cfgEspa.GruppeAnz, d.cfgEspa.PagerAnz));
+                break;
+            default: break;  // every device has the other pages; the message texts have their count above
+        }
+    }
     if (parts.empty()) return kNonePart.in(lang);
     std::string out = parts[0];
     for (std::size_t i = 1; i < parts.size(); ++i) out += ", " + parts[i];
@@ -98,11 +108,11 @@ void Resave(CliContext& ctx, const std::string& in, const std::string& out) {
     SaveProjectForCli(ctx, s, out, in);
 }
 
-void New(CliContext& ctx, const std::string& out, const std::string& kind, bool reproducible) {
-    const ProjectTemplate t = kind == "qpffat"    ? ProjectTemplate::QpfFat
-                              : kind == "zelvarq" ? ProjectTemplate::ZelvarQ
-                                                  : ProjectTemplate::Single;
-    ProjectState s = BuildTemplate(t, NewDeviceNamesFor(*QuietCatalogue(ctx.lang()), ctx.lang()));
+void New(CliContext& ctx, const std::string& out, const std::string& name, bool reproducible) {
+    const auto templates = ProjectTemplates();
+    const auto it = std::find_if(templates.begin(), templates.end(), [&](const auto& t) { return name == t.name; });
+    if (it == templates.end()) return;  // the option's check names the choices
+    ProjectState s = BuildTemplate(it->kind, NewDeviceNamesFor(*QuietCatalogue(ctx.lang()), ctx.lang()));
     SaveProjectForCli(ctx, s, out, {}, reproducible);
 }
 
@@ -113,6 +123,12 @@ void Diff(CliContext& ctx, const std::string& a, const std::string& b) {
     const auto lines = DiffProjectJson(ToJson(sa, JsonSecrets::Reveal), ToJson(sb, JsonSecrets::Reveal));
     for (const auto& l : lines) std::cout << l << '\n';
     if (!lines.empty()) ctx.exitCode = 1;
+}
+
+std::vector<std::string> TemplateNames() {
+    std::vector<std::string> names;
+    for (const auto& t : ProjectTemplates()) names.emplace_back(t.name);
+    return names;
 }
 
 CommandRegistration reg(300, [](CLI::App& app, CliContext& ctx) {
@@ -139,7 +155,7 @@ CommandRegistration reg(300, [](CLI::App& app, CliContext& ctx) {
     CLI::App* create = project->add_subcommand("new", "Create a project from a template");
     create->add_option("OUT", *a, "Project file to write")->required();
     create->add_option("--template", *kind, "single, qpffat or zelvarq")
-        ->check(CLI::IsMember({"single", "qpffat", "zelvarq"}));
+        ->check(CLI::IsMember(TemplateNames()));
     create->add_flag("--reproducible", *reproducible, "Leave out the program path and today's date (for templates)");
     create->callback([&ctx, a, kind, reproducible] { New(ctx, *a, *kind, *reproducible); });
 

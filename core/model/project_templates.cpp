@@ -1,9 +1,18 @@
-// The three project templates of the file menu, built from code.
-#include "project_cli.h"
+#include "model/project_templates.h"
 
-namespace qx::cli {
+namespace qx {
 
 namespace {
+
+constexpr std::uint8_t kPanelInterface = 0x01;
+constexpr std::uint8_t kBusInterface = 0x02;
+constexpr std::uint8_t kWebConnector = 4;
+
+constexpr ProjectTemplateInfo kTemplates[] = {
+    {ProjectTemplate::Single, "single", "Template_SingleFat.qpf"},
+    {ProjectTemplate::QpfFat, "qpffat", "Template_qpffat.qpf"},
+    {ProjectTemplate::ZelvarQ, "zelvarq", "Template_qpfzelvarQ.qpf"},
+};
 
 TDeviceData& AddDevice(ProjectState& s, const char* name, int address, int count, std::uint8_t interfaces) {
     AddNewDevice(s);
@@ -21,11 +30,22 @@ TDeviceData& AddDevice(ProjectState& s, const char* name, int address, int count
     return d;
 }
 
-constexpr std::uint8_t kPanelInterface = 0x01;
-constexpr std::uint8_t kBusInterface = 0x02;
-constexpr std::uint8_t kWebConnector = 4;
+void MakeWebConnector(TDeviceData& web) {
+    web.cfg.deviceConf.cExtDevice = kWebConnector;
+    auto& z = web.cfgZelvarQ;
+    z.zelvarQVer = "zelvarQ02";
+    z.tConnection = tmLAN;
+    z.IpUseDhcp = tmDHCP;
+    z.IpAdr = "0.0.0.0";
+    z.IpSubnetMask = "255.255.255.0";
+    z.IpGateWay = "0.0.0.0";
+    z.IpOptionA = 1;
+    z.IpOptionB = 1;
+}
 
 }  // namespace
+
+std::span<const ProjectTemplateInfo> ProjectTemplates() { return kTemplates; }
 
 ProjectState BuildTemplate(ProjectTemplate kind, const NewDeviceNames& names) {
     ProjectState s;
@@ -40,25 +60,14 @@ ProjectState BuildTemplate(ProjectTemplate kind, const NewDeviceNames& names) {
             AddDevice(s, "QPF", 1, 2, kPanelInterface | kBusInterface);
             AddDevice(s, "FAT", 2, 2, kBusInterface);
             break;
-        case ProjectTemplate::ZelvarQ: {
+        case ProjectTemplate::ZelvarQ:
             s.project.Prj_Name = "zelvarQ WEB Connector";
             AddDevice(s, "QPF", 1, 2, kPanelInterface | kBusInterface);
-            TDeviceData& web = AddDevice(s, "zelvarQ", 2, 2, kBusInterface);
-            web.cfg.deviceConf.cExtDevice = kWebConnector;
-            auto& z = web.cfgZelvarQ;
-            z.zelvarQVer = "zelvarQ02";
-            z.tConnection = tmLAN;
-            z.IpUseDhcp = tmDHCP;
-            z.IpAdr = "0.0.0.0";
-            z.IpSubnetMask = "255.255.255.0";
-            z.IpGateWay = "0.0.0.0";
-            z.IpOptionA = 1;
-            z.IpOptionB = 1;
+            MakeWebConnector(AddDevice(s, "zelvarQ", 2, 2, kBusInterface));
             break;
-        }
     }
     s.activeDevice = 0;
     return s;
 }
 
-}  // namespace qx::cli
+}  // namespace qx
