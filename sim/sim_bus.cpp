@@ -177,6 +177,8 @@ Bytes SimBus::Feed(const std::uint8_t* data, std::size_t size) {
 void SimBus::Dispatch(const Bytes& frame, Bytes& out) {
     const FrameView v{frame};
     if (frameHook_ && frameHook_(frame, out)) return;
+    for (const auto& hook : moreFrameHooks_)
+        if (hook(frame, out)) return;
     if (v.IsRepeatRequest()) {
         out.push_back(kAck);
         out.insert(out.end(), lastAnswer_.begin(), lastAnswer_.end());

@@ -79,6 +79,8 @@ public:
     // true when it answered the frame.
     using FrameHook = std::function<bool(const Bytes& frame, Bytes& out)>;
     void SetFrameHook(FrameHook h) { frameHook_ = std::move(h); }
+    // One more such hook, asked after the one above (the text memory's raw blocks).
+    void AddFrameHook(FrameHook h) { moreFrameHooks_.push_back(std::move(h)); }
     // The line speed from the next byte on.
     void SetLineRateAfterReply(int rate) { pendingRate_ = rate; }
     // A fault turned the answer to the last input into a NAK or lost it: a device that counts what it
@@ -100,6 +102,7 @@ private:
     std::vector<std::function<void()>> rejectListeners_;
     ByteHook byteHook_;
     FrameHook frameHook_;
+    std::vector<FrameHook> moreFrameHooks_;
     FrameAssembler assembler_;
     Bytes lastAnswer_;
     int connected_ = 1;

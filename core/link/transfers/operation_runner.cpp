@@ -109,6 +109,23 @@ bool OperationRunner::ReadSysEvents(std::vector<SysEventRow>& rows, int devAdr,
     });
 }
 
+bool OperationRunner::ReadTexte(TDeviceData& dev, int devAdr, TextReadReport* report) {
+    auto rep = std::make_shared<TextReadReport>();
+    const bool ok = OnCopy(dev, [devAdr, rep](TransferEnv& env, TDeviceData& d, Progress* p) {
+        return TextTransfers(env).ReadTexte(d, devAdr, p, rep.get());
+    });
+    if (report) *report = *rep;
+    return ok;
+}
+bool OperationRunner::WriteTexte(const TDeviceData& dev, int devAdr, TextWriteReport* report) {
+    auto rep = std::make_shared<TextWriteReport>();
+    const bool ok = Run([copy = std::make_shared<const TDeviceData>(dev), devAdr, rep](TransferEnv& env, Progress* p) {
+        return TextTransfers(env).WriteTexte(*copy, devAdr, p, rep.get());
+    });
+    if (report) *report = *rep;
+    return ok;
+}
+
 bool OperationRunner::WriteFirmware(Operation op) {
     if (dialogs_.Show(DialogKind::OkCancel, kPgbFirmwareAsk.in(worker_.context().lang)) != DialogAnswer::Ok)
         return false;

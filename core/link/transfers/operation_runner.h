@@ -10,6 +10,7 @@
 #include "link/link_worker.h"
 #include "link/transfers/block_transfers.h"
 #include "link/transfers/device_logs.h"
+#include "link/transfers/text_transfers.h"
 #include "seams/executor.h"
 
 namespace qx {
@@ -64,6 +65,10 @@ public:
     bool WriteRebootDevice(int devAdr);
     bool ReadMessages(std::vector<MessageRow>& rows, int devAdr);
     bool ReadSysEvents(std::vector<SysEventRow>& rows, int devAdr, const blocks::EventTextLookup& lookup);
+    // The device's texts replace FatTexte and SysTexte (and its configuration cfg) on success; a
+    // cancelled read succeeds with what came so far.
+    bool ReadTexte(TDeviceData& dev, int devAdr, TextReadReport* report = nullptr);
+    bool WriteTexte(const TDeviceData& dev, int devAdr, TextWriteReport* report = nullptr);
     // Asks "Start writing firmware" (OK/Cancel) first; Cancel gives false without running `op`.
     bool WriteFirmware(Operation op);
 

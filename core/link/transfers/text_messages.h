@@ -1,0 +1,46 @@
+#pragma once
+// Texts of the message-text read and write (German, English).
+#include "model/language.h"
+
+namespace qx::texttransfer {
+
+inline constexpr Text kOpRead{"ReadTexte", "ReadTexts"};
+inline constexpr Text kOpWrite{"WriteTexte", "WriteTexts"};
+
+inline constexpr Text kWrn9076{"WRN9076 ACHTUNG\r\nCOM Schnittstelle %s unterstützt %s Baud nicht\r\nÜbertragung abbrechen ?",
+                               "WRN9076 WARNING\r\nCOM Interface %s do not support %s baud\r\nCancel Transmission ?"};
+
+inline constexpr Text kInf9035{"INF9035 Gerät %d Lesen FAT Texte", "INF9035 Device %d Reading FAT texts"};
+inline constexpr Text kWrn9021{"WRN9021 ReadTexte Benutzer Abbruch bei Text Nummer %d",
+                               "WRN9021 ReadTexts user canceled at text number %d"};
+inline constexpr Text kWrn9022{"WRN9022 cmdCancel Benutzer Abbruch Texte lesen",
+                               "WRN9022 cmdCancel User canceled reading texts"};
+inline constexpr Text kInf9021{"INF9021 COM Gerät %d Lesen >Anzeigetexte<", "INF9021 COM Device %d Reading >Display texts<"};
+inline constexpr Text kWrn9052{"WRN9052 ACHTUNG  Keine Texte vorhanden", "WRN9052 WARNING  No texts available"};
+inline constexpr Text kWrn9053{"WRN9053 ACHTUNG  Problem mit Anzahl \r\n    Anzahl Texte Soll %d\r\n    Anzahl Texte Ist  %d",
+                               "WRN9053 WARNING  Problem with number of texts\r\n    Expected number: %d\r\n    Actual "
+                               "number:   %d"};
+
+inline constexpr Text kErr9062{
+    "ACHTUNG  ERR9062 Anzahl der Meldungen überschreitet das\r\nMaximum von %d Meldungen\r\nEs sind %d Meldungen zu "
+    "viel\r\n\r\n         Übertragung wird abgebrochen",
+    "WARNING ERR9062 Number of messages exceeds the\r\nmaximum of %d messages\r\nThere are %d messages too "
+    "many\r\n\r\n         Transmission will be aborted"};
+inline constexpr Text kInf9050{"INF9050 Gerät %d Schreiben FAT Texte", "INF9050 Device %d Writing FAT texts"};
+inline constexpr Text kErr9045{
+    "ERR9045 Warnung\r\n\r\nDie Geräte Firmware unterstützt keine 3 stelligen Melder \r\nAktualisieren Sie die Firmware "
+    "\r\nOder entfernen Sie die 3 stelligen Melder",
+    "ERR9045 Warning\r\n\r\nDevice firmware does not support 3-digit detectors\r\nUpdate the firmware\r\nOr remove the "
+    "3-digit detectors"};
+inline constexpr Text kErr001{"ERR001 Mindestens 1 Alarm Text war zu lang und wurde gekürzt",
+                              "ERR001 At least one alarm text was too long and was truncated"};
+inline constexpr Text kErr9102{"ERR9102 Zu viele Datensätze \r\n      Es wurden nicht alle übertragen",
+                               "ERR9102 Too many records\r\n      Not all were transferred"};
+inline constexpr Text kWrn9023{"WRN9023 WriteFirmware Benutzer Abbruch bei Block %d",
+                               "WRN9023 WriteFirmware user canceled at block %d"};
+inline constexpr Text kWrn9024{"WRN9024 cmdCancel Benutzer Abbruch Texte schreiben",
+                               "WRN9024 cmdCancel User canceled writing texts"};
+inline constexpr Text kInf9030{"INF9030 COM Gerät %d  Schreiben >Anzeigetexte< OK",
+                               "INF9030 COM Device %d Writing >Display texts< OK"};
+
+}  // namespace qx::texttransfer

@@ -1,0 +1,243 @@
+#include "link/transfers/text_transfers.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "link/blocks/text_entry.h"
+#include "link/blocks/text_memory_image.h"
+#include "link/transfers/block_transfers.h"
+#include "link/transfers/text_messages.h"
+
+namespace qx {
+
+using namespace texttransfer;
+
+namespace {
+constexpr std::uint8_t kTextBlock = 'G';
+constexpr std::uint8_t kBlockLen = 0x83;  // LEN of a text block frame: no address
+}  // namespace
+
+std::string TextTransfers::Seconds(std::int64_t since) const {
+    return std::to_string((s_.clock().NowMs() - since) / 1000);
+}
+
+bool TextTransfers::ToFastSpeed() {
+    DeviceLink& link = s_.link();
+    if (link.ChangeBaudRate(link.MaxFlashSpeed)) return true;
+    const std::string q = Fmt(kWrn9076, s_.lang(), link.actPortName(), link.MaxFlashSpeed);
+    return s_.dialogs().Show(DialogKind::YesNo, q) != DialogAnswer::Yes;
+}
+
+// ------------------------------------------------------------------------------------------ read
+
+bool TextTransfers::ReadTexte(TDeviceData& dev, int devAdr, Progress* pgb, TextReadReport* report) {
+    TextReadReport rep;
+    bool ok = false;
+    s_.Guarded("ERR9084", kOpRead, [&] { return ok = ExecReadTexte(dev, devAdr, pgb, rep); });
+    s_.link().CloseConnectionOk();
+    if (report) *report = rep;
+    return ok;
+}
+
+bool TextTransfers::RequestEntry(int devAdr) {
+    static constexpr const char* kLabels[] = {"READTEXT ", "REPEAT 1 ", "REPEAT 2 "};
+    static constexpr int kWaitMs[] = {500, 1000, 1000};
+    DeviceLink& link = s_.link();
+    const Bytes frame = link.BuildCmdFrame('E', devAdr);
+    TCmdResult r = CmdTimeout;
+    for (int i = 0; i < 3; ++i) {
+        link.MyComWrite(frame, kLabels[i]);
+        if ((r = link.WaitForAck(kWaitMs[i])) == CmdAck) return true;
+    }
+    link.MyComWrite(link.BuildCmdFrame('J', devAdr), "DBG8004 cmdCancel Abbruch Texte auslesen ");
+    link.ShowComError(r, "ReadMessages Repeat 3");
+    return false;
+}
+
+bool TextTransfers::ReadEntries(TDeviceData& dev, int devAdr, Progress* pgb, TextReadReport& rep) {
+    DeviceLink& link = s_.link();
+    const Lang l = s_.lang();
+    dev.SysTexte.clear();
+    dev.FatTexte.clear();
+    const std::int64_t start = s_.clock().NowMs();
+    TransferSteps::Label(pgb, Fmt(kInf9035, l, devAdr));
+    TransferSteps::Range(pgb, 0);
+    blocks::TextListBuilder lists(dev.FatTexte, dev.SysTexte);
+    int format = blocks::kTextFormatNone;
+    for (bool more = true; more;) {
+        if (rep.announced > 0) TransferSteps::Position(pgb, rep.read);
+        Bytes answer;
+        if (!RequestEntry(devAdr) || !link.ReadData(answer, devAdr)) return false;
+        if (s_.ctx().UserCancel()) {
+            s_.Post('W', Fmt(kWrn9021, l, rep.read));
+            link.MyComWrite(link.BuildCmdFrame('J', 0), kWrn9022.in(l));
+            rep.cancelled = true;
+            break;
+        }
+        switch (blocks::ClassifyTextAnswer(answer)) {
+            case blocks::TextAnswerKind::End: more = false; break;
+            case blocks::TextAnswerKind::Entry:
+                lists.Add(blocks::DecodeTextEntry(answer, format));
+                ++rep.read;
+                break;
+            case blocks::TextAnswerKind::Header: {
+                const blocks::TextHeader h = blocks::DecodeTextHeader(answer);
+                format = h.format;
+                if (h.text != "TXT") {
+                    more = false;
+                    break;
+                }
+                rep.headerSeen = true;
+                dev.cfg.msgConf.cTxtformat = static_cast<std::uint8_t>(format);
+                rep.announced = h.count;
+                TransferSteps::Range(pgb, h.count);
+                break;
+            }
+        }
+    }
+    s_.Post('I', Fmt(kInf9021, l, devAdr));
+    const std::string secs = Seconds(start), n = std::to_string(rep.announced);
+    link.MyLog("==> INF0422 READTEXT beendet nach " + secs + " Sekunden,  " + n + " Texte gelesen");
+    s_.Post('I', "INF0422 READTEXT beendet nach " + secs + " Sekunden  " + n + " Texte gelesen");
+    return true;
+}
+
+void TextTransfers::ReadWarnings(const TextReadReport& rep) {
+    const Lang l = s_.lang();
+    if (!rep.headerSeen) {
+        s_.dialogs().Warning(kWrn9052.in(l));
+        s_.Post('I', "INF0423 READTEXT Keine Texte im Gerät vorhanden");
+    } else if (rep.read != rep.announced) {
+        s_.dialogs().Warning(Fmt(kWrn9053, l, rep.announced, rep.read));
+    }
+}
+
+bool TextTransfers::ExecReadTexte(TDeviceData& dev, int devAdr, Progress* pgb, TextReadReport& rep) {
+    DeviceLink& link = s_.link();
+    BlockTransfers(env_).ReadConfig(dev.cfg, devAdr, pgb);  // what it brings is a bonus, not a condition
+    if (link.ComOpenQuelix()) link.SendAck();
+    bool read = false;
+    if (link.ReadDeviceInfo(dev.cfg, devAdr, pgb) && ToFastSpeed()) {
+        link.Sleep(100);
+        read = ReadEntries(dev, devAdr, pgb, rep);
+    }
+    link.MyComWrite(link.BuildCmdFrame('J', devAdr), "DBG8014 cmdCancel ENDE Texte auslesen ");
+    link.SetBaudRate(kBaudCommand);
+    // A read that failed has said why; the count warnings are for reads that ran to their end.
+    if (read) ReadWarnings(rep);
+    return read;
+}
+
+// ------------------------------------------------------------------------------------------ write
+
+bool TextTransfers::WriteTexte(const TDeviceData& dev, int devAdr, Progress* pgb, TextWriteReport* report) {
+    TextWriteReport rep;
+    bool ok = false;
+    s_.Guarded("ERR9085", kOpWrite, [&] { return ok = ExecWriteTexte(dev, devAdr, pgb, rep); });
+    s_.link().CloseConnectionOk();
+    if (report) *report = rep;
+    return ok;
+}
+
+bool TextTransfers::BuildImage(const TDeviceData& dev, const TDevCfg& info, TextWriteReport& rep) {
+    const Lang l = s_.lang();
+    auto& buf = s_.ctx().TransferBuffer;
+    const blocks::TextImage img = blocks::BuildTextMemoryImage(
+        dev.FatTexte, dev.cfg.msgConf.cTxtformat, blocks::MdFormatOfBuild(info.deviceInfo.Build.view()), buf.size());
+    if (img.threeDigitDetector) {
+        s_.ShowError(kErr9045.in(l));
+        return false;
+    }
+    for (bool cut : img.cut)
+        if (cut) s_.dialogs().Error(kErr001.in(l));
+    if (img.skipped > 0) s_.dialogs().Error(kErr9102.in(l));
+    const auto end = std::copy(img.bytes.begin(), img.bytes.end(), buf.begin());
+    std::copy(std::begin(blocks::kTextEnd), std::end(blocks::kTextEnd), end);
+    s_.ctx().TransferLen = img.bytes.size() + sizeof blocks::kTextEnd;
+    rep.count = img.count;
+    return true;
+}
+
+bool TextTransfers::SendBlocks(Progress* pgb, TextWriteReport& rep) {
+    DeviceLink& link = s_.link();
+    const auto& buf = s_.ctx().TransferBuffer;
+    const std::size_t blocks = s_.ctx().TransferLen / kBlockDataLen + 1;  // a last block even when it ends flush
+    Bytes f(kBlockDataLen + 5);
+    for (std::size_t k = 0; k < blocks; ++k) {
+        f.assign({kStx, kBlockLen, kTextBlock});
+        const std::size_t at = std::min(k * kBlockDataLen, buf.size());
+        const std::size_t n = std::min(kBlockDataLen, buf.size() - at);
+        f.insert(f.end(), buf.begin() + static_cast<std::ptrdiff_t>(at), buf.begin() + static_cast<std::ptrdiff_t>(at + n));
+        f.resize(3 + kBlockDataLen, 0xFF);
+        f.push_back(kEtx);
+        f.push_back(FrameChecksum(f.data() + 1, f.size() - 1));
+        link.MyComWrite(f, "BLOCK ");
+        TCmdResult r = link.WaitForAck(500);
+        while (r == CmdNak && rep.nakRepeats < kMaxNakRepeats) {
+            ++rep.nakRepeats;
+            link.MyComWrite(f, "BLOCK REP");
+            r = link.WaitForAck(1000);
+        }
+        if (r != CmdAck) {
+            link.ShowComError(r, "WriteTexte CmdAck " + std::to_string(k));
+            return false;
+        }
+        rep.blocks = static_cast<int>(k + 1);
+        TransferSteps::Position(pgb, rep.blocks);
+        if (s_.ctx().UserCancel()) {
+            s_.Post('W', Fmt(kWrn9023, s_.lang(), static_cast<int>(k)));
+            link.MyComWrite(link.BuildCmdFrame('J', 0), kWrn9024.in(s_.lang()));
+            link.SetBaudRate(kBaudCommand);  // the device is back at it after the end command
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TextTransfers::ExecWriteTexte(const TDeviceData& dev, int devAdr, Progress* pgb, TextWriteReport& rep) {
+    DeviceLink& link = s_.link();
+    const Lang l = s_.lang();
+    const TMsgConfData& mc = dev.cfg.msgConf;
+    const auto counts = blocks::CountTextEntries(dev.FatTexte);
+    const int total = counts[0] + counts[1] + counts[2];
+    const int maxMsg = mc.MaxMsg ? mc.MaxMsg : MaxMsgOfFormat(std::max<int>(mc.cTxtformat, 1));
+    if (total > maxMsg) {
+        s_.ShowError(Fmt(kErr9062, l, maxMsg, total - maxMsg));
+        return false;
+    }
+    auto& buf = s_.ctx().TransferBuffer;
+    std::fill(buf.begin(), buf.end(), 0xFF);
+    const std::int64_t start = s_.clock().NowMs();
+    if (link.MakeConnection(pgb, true) != CmdAck) return false;
+    auto info = std::make_unique<TDevCfg>();
+    if (!link.ReadDeviceInfo(*info, devAdr, pgb)) {
+        if (!link.deviceConnected()) link.ShowComError(CmdTimeout, "READ_DevInfo CmdACK ");
+        return false;
+    }
+    TransferSteps::Label(pgb, Fmt(kInf9050, l, devAdr));
+    if (!BuildImage(dev, *info, rep)) return false;
+    link.Sleep(10);
+    if (!ToFastSpeed()) return false;
+    link.Sleep(100);
+    TransferSteps::Range(pgb, static_cast<int>(s_.ctx().TransferLen / kBlockDataLen));
+    link.SendAck();
+    link.MyComWrite(link.BuildCmdFrame('e', devAdr), "Write Texte ");
+    Bytes answer;
+    if (const TCmdResult r = link.ReadAnswer(answer, 4000); r != CmdDataOk) {
+        link.ShowComError(r, "WriteTexte DataOK 0");
+        return false;
+    }
+    if (!SendBlocks(pgb, rep)) return false;
+    s_.WriteEndFrame(kTextBlock, "BLOCK ");
+    s_.Post('I', Fmt(kInf9030, l, devAdr));
+    const std::string secs = Seconds(start);
+    link.MyLog("==> INF0428 WRITETEXT beendet nach " + secs + " Sekunden");
+    s_.Post('I', "INF0428 WRITETEXT beendet nach " + secs + " Sekunden");
+    if (rep.nakRepeats > 0)
+        s_.Post('W', "WRN4003 Flash Anzahl Stoerungen bei Übertragung der Texte " + std::to_string(rep.nakRepeats));
+    link.ChangeBaudRate("19200");
+    link.SetBaudRate(kBaudCommand);
+    return true;
+}
+
+}  // namespace qx

@@ -1,0 +1,255 @@
+// Message texts written to and read from the simulated device's text memory: the blocks on the wire,
+// the memory the device keeps, the limits and the cancel paths, and the same under injected faults.
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "link/blocks/text_memory_image.h"
+#include "link/device_info.h"
+#include "link/transfers/text_transfers.h"
+#include "sim_runner.h"
+#include "text_memory.h"
+#include "transfer_fixture.h"
+
+namespace qx {
+// A failing comparison shows the row, not its bytes.
+inline void PrintTo(const TFatDataType& r, std::ostream* os) {
+    *os << r.sLinie << "/" << r.sMelder << " [" << r.AlText1 << "|" << r.AlText2 << "|" << r.AlText3 << "] ["
+        << r.StText1 << "|" << r.StText2 << "|" << r.StText3 << "]";
+}
+}  // namespace qx
+
+namespace qx::test {
+namespace {
+
+std::vector<TFatDataType> Rows(int n, bool faults = false, int detectorDigits = 2) {
+    std::vector<TFatDataType> rows;
+    for (int i = 0; i < n; ++i) {
+        TFatDataType r;
+        r.sLinie = std::to_string(100 + i);
+        r.sMelder = std::to_string(detectorDigits == 3 ? 100 + i % 900 : 1 + i % 99);
+        r.AlText1 = "Brand " + std::to_string(i);
+        r.AlText2 = "Halle " + std::to_string(i % 7);
+        r.AlText3 = "Tor " + std::to_string(i % 3);
+        if (faults) r.StText1 = "Kabel", r.StText2 = "Linie " + std::to_string(i), r.StText3 = "Keller";
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+// The rows as a format stores them: without a third line where it has none.
+std::vector<TFatDataType> AsStored(std::vector<TFatDataType> rows, int format) {
+    if (FatInputMask(format).LT3 == 0)
+        for (auto& r : rows) r.AlText3.clear(), r.StText3.clear(), r.AbText3.clear();
+    return rows;
+}
+
+TDeviceData Device(int format, std::vector<TFatDataType> rows) {
+    TDeviceData d;
+    d.cfg.msgConf.cTxtformat = static_cast<std::uint8_t>(format);
+    d.FatTexte = std::move(rows);
+    return d;
+}
+
+// What the device must hold after a write: the image, FF 00, then 0xFF to the end of the last block.
+Bytes ExpectedMemory(const TDeviceData& d, TMdFormat md) {
+    Bytes m = blocks::BuildTextMemoryImage(d.FatTexte, d.cfg.msgConf.cTxtformat, md, kTransferBufferSize).bytes;
+    m.push_back(0xFF);
+    m.push_back(0x00);
+    m.resize((m.size() / 128 + 1) * 128, 0xFF);
+    return m;
+}
+
+class TextTransferTest : public TransferFixture {
+protected:
+    void SetUp() override {
+        TransferFixture::SetUp();
+        sim::InstallTextHandlers(bus, texts);
+        wire->SetResponder([this](const Bytes& b) { return Reply(b); });
+    }
+
+    // The simulator's faults, plus NAKs for the first `nakBlocks` text blocks; a device that NAKs has
+    // not taken the frame.
+    Bytes Reply(const Bytes& written) {
+        const bool block = written.size() > 3 && written[0] == kStx && written[2] == 'G' && written[1] > 3;
+        Bytes out = Respond(written);
+        const bool acked = !out.empty() && out[0] == kAck;
+        if (block && acked && nakBlocks > 0) {
+            --nakBlocks;
+            out = {kNak};
+        }
+        out = sim::ApplyFaults(std::move(out), faults, rng);
+        if (acked && (out.empty() || out[0] != kAck)) bus.Rejected();
+        return out;
+    }
+
+    bool Write(const TDeviceData& d, TextWriteReport* rep = nullptr) {
+        return TextTransfers(env()).WriteTexte(d, 1, &progress, rep);
+    }
+    bool Read(TDeviceData& d, TextReadReport* rep = nullptr) { return TextTransfers(env()).ReadTexte(d, 1, &progress, rep); }
+    const Bytes& Memory() { return texts->memory[1]; }
+
+    std::shared_ptr<sim::TextMemoryStore> texts = std::make_shared<sim::TextMemoryStore>();
+    int nakBlocks = 0;
+    sim::Faults faults;
+    std::mt19937 rng;
+};
+
+TEST_F(TextTransferTest, WrittenMemoryReadsBackInEveryLayout) {
+    struct Case {
+        int format;
+        const char* build;
+        int wireFormat;
+    } cases[] = {{1, "Nov 26 2021 00:00:00", 1}, {4, "Nov 26 2021 00:00:00", 4}, {1, "Jan 27 2024 00:00:00", 5},
+                 {3, "Jan 27 2024 00:00:00", 6}, {2, "Jan 26 2024 00:00:00", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        Dev().buildText = c.build;
+        const TDeviceData d = Device(c.format, Rows(40, true));
+        TextWriteReport wr;
+        ASSERT_TRUE(Write(d, &wr));
+        EXPECT_EQ(Memory(), ExpectedMemory(d, blocks::MdFormatOfBuild(BuildStampOfText(c.build))));
+        EXPECT_EQ(Memory()[4], c.wireFormat);
+        EXPECT_EQ(wr.count, (std::array<int, 3>{40, 40, 0}));
+        EXPECT_EQ(port->BaudRate(), 19200);
+
+        auto back = std::make_unique<TDeviceData>();
+        back->FatTexte = Rows(3);  // replaced, not added to
+        TextReadReport rr;
+        ASSERT_TRUE(Read(*back, &rr));
+        EXPECT_TRUE(rr.complete());
+        EXPECT_EQ(rr.read, 80);
+        EXPECT_EQ(back->FatTexte, AsStored(d.FatTexte, c.format));
+        EXPECT_EQ(back->cfg.msgConf.cTxtformat, c.wireFormat);
+        EXPECT_EQ(port->BaudRate(), 19200);
+        EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().text;
+    }
+}
+
+TEST_F(TextTransferTest, ImageEndingOnABlockBoundaryStillGetsItsLastBlock) {
+    // 15 + 87 * 41 + 2 = 3584 = 28 * 128 bytes of format 5.
+    Dev().buildText = "Jan 27 2024 00:00:00";
+    const TDeviceData d = Device(5, Rows(87));
+    TextWriteReport rep;
+    ASSERT_TRUE(Write(d, &rep));
+    EXPECT_EQ(SentFrames('G'), 29);
+    EXPECT_EQ(rep.blocks, 29);
+    EXPECT_EQ(Memory().size(), 29u * 128);
+    EXPECT_EQ(texts->refused.count(1), 0u);
+}
+
+TEST_F(TextTransferTest, ThreeDigitDetectorOnA2DigitBuildStopsBeforeSending) {
+    Dev().buildText = "Jan 26 2024 00:00:00";  // 240126.0000: not after it
+    EXPECT_FALSE(Write(Device(5, Rows(3, false, 3))));
+    EXPECT_TRUE(ShownContains("ERR9045"));
+    EXPECT_EQ(SentFrames('e'), 0);
+    EXPECT_EQ(port->BaudRate(), 19200);
+}
+
+TEST_F(TextTransferTest, MoreTextsThanTheDeviceHoldsAreRefused) {
+    TDeviceData d = Device(1, Rows(3, true));
+    d.cfg.msgConf.MaxMsg = 5;
+    const int connects = SentFrames('@');
+    EXPECT_FALSE(Write(d));
+    EXPECT_TRUE(ShownContains("maximum of 5 messages\r\nThere are 1 messages too many"));
+    EXPECT_EQ(SentFrames('@'), connects);
+}
+
+TEST_F(TextTransferTest, HundredNakRepeatsAreAllowedPerWrite) {
+    struct Case {
+        int naks;
+        bool ok;
+    } cases[] = {{100, true}, {101, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.naks);
+        texts->memory.clear();
+        nakBlocks = c.naks;
+        const TDeviceData d = Device(1, Rows(200));
+        TextWriteReport rep;
+        EXPECT_EQ(Write(d, &rep), c.ok);
+        EXPECT_EQ(rep.nakRepeats, 100);
+        if (c.ok) {
+            EXPECT_EQ(Memory(), ExpectedMemory(d, tMdFormat2));
+            EXPECT_TRUE(PostedContains(PostKind::LogLine, "W WRN4003 Flash Anzahl Stoerungen bei Übertragung der Texte 100"));
+        } else {
+            EXPECT_TRUE(ShownContains("ERR9121"));
+            EXPECT_EQ(texts->memory.count(1), 0u);
+        }
+        EXPECT_EQ(port->BaudRate(), 19200);
+    }
+}
+
+TEST_F(TextTransferTest, DeviceWithoutTextsWarnsAndGivesAnEmptyList) {
+    auto d = std::make_unique<TDeviceData>();
+    d->FatTexte = Rows(2);
+    TextReadReport rep;
+    EXPECT_TRUE(Read(*d, &rep));
+    EXPECT_TRUE(d->FatTexte.empty());
+    EXPECT_FALSE(rep.headerSeen);
+    EXPECT_TRUE(ShownContains("WRN9052"));
+    EXPECT_TRUE(PostedContains(PostKind::LogLine, "INF0423"));
+}
+
+TEST_F(TextTransferTest, CancelledReadKeepsWhatCameAndEndsTheDevice) {
+    Dev().data.FatTexte = Rows(10);
+    CancelAt('E', 5);  // header and three entries came before
+    auto d = std::make_unique<TDeviceData>();
+    TextReadReport rep;
+    EXPECT_TRUE(Read(*d, &rep));
+    EXPECT_TRUE(rep.cancelled);
+    ASSERT_EQ(d->FatTexte.size(), 3u);
+    EXPECT_EQ(d->FatTexte[2], AsStored(Rows(3), 1)[2]);
+    EXPECT_TRUE(PostedContains(PostKind::LogLine, "WRN9021 ReadTexts user canceled at text number 3"));
+    EXPECT_TRUE(LogContains("WRN9022"));
+    EXPECT_TRUE(ShownContains("Expected number: 10"));
+    EXPECT_EQ(port->BaudRate(), 19200);
+}
+
+TEST_F(TextTransferTest, CancelledWriteLeavesTheDeviceMemoryAlone) {
+    CancelAt('G', 3);
+    EXPECT_FALSE(Write(Device(1, Rows(50))));
+    EXPECT_EQ(SentFrames('G'), 3);
+    EXPECT_TRUE(PostedContains(PostKind::LogLine, "WRN9023 WriteFirmware user canceled at block 2"));
+    EXPECT_TRUE(LogContains("WRN9024"));
+    EXPECT_EQ(texts->memory.count(1), 0u);
+    EXPECT_EQ(port->BaudRate(), 19200);
+}
+
+// Under dropped, NAKed and corrupted answers a write either leaves exactly the texts in the device
+// or fails with a message; a read either brings all of them or says what went wrong.
+TEST_F(TextTransferTest, FaultsNeverGiveSuccessWithOtherTexts) {
+    const TDeviceData d = Device(4, Rows(120, true));
+    const Bytes want = ExpectedMemory(d, tMdFormat2);
+    int writesOk = 0, readsOk = 0;
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(seed);
+        faults = {0.02 * (seed % 3), 0.05 * (seed % 4), 0.05 * (seed % 2), 0, seed};
+        rng.seed(seed);
+        texts->memory.clear();
+        dialogs.shown.clear();
+        if (Write(d)) {
+            ++writesOk;
+            EXPECT_EQ(Memory(), want);
+        } else {
+            EXPECT_FALSE(dialogs.shown.empty());
+        }
+        EXPECT_EQ(port->BaudRate(), 19200);
+
+        texts->memory[1] = want;
+        dialogs.shown.clear();
+        auto back = std::make_unique<TDeviceData>();
+        TextReadReport rep;
+        if (Read(*back, &rep) && rep.complete()) {
+            ++readsOk;
+            EXPECT_EQ(back->FatTexte, d.FatTexte);
+        } else {
+            EXPECT_FALSE(dialogs.shown.empty());
+        }
+        EXPECT_EQ(port->BaudRate(), 19200);
+    }
+    EXPECT_GT(writesOk, 0);
+    EXPECT_GT(readsOk, 0);
+}
+
+}  // namespace
+}  // namespace qx::test
