@@ -4,8 +4,6 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
-#include <set>
-#include <thread>
 
 #include "cli_context.h"
 #include "cli_dialogs.h"
@@ -14,20 +12,13 @@
 #include "link/port_open_text.h"
 #include "link/posix_serial_port.h"
 #include "model/data_folder.h"
-#include "monitor/espa_line.h"
-#include "monitor/espa_log_files.h"
+#include "monitor/espa_monitor_session.h"
 #include "monitor/espa_monitor_settings.h"
 
 namespace qx::cli {
 namespace {
 
 constexpr const char* kMonitorSettingsFile = "Tarnwick.ini";
-constexpr int kStartFrameRate = 19200;
-constexpr int kStartFrameWaitMs = 500;
-constexpr int kReadStepMs = 100;
-// A command frame with the letter T and no address, sent before listening.
-constexpr std::string_view kStartFrame{"\x02\x03T\x03T", 5};
-constexpr int kRates[] = {600, 1200, 2400, 4800, 9600, 19200, 38400, 57600};
 
 constexpr Text kErrRate{"ERR9201 Die Baudrate %s ist nicht erlaubt. Eine von 600, 1200, 2400, 4800, 9600, 19200, 38400, "
                         "57600 wählen.",
@@ -50,14 +41,6 @@ struct MonitorOptions {
     std::string settingsFile;
 };
 
-void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-std::optional<int> RateOf(const std::string& text) {
-    for (int r : kRates)
-        if (text == std::to_string(r)) return r;
-    return std::nullopt;
-}
-
 // The settings file's folder and the folder "LOGESPA" lies in: the data folder unless given.
 std::optional<std::string> DataFolder(CliContext& ctx) {
     const auto choice = SettleDataFolder(ProgramFolder(), UserDataFolder());
@@ -68,96 +51,31 @@ std::optional<std::string> DataFolder(CliContext& ctx) {
     return choice->folder;
 }
 
-// Tells the device to mirror its ESPA line here: the frame at the command rate, then the port is
-// closed and left alone for a moment.
-bool SendStartFrame(PosixSerialPort& port, CliContext& ctx) {
-    port.SetBaudRate(kStartFrameRate);
-    port.SetFraming(LineFraming{});
-    const PortOpenResult r = port.Open();
-    if (!r.ok()) {
-        Fail(ctx, PortOpenErrorText(r, port.Name(), ctx.lang()), 2);
-        return false;
-    }
-    port.Write(reinterpret_cast<const std::uint8_t*>(kStartFrame.data()), kStartFrame.size());
-    Sleep(kStartFrameWaitMs);
-    port.Close();
-    Sleep(kStartFrameWaitMs);
-    return true;
-}
-
-class MonitorRun {
+// Prints the views: the hex lines on request, an information line (which reaches every view) once.
+class MonitorPrinter : public EspaMonitorSink {
 public:
-    MonitorRun(const CliContext& ctx, const MonitorOptions& o, PosixSerialPort& port, const std::string& logFolder)
-        : o_(o), port_(port), dialogs_(ctx), logs_(logFolder, SystemClock::Instance(), ctx.lang()),
-          line_(SystemClock::Instance(), dialogs_, ctx.lang(), MakeIo(), MakeViews(), &logs_) {
-        logs_.onError = [this](const std::string& m) {
-            if (logErrors_.insert(m).second) std::cerr << m << '\n';
-        };
-    }
+    explicit MonitorPrinter(bool hex) : hex_(hex) {}
 
-    int Run(int mode) {
-        line_.SetMode(mode);
-        line_.SetPortName(port_.Name());
-        line_.logging = !o_.noLogging;
-        line_.Start();
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(o_.seconds);
-        std::string pending;
-        std::uint8_t buf[1024];
-        while (line_.Listening() && !Interrupted() && (o_.seconds == 0 || std::chrono::steady_clock::now() < end)) {
-            const int n = port_.Read(buf, sizeof buf, kReadStepMs);
-            if (n < 0) {
-                line_.PortFailed();
+    void Line(EspaView view, const std::string& l) override {
+        switch (view) {
+            case EspaView::Hex:
+                if (hex_) std::cout << l << '\n';
                 break;
-            }
-            pending.append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(n));
-            pending.erase(0, line_.OnReceive(pending));
-            line_.Poll();
+            case EspaView::Data:
+                std::cout << l << '\n';
+                lastData_ = l;
+                break;
+            case EspaView::Telegram:
+                if (l != lastData_) std::cout << l << '\n';
+                break;
         }
-        const bool stoppedItself = !line_.Listening();
-        if (line_.Listening()) line_.Stop();
-        std::cout.flush();
-        return stoppedItself ? 1 : 0;
     }
+    void Status(int, const std::string& text) override { std::cout << text << '\n'; }
+    void Error(const std::string& message) override { std::cerr << message << '\n'; }
 
 private:
-    EspaLine::Io MakeIo() {
-        EspaLine::Io io;
-        io.send = [this](std::string_view b) { port_.Write(reinterpret_cast<const std::uint8_t*>(b.data()), b.size()); };
-        io.wait = [](int ms) { Sleep(ms); };
-        bool cts = false;
-        // A line without modem lines (a pseudo-terminal) has no status to show, which is no fault.
-        if (port_.GetCts(cts) != ModemLineResult::NotSupported) {
-            io.readCts = [this]() -> std::optional<bool> {
-                bool on = false;
-                if (port_.GetCts(on) != ModemLineResult::Ok) return std::nullopt;
-                return on;
-            };
-        }
-        return io;
-    }
-
-    EspaLine::Views MakeViews() {
-        EspaLine::Views v;
-        if (o_.hex) v.hex = [](const std::string& l) { std::cout << l << '\n'; };
-        v.data = [this](const std::string& l) {
-            std::cout << l << '\n';
-            lastData_ = l;
-        };
-        // An information line reaches every view; it is printed once.
-        v.telegram = [this](const std::string& l) {
-            if (l != lastData_) std::cout << l << '\n';
-        };
-        v.status = [](int, const std::string& text) { std::cout << text << '\n'; };
-        return v;
-    }
-
-    const MonitorOptions& o_;
-    PosixSerialPort& port_;
-    CliDialogs dialogs_;
-    EspaLogFiles logs_;
-    EspaLine line_;
+    bool hex_;
     std::string lastData_;
-    std::set<std::string> logErrors_;
 };
 
 void RunMonitor(CliContext& ctx, const MonitorOptions& o) {
@@ -174,29 +92,35 @@ void RunMonitor(CliContext& ctx, const MonitorOptions& o) {
     if (ctx.port.empty() && settings.comPort.find('/') != std::string::npos) ctx.port = settings.comPort;
     if (!DeviceSession::NeedPort(ctx, false)) return;  // the device's port is not the ESPA line
     const std::string rateText = o.baud.empty() ? settings.baudrate : o.baud;
-    const std::optional<int> rate = RateOf(rateText);
+    const std::optional<int> rate = EspaMonitorRate(rateText);
     if (!rate) return Fail(ctx, Fmt(kErrRate, lang, rateText), 2);
     const std::optional<LineFraming> framing = settings.Framing();
     if (!framing) return Fail(ctx, Fmt(kErrFraming, lang, settings.databits, settings.parity, settings.stopbits), 2);
-    const int mode = o.gsm ? 2 : settings.geraet;
 
     WatchInterrupt();
+    EspaMonitorOptions options;
+    options.mode = o.gsm ? 2 : settings.geraet;
+    options.baudRate = *rate;
+    options.framing = *framing;
+    options.logging = !o.noLogging;
+    options.logFolder = ctx.logDir.empty() ? *dataFolder : ctx.logDir;
     PosixSerialPort port(ctx.port);
-    if (!SendStartFrame(port, ctx)) return;
-    port.SetBaudRate(*rate);
-    port.SetFraming(*framing);  // a closed port takes any valid framing; Open() applies it
-    const PortOpenResult r = port.Open();
+    CliDialogs dialogs(ctx);
+    MonitorPrinter printer(o.hex);
+    EspaMonitorSession session(port, SystemClock::Instance(), dialogs, lang, printer, options);
+    const PortOpenResult r = session.Open();
     if (!r.ok()) return Fail(ctx, PortOpenErrorText(r, ctx.port, lang), 2);
-    port.SetDtr(true);
-    port.SetRts(true);
-    std::cerr << Fmt(kInfListening, lang, mode == 1 ? "ESPA" : "GSM", ctx.port, *rate) << '\n';
+    std::cerr << Fmt(kInfListening, lang, options.mode == 1 ? "ESPA" : "GSM", ctx.port, *rate) << '\n';
     if (!ctx.logDir.empty()) {
         std::error_code ec;  // a folder that cannot be made is reported by the first log line
         std::filesystem::create_directories(ctx.logDir, ec);
     }
-    MonitorRun run(ctx, o, port, ctx.logDir.empty() ? *dataFolder : ctx.logDir);
-    ctx.exitCode = run.Run(mode);
-    port.Close();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(o.seconds);
+    const EspaMonitorEnd how = session.Run({}, [&] {
+        return Interrupted() || (o.seconds != 0 && std::chrono::steady_clock::now() >= end);
+    });
+    std::cout.flush();
+    ctx.exitCode = how == EspaMonitorEnd::LineStopped ? 1 : 0;
 }
 
 CommandRegistration reg(70, [](CLI::App& app, CliContext& ctx) {
