@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <sys/prctl.h>
 
 #include "link/frame.h"
 
@@ -43,7 +44,7 @@ void SimRunner::Paced(const Bytes& b) {
     }
     // 10 bits a byte at the device's current rate.
     const auto perByte = std::chrono::nanoseconds(10'000'000'000LL / bus_.lineRate());
-    auto due = std::chrono::steady_clock::now();
+    auto due = std::max(std::chrono::steady_clock::now(), inputDue_);
     for (std::uint8_t c : b) {
         due += perByte;
         std::this_thread::sleep_until(due);
@@ -53,11 +54,11 @@ void SimRunner::Paced(const Bytes& b) {
 
 void SimRunner::AwaitArrival(std::size_t n) {
     if (!pace_) return;
-    // The bytes the PC wrote at once reach a real device one after the other at the line rate.
+    // The bytes the PC wrote at once reach a real device one after the other at the line rate; the
+    // answer leaves after the last of them (Paced waits for both at once).
     const auto now = std::chrono::steady_clock::now();
     inputDue_ = std::max(inputDue_, now) + std::chrono::nanoseconds(10'000'000'000LL * static_cast<long long>(n) /
                                                                      bus_.lineRate());
-    std::this_thread::sleep_until(inputDue_);
 }
 
 Bytes ApplyFaults(Bytes out, const Faults& faults, std::mt19937& rng) {
@@ -82,6 +83,8 @@ void SimRunner::Send(Bytes out) {
 }
 
 void SimRunner::Run() {
+    // Pacing sleeps a byte time at a time: the default timer slack of 50 us would stretch each.
+    if (pace_) ::prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL);
     std::uint8_t buf[4096];
     while (!stop_) {
         const bool streaming = bus_.stream() != StreamKind::None;
