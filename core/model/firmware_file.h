@@ -71,7 +71,7 @@ struct FirmwareFileName {
     std::string build;     // yyMMdd
 };
 FirmwareFileName SplitFirmwareFileName(std::string_view path);
-// Identity of the file (Part 2.2 decoding); `Build` is the 6-character build date.
+// Identity of the file (decoded like a device's firmware string); `Build` is the 6-character build date.
 TDevInfoRec IdentityOfFirmwareFile(std::string_view path, const SystemCatalogue& cat, Lang lang);
 // The build a device record takes after the firmware went in: build date, ".", header version.
 std::string BuildAfterFirmware(const FirmwareFileName& name, const FirmwareHeader& h);
