@@ -304,5 +304,33 @@ TEST_F(FirmwareTransfer, FailedFlashAsksToTryAgainAndTheSecondAttemptWorks) {
     EXPECT_EQ(Programmed(kImage256K), ImageAndVectors(file, kImage256K));
 }
 
+TEST_F(FirmwareTransfer, FlashUnderLineFaultsEndsProgrammedOrWithTheStepsMessage) {
+    const FirmwareBytes file = sim::MakeFirmwareFile(recipe);
+    int succeeded = 0;
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        std::mt19937 rng(seed);
+        sim::Faults f;
+        f.nak = 0.001;
+        f.drop = 0.001;
+        f.corrupt = 0.2;
+        fault = [&](const Bytes&, Bytes& out) { out = sim::ApplyFaults(out, f, rng); };
+        dialogs.shown.clear();
+        *store = sim::FirmwareStore();
+        FlashOptions o;
+        o.keep = KeepConfig::Keep;
+        o.maxAttempts = 2;
+        if (Flash(file, o)) {
+            ++succeeded;
+            EXPECT_EQ(Programmed(kImage256K), ImageAndVectors(file, kImage256K)) << seed;
+        } else {
+            const auto codes = ShownCodes();
+            EXPECT_TRUE(std::any_of(codes.begin(), codes.end(), [](const std::string& c) {
+                return c >= "ERR9007" && c <= "ERR9022";
+            })) << seed;
+        }
+    }
+    EXPECT_GT(succeeded, 0);
+}
+
 }  // namespace
 }  // namespace qx::test

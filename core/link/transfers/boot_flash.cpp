@@ -128,8 +128,10 @@ bool BootFlash::StartProgramming(const BootFlashInput& in) {
     if (!answered) return Fail(kErr9014.in(s_.lang()));
     if (b == boot::kAskIdCode) {
         if (!in.idCode) return Fail(in.idCodeError);
-        Bytes cmd{boot::kIdCode, static_cast<std::uint8_t>(kIdCodeLen)};
-        cmd.insert(cmd.end(), in.idCode->begin(), in.idCode->end());
+        Bytes cmd(2 + kIdCodeLen);
+        cmd[0] = boot::kIdCode;
+        cmd[1] = static_cast<std::uint8_t>(kIdCodeLen);
+        std::copy(in.idCode->begin(), in.idCode->end(), cmd.begin() + 2);
         cmd = boot::WithSum(std::move(cmd));
         // The code never reaches the transfer log.
         Bytes logged(cmd.size(), '*');

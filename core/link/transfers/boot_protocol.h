@@ -1,6 +1,7 @@
 #pragma once
 // The processor's boot-mode serial protocol: commands, their check byte and the memory map the PC
 // programs. Pure: the PC side and the simulated boot loader share it.
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
@@ -66,8 +67,10 @@ inline Bytes Command(std::initializer_list<std::uint8_t> body) { return WithSum(
 
 // The selection command of a processor: 10 04 code sum.
 inline Bytes SelectCommand(std::string_view code) {
-    Bytes b{kSelectDevice, static_cast<std::uint8_t>(code.size())};
-    b.insert(b.end(), code.begin(), code.end());
+    Bytes b(2 + code.size());
+    b[0] = kSelectDevice;
+    b[1] = static_cast<std::uint8_t>(code.size());
+    std::copy(code.begin(), code.end(), b.begin() + 2);
     return WithSum(std::move(b));
 }
 
@@ -75,9 +78,10 @@ inline Bytes SelectCommand(std::string_view code) {
 inline Bytes BitRateCommand() { return Command({kBitRate, 0x07, 0x02, 0x40, 0x04, 0xB0, 0x02, 0x08, 0x04}); }
 
 inline Bytes ProgramCommand(std::uint32_t address, const std::uint8_t* line, std::size_t n) {
-    Bytes b{kProgram, static_cast<std::uint8_t>(address >> 24), static_cast<std::uint8_t>(address >> 16),
-            static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address)};
-    b.insert(b.end(), line, line + n);
+    Bytes b(5 + n);
+    b[0] = kProgram;
+    for (int i = 0; i < 4; ++i) b[1 + i] = static_cast<std::uint8_t>(address >> (24 - 8 * i));
+    std::copy_n(line, n, b.begin() + 5);
     return WithSum(std::move(b));
 }
 
