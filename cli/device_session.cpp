@@ -1,6 +1,15 @@
 #include "device_session.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
 #include <iostream>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "interrupt.h"
 
 #include "link/interface_settings.h"
 #include "link/posix_serial_port.h"
@@ -16,11 +25,75 @@ constexpr Text kErr9145{"ERR9145 %s ist fehlgeschlagen. Verbindung und Adresse p
                         "ERR9145 %s failed. Check the connection and the address, then retry with -v."};
 }  // namespace
 
+CliProgress::CliProgress(bool verbose, bool terminal) : verbose_(verbose), terminal_(terminal) {}
+
 void CliProgress::SetLabel(const std::string& text) {
-    if (verbose_) std::cerr << TerminalText(text) << '\n';
+    EndBar();
+    label_ = TerminalText(text);
+    max_ = 0;
+    if (verbose_) std::cerr << label_ << '\n';
 }
 
-DeviceSession::DeviceSession(CliContext& ctx) : ctx_(ctx), dialogs_(ctx), progress_(ctx.verbose) {
+void CliProgress::SetRange(int max) {
+    EndBar();
+    max_ = max;
+    shownTenth_ = -1;
+    start_ = lastDraw_ = std::chrono::steady_clock::now();
+}
+
+std::string CliProgress::BarText(const std::string& label, int pos, int max, double seconds) {
+    constexpr int kWidth = 30;
+    pos = std::clamp(pos, 0, std::max(max, 1));
+    const int filled = max > 0 ? static_cast<int>(static_cast<long long>(pos) * kWidth / max) : 0;
+    const double rate = seconds > 0 ? pos / seconds : 0;
+    std::string text = fmt::format("{} [{}{}] {}/{}  {:.1f}/s", label, std::string(filled, '#'),
+                                   std::string(kWidth - filled, '-'), pos, max, rate);
+    if (rate > 0 && pos < max) {
+        const int left = static_cast<int>((max - pos) / rate);
+        text += fmt::format("  {}:{:02} left", left / 60, left % 60);
+    }
+    return text;
+}
+
+void CliProgress::SetPosition(int pos) {
+    if (max_ < kLongRange) return;
+    const auto now = std::chrono::steady_clock::now();
+    const double secs = std::chrono::duration<double>(now - start_).count();
+    if (terminal_) {
+        // A redraw at most ten times a second; the last step always.
+        if (pos < max_ && now - lastDraw_ < std::chrono::milliseconds(100)) return;
+        lastDraw_ = now;
+        std::cerr << '\r' << BarText(label_, pos, max_, secs) << "\x1b[K" << std::flush;
+        drawn_ = true;
+        return;
+    }
+    const int tenth = static_cast<int>(static_cast<long long>(std::clamp(pos, 0, max_)) * 10 / max_);
+    if (tenth == shownTenth_) return;
+    shownTenth_ = tenth;
+    std::cerr << BarText(label_, pos, max_, secs) << '\n';
+}
+
+void CliProgress::EndBar() {
+    if (drawn_) std::cerr << '\n';
+    drawn_ = false;
+}
+
+bool DeviceSession::Cancellable(const std::function<bool()>& op) {
+    WatchInterrupt();
+    std::atomic<bool> done{false};
+    std::thread watch([&] {
+        while (!done) {
+            if (Interrupted()) progress_.UserCancel = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    const bool ok = op();
+    done = true;
+    watch.join();
+    return ok;
+}
+
+DeviceSession::DeviceSession(CliContext& ctx) : ctx_(ctx), dialogs_(ctx), progress_(ctx.verbose, ::isatty(STDERR_FILENO) != 0) {
     lctx_.lang = ctx.lang();
     auto link = std::make_unique<DeviceLink>(
         [](const std::string& name) { return std::make_unique<PosixSerialPort>(name); }, lctx_, post_, dialogs_);

@@ -1,7 +1,10 @@
 #pragma once
 // One device session of the command line: the link on --port with the front end's seams, the
 // operation runner the transfers go through, and the posted lines shown at the end.
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "cli_context.h"
 #include "cli_dialogs.h"
@@ -12,16 +15,29 @@
 
 namespace qx::cli {
 
-// Label changes on stderr with -v.
+// Label changes on stderr with -v. A long transfer shows its progress on stderr: a bar redrawn in
+// place on a terminal, else a plain line every tenth.
 class CliProgress : public Progress {
 public:
-    explicit CliProgress(bool verbose) : verbose_(verbose) {}
+    static constexpr int kLongRange = 100;  // steps from which a transfer counts as long
+
+    CliProgress(bool verbose, bool terminal);
+    ~CliProgress() override { EndBar(); }
     void SetLabel(const std::string& text) override;
-    void SetRange(int) override {}
-    void SetPosition(int) override {}
+    void SetRange(int max) override;
+    void SetPosition(int pos) override;
+
+    // "label [#####-----] 120/4860  95.2/s  0:49 left"
+    static std::string BarText(const std::string& label, int pos, int max, double seconds);
 
 private:
-    bool verbose_;
+    void EndBar();
+
+    bool verbose_, terminal_;
+    std::string label_;
+    int max_ = 0, shownTenth_ = -1;
+    bool drawn_ = false;
+    std::chrono::steady_clock::time_point start_, lastDraw_;
 };
 
 class DeviceSession {
@@ -38,6 +54,8 @@ public:
     LinkContext& context() { return lctx_; }
     OperationRunner& runner() { return *runner_; }
     int errorsShown() const { return dialogs_.shownErrors(); }
+    // Runs `op` with Ctrl-C as the user's Cancel of the running operation.
+    bool Cancellable(const std::function<bool()>& op);
     // Sets the target address and evaluates the port state once.
     void Target(int address);
     void Drain();

@@ -18,6 +18,7 @@
 #include "pty_link.h"
 #include "sim_runner.h"
 #include "sim_setup.h"
+#include "text_memory.h"
 
 namespace {
 int g_signalPipe[2] = {-1, -1};
@@ -39,6 +40,9 @@ int main(int argc, char** argv) {
     app.add_option("--devices", devices, "Number of default devices when no project is given")->check(CLI::Range(1, 32));
     app.add_option("--connected", connected, "Bus address of the device at the port (default: the first)");
     app.add_option("--dump", dump, "On exit write the devices back to this project file");
+    std::string dumpTexts;
+    app.add_option("--dump-texts", dumpTexts,
+                   "On exit write the text memory of every device written to PREFIX<address>.bin");
     app.add_flag("--pace", pace, "Deliver every byte as slowly as the line rate would");
     app.add_option("--drop", faults.drop, "Share of answers lost (0..1)")->check(CLI::Range(0.0, 1.0));
     app.add_option("--nak", faults.nak, "Share of commands answered by NAK (0..1)")->check(CLI::Range(0.0, 1.0));
@@ -118,6 +122,8 @@ int main(int argc, char** argv) {
     }
     if (powerUp) bus.PowerUp();
     InstallBlockHandlers(bus);
+    auto texts = std::make_shared<TextMemoryStore>();
+    InstallTextHandlers(bus, texts);
     auto firmware = std::make_shared<FirmwareStore>(cpuName == "rx63nf" ? qx::boot::Cpu::RX63NF : qx::boot::Cpu::RX63N);
     if (!firmwareFile.empty()) {
         qx::FirmwareBytes bytes;
@@ -163,6 +169,10 @@ int main(int argc, char** argv) {
         runner.Stop();
         if (!firmwareDump.empty() && !WriteFirmwareDump(firmware->memory, firmwareDump)) {
             std::cerr << "quelix-sim: cannot write " << firmwareDump << '\n';
+            return 1;
+        }
+        if (!dumpTexts.empty() && !DumpTextMemory(*texts, dumpTexts, &error)) {
+            std::cerr << "quelix-sim: " << error << '\n';
             return 1;
         }
         if (!dump.empty() && !DumpBusToProject(bus, dump, &error)) {

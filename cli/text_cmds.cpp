@@ -1,0 +1,120 @@
+// quelix read-texts / write-texts: the message texts of one device.
+#include <iostream>
+#include <memory>
+
+#include "device_session.h"
+#include "model/codepage.h"
+#include "model/project_state.h"
+#include "model/record_json.h"
+#include "project_cli.h"
+
+namespace qx::cli {
+
+namespace {
+
+constexpr Text kErrDeviceIndex{"ERR9146 Das Projekt hat kein Gerät Nummer %d (1..%d, wie 'project show' sie zählt).",
+                               "ERR9146 The project has no device number %d (1..%d, as 'project show' counts them)."};
+constexpr Text kWritten{"%d Texte geschrieben (Alarm %d, Störung %d, Abschaltung %d), %d Blöcke, %d Wiederholungen",
+                        "%d texts written (alarm %d, fault %d, disablement %d), %d blocks, %d repeats"};
+
+nlohmann::json TextsJson(const TDeviceData& d) {
+    nlohmann::json j;
+    j["FatTexte"] = nlohmann::json::array();
+    for (const auto& row : d.FatTexte) j["FatTexte"].push_back(ToJson(row));
+    j["SysTexte"] = nlohmann::json::array();
+    for (const auto& s : d.SysTexte) j["SysTexte"].push_back({{"key", Cp1252ToUtf8(s.key)}, {"msg", ToJson(s.msg)}});
+    return j;
+}
+
+// One line per row: group, detector and the nine texts, separated by tabs.
+void PrintRows(const TDeviceData& d) {
+    for (const auto& r : d.FatTexte) {
+        std::string line = r.sLinie.str() + '\t' + r.sMelder.str();
+        for (const str40* t : {&r.AlText1, &r.AlText2, &r.AlText3, &r.StText1, &r.StText2, &r.StText3, &r.AbText1,
+                               &r.AbText2, &r.AbText3})
+            line += '\t' + t->str();
+        std::cout << Cp1252ToUtf8(line) << '\n';
+    }
+    for (const auto& s : d.SysTexte)
+        std::cout << Cp1252ToUtf8(s.key + '\t' + s.msg.sText1.str() + '\t' + s.msg.sText2.str()) << '\n';
+}
+
+// The device as read, with the defaults of a new device for what a text read does not bring.
+bool SaveAsProject(CliContext& ctx, const TDeviceData& read, const std::string& path) {
+    ProjectState state;
+    AddNewDevice(state);
+    TDeviceData& d = *state.devices.front();
+    d.cfg = read.cfg;
+    d.FatTexte = read.FatTexte;
+    return SaveProjectForCli(ctx, state, path, {});
+}
+
+void RunRead(CliContext& ctx, int address, bool json, const std::string& out) {
+    if (!DeviceSession::NeedPort(ctx)) return;
+    DeviceSession s(ctx);
+    s.Target(address);
+    auto dev = std::make_unique<TDeviceData>();
+    TextReadReport rep;
+    if (!s.Cancellable([&] { return s.runner().ReadTexte(*dev, address, &rep); })) {
+        FailedOperation(ctx, s, "ReadTexte");
+        return;
+    }
+    s.Drain();
+    if (!out.empty()) {
+        if (!SaveAsProject(ctx, *dev, out)) return;
+    } else if (json) {
+        std::cout << TextsJson(*dev).dump(2) << '\n';
+    } else {
+        PrintRows(*dev);
+    }
+    if (!rep.complete()) ctx.exitCode = 3;  // what came is handed over, with the warning shown
+}
+
+void RunWrite(CliContext& ctx, const std::string& project, int device, int address) {
+    if (!DeviceSession::NeedPort(ctx)) return;
+    ProjectState state;
+    if (!LoadProjectForCli(ctx, project, state)) return;
+    const int count = static_cast<int>(state.devices.size());
+    if (device < 1 || device > count) {
+        Fail(ctx, Fmt(kErrDeviceIndex, ctx.lang(), device, count), 2);
+        return;
+    }
+    const TDeviceData& dev = *state.devices[static_cast<std::size_t>(device - 1)];
+    if (address < 0) address = dev.cfg.deviceConf.cVexoAdr;
+    DeviceSession s(ctx);
+    s.Target(address);
+    TextWriteReport rep;
+    if (!s.Cancellable([&] { return s.runner().WriteTexte(dev, address, &rep); })) {
+        FailedOperation(ctx, s, "WriteTexte");
+        return;
+    }
+    s.Drain();
+    const int total = rep.count[0] + rep.count[1] + rep.count[2];
+    std::cout << Fmt(kWritten, ctx.lang(), total, rep.count[0], rep.count[1], rep.count[2], rep.blocks, rep.nakRepeats)
+              << '\n';
+}
+
+CommandRegistration reg(225, [](CLI::App& app, CliContext& ctx) {
+    struct Options {
+        std::string project, out;
+        int address = 1, device = 1, writeAddress = -1;
+        bool json = false;
+    };
+    auto o = std::make_shared<Options>();
+    auto* read = app.add_subcommand("read-texts", "Read the message texts of a device");
+    read->add_option("--address", o->address, "Bus address (default 1)")->check(CLI::Range(0, 64));
+    auto* json = read->add_flag("--json", o->json, "Print FatTexte and SysTexte as JSON");
+    read->add_option("-o,--output", o->out, "Save the device with its texts as a project file (.qpf)")->excludes(json);
+    read->callback([&ctx, o] { RunRead(ctx, o->address, o->json, o->out); });
+
+    auto* write = app.add_subcommand("write-texts", "Write the message texts of a project's device");
+    write->add_option("--project", o->project, "Project file")->required();
+    write->add_option("--device", o->device, "Number of the device in the project, from 1 as 'project show' lists them")
+        ->required();
+    write->add_option("--address", o->writeAddress, "Bus address (default: the device's own)")->check(CLI::Range(0, 64));
+    write->callback([&ctx, o] { RunWrite(ctx, o->project, o->device, o->writeAddress); });
+});
+
+}  // namespace
+
+}  // namespace qx::cli

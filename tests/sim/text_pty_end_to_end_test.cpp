@@ -1,0 +1,89 @@
+// quelix write-texts and read-texts against the simulated device on a pseudo-terminal: 15 550 texts
+// go into the device's text memory byte for byte and come back out of it.
+#include <filesystem>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "link/blocks/text_memory_image.h"
+#include "link/link_context.h"
+#include "model/project_file_reader.h"
+#include "model/project_file_writer.h"
+#include "model/project_state.h"
+#include "model/record_json.h"
+#include "pty_link.h"
+#include "run_program.h"
+#include "sim_runner.h"
+#include "sim_setup.h"
+#include "text_memory.h"
+
+namespace qx::test {
+namespace {
+
+constexpr int kTexts = 15550;
+
+std::vector<TFatDataType> FullDevice() {
+    std::vector<TFatDataType> rows(kTexts);
+    for (int i = 0; i < kTexts; ++i) {
+        rows[i].sLinie = std::to_string(1 + i / 10);
+        rows[i].sMelder = std::to_string(1 + i % 10);
+        rows[i].AlText1 = "Text " + std::to_string(i);  // fits line 1 (11)
+        rows[i].AlText2 = i % 2 ? "Geb\xE4ude Nord" : "Halle S\xFC" "d";  // Windows-1252 umlauts
+    }
+    return rows;
+}
+
+TEST(TextPtyEndToEnd, FifteenThousandTextsIntoTheDeviceAndBack) {
+    const auto dir = std::filesystem::temp_directory_path() / "qx_text_pty_e2e";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string project = (dir / "texte.qpf").string(), back = (dir / "gelesen.qpf").string();
+    ProjectState st;
+    AddNewDevice(st);
+    TDeviceData& d = *st.devices[0];
+    d.cfg.msgConf.cTxtformat = 1;
+    d.FatTexte = FullDevice();
+    std::string err;
+    ASSERT_TRUE(SaveProjectFile(st, project, CurrentWriterInfo(), &err)) << err;
+
+    sim::SimBus bus;
+    sim::AddDefaultDevices(bus, 1);
+    auto texts = std::make_shared<sim::TextMemoryStore>();
+    sim::InstallTextHandlers(bus, texts);
+    sim::PtyLink pty;
+    sim::SimRunner runner(bus, pty);
+    runner.Start();
+    const std::string port = "--port " + pty.slavePath() + " ";
+
+    ProgramResult w = RunProgram(QuelixCommand(port + "write-texts --project " + project + " --device 1 2>&1"));
+    ASSERT_EQ(w.rc, 0) << w.out;
+    EXPECT_NE(w.out.find("15550 texts written"), std::string::npos) << w.out;
+    EXPECT_NE(w.out.find("[##############################]"), std::string::npos) << "progress lines: " << w.out;
+    Bytes want = blocks::BuildTextMemoryImage(d.FatTexte, 1, tMdFormat2, kTransferBufferSize).bytes;
+    want.insert(want.end(), {0xFF, 0x00});
+    want.resize((want.size() / 128 + 1) * 128, 0xFF);
+    ASSERT_EQ(texts->memory.count(1), 1u) << texts->refused[1];
+    EXPECT_TRUE(texts->memory[1] == want);
+
+    ProgramResult r = RunProgram(QuelixCommand(port + "read-texts -o " + back + " 2>&1"));
+    ASSERT_EQ(r.rc, 0) << r.out;
+    ProjectState loaded;
+    ASSERT_EQ(LoadProjectFile(loaded, back, ProjectReadContext{}).status, LoadStatus::Ok);
+    ASSERT_EQ(loaded.devices.size(), 1u);
+    const auto& got = loaded.devices[0]->FatTexte;
+    ASSERT_EQ(got.size(), d.FatTexte.size());
+    for (std::size_t i = 0; i < got.size(); ++i)
+        ASSERT_EQ(ToJson(got[i]), ToJson(d.FatTexte[i])) << i;
+
+    ProgramResult j = RunProgram(QuelixCommand(port + "read-texts --json 2>/dev/null"));
+    ASSERT_EQ(j.rc, 0);
+    const auto json = nlohmann::json::parse(j.out, nullptr, false);
+    ASSERT_FALSE(json.is_discarded());
+    EXPECT_EQ(json.at("FatTexte").size(), static_cast<std::size_t>(kTexts));
+    EXPECT_EQ(json.at("FatTexte").at(1), ToJson(d.FatTexte[1]));
+    runner.Stop();
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace qx::test
