@@ -1,5 +1,6 @@
 // Request exchanges per second against the simulated bus over a pseudo-terminal, and what the PC side
-// adds to each: the exchange time minus the time the simulator spent between receiving and answering.
+// adds to each: the same exchange against a device that answers inside the write on an in-memory
+// wire, so neither the simulator nor the kernel is in the time.
 #include <chrono>
 #include <memory>
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include <fmt/format.h>
 #include <pugixml.hpp>
@@ -126,10 +127,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
+        // Under --benchmark_repetitions the runs come first and then their mean, median, stddev and cv
+        // rows: the median stands for the benchmark, the spread rows are no times.
         for (const Run& r : runs) {
-            if (r.error_occurred || r.iterations == 0) continue;
-            const std::string name = r.benchmark_name();
-            times_[name.substr(0, name.find('/'))] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
+            if (r.error_occurred) continue;
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (r.run_type == Run::RT_Aggregate && !median) continue;
+            if (!median && r.iterations == 0) continue;
+            const std::string name = r.run_name.function_name;
+            if (!median && medians_.count(name)) continue;
+            if (median) medians_.insert(name);
+            times_[name] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
         }
     }
     void Finalize() override {
@@ -147,6 +155,7 @@ private:
                     what, oReal, oCpu, tReal, tCpu, oReal / tReal, oCpu / tCpu);
     }
     std::map<std::string, std::pair<double, double>> times_;
+    std::set<std::string> medians_;
 };
 
 }  // namespace
