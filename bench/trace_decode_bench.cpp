@@ -211,7 +211,23 @@ double XxdMBs(const std::string& data) {
 
 }  // namespace
 
+// --write DIR: only writes each decoder's recording to DIR/<decoder>.trc, for timing the command.
+int WriteRecordings(const std::filesystem::path& dir) {
+    std::filesystem::create_directories(dir);
+    for (const auto& sc : kScenarios) {
+        const std::string data = Generate(sc);
+        std::ofstream out(dir / (std::string(sc.name) + ".trc"), std::ios::binary);
+        out.write(data.data(), static_cast<std::streamsize>(data.size()));
+        if (!out) {
+            std::fprintf(stderr, "cannot write %s\n", (dir / sc.name).c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc > 2 && std::string_view(argv[1]) == "--write") return WriteRecordings(argv[2]);
     const std::string only = argc > 1 ? argv[1] : "";
     std::printf("64 MB per decoder, throughput by CPU time (best of 3; xxd on the same file, best of 2)\n");
     std::printf("%-9s %9s %11s %9s %9s %7s\n", "decoder", "lines", "bytes out", "MB/s", "xxd MB/s", "ratio");

@@ -1,6 +1,7 @@
 #include "model/codepage.h"
 
 #include <cstdint>
+#include <stdexcept>
 
 namespace qx {
 
@@ -79,6 +80,40 @@ std::string Utf8ToCp1252(std::string_view utf8) {
         i += n;
     }
     return out;
+}
+
+ByteTextTable::ByteTextTable(const std::function<std::string(unsigned char)>& text) {
+    for (unsigned b = 0; b < 256; ++b) {
+        const auto byte = static_cast<unsigned char>(b);
+        const std::string t = text(byte);
+        if (t.size() > kMaxText) throw std::length_error("ByteTextTable: text of a byte too long");
+        Entry& e = entries_[b];
+        e.same = t.size() == 1 && static_cast<unsigned char>(t[0]) == byte;
+        e.len = static_cast<std::uint8_t>(t.size());
+        t.copy(e.text, t.size());
+    }
+}
+
+void ByteTextTable::Append(std::string& out, std::string_view bytes) const {
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    while (p < end) {
+        const char* run = p;
+        while (p < end && entries_[static_cast<unsigned char>(*p)].same) ++p;
+        out.append(run, static_cast<std::size_t>(p - run));
+        if (p == end) break;
+        const Entry& e = entries_[static_cast<unsigned char>(*p++)];
+        out.append(e.text, e.len);
+    }
+}
+
+void AppendCp1252ToUtf8(std::string& out, std::string_view bytes) {
+    static const ByteTextTable table([](unsigned char b) {
+        std::string t;
+        AppendUtf8(t, ToCodePoint(b));
+        return t;
+    });
+    table.Append(out, bytes);
 }
 
 }  // namespace qx

@@ -1,5 +1,9 @@
 #pragma once
 // Windows-1252 <-> UTF-8 at the boundary between record texts and the rest of the world.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -10,5 +14,26 @@ namespace qx {
 std::string Cp1252ToUtf8(std::string_view bytes);
 // Characters outside Windows-1252 and broken UTF-8 sequences become '?'.
 std::string Utf8ToCp1252(std::string_view utf8);
+
+// Converts whole lines through a table that gives each byte a short text of its own; runs of bytes
+// that stand for themselves are copied at once, so plain text costs little more than a copy.
+class ByteTextTable {
+public:
+    static constexpr std::size_t kMaxText = 14;
+    // text(b): what byte b becomes, at most kMaxText bytes (std::length_error otherwise).
+    explicit ByteTextTable(const std::function<std::string(unsigned char)>& text);
+    void Append(std::string& out, std::string_view bytes) const;
+
+private:
+    struct Entry {
+        bool same = false;
+        std::uint8_t len = 0;
+        char text[kMaxText] = {};
+    };
+    std::array<Entry, 256> entries_{};
+};
+
+// Cp1252ToUtf8 appended to out, by table.
+void AppendCp1252ToUtf8(std::string& out, std::string_view bytes);
 
 }  // namespace qx

@@ -126,5 +126,19 @@ TEST_F(CliFiles, TraceDecodeOfWhatIsNoReadableFileFailsWithItsMessage) {
     }
 }
 
+// Output that cannot be written (a full disk) is said, not dropped in silence.
+TEST_F(CliFiles, TraceDecodeIntoAFullTargetFailsWithItsMessage) {
+    const fs::path file = dir / "lines.TRC";
+    std::string bytes = "trcVersion2";
+    for (int i = 0; i < 20000; ++i) {
+        for (char c : std::string_view("\x02M0001/01 Rauch\x03\x10")) bytes += {'B', c};  // a telegram, tagged as sent
+        bytes += "A\x06";                                                                 // and its ACK
+    }
+    std::ofstream(file, std::ios::binary) << bytes;
+    const ProgramResult r = RunProgram(QuelixCommand("trace decode " + file.string() + " </dev/null 2>&1 >/dev/full"));
+    EXPECT_EQ(r.rc, 1) << r.out;
+    EXPECT_NE(r.out.find("ERR3065 Cannot write the output ("), std::string::npos) << r.out;
+}
+
 }  // namespace
 }  // namespace qx::test

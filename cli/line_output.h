@@ -1,0 +1,32 @@
+#pragma once
+// Output lines gathered in one growing buffer and written to a file descriptor in large writes,
+// instead of a stream write per line.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace qx::cli {
+
+class LineOutput {
+public:
+    explicit LineOutput(int fd, std::size_t flushAt = std::size_t{1} << 20);
+
+    // Lines are appended here; call Written() after each line or group of lines.
+    std::string& Buffer() { return buf_; }
+    // Writes the buffer once it has grown past the limit; false once a write failed.
+    bool Written() { return buf_.size() < flushAt_ || Flush(); }
+    // Writes what is gathered; false (with error()) once a write failed.
+    bool Flush();
+    int error() const { return error_; }
+
+private:
+    int fd_;
+    std::size_t flushAt_;
+    std::string buf_;
+    int error_ = 0;
+};
+
+// "@" and the offset as at least 8 upper-case hexadecimal digits, then a blank.
+void AppendOffset(std::string& out, std::uint64_t offset);
+
+}  // namespace qx::cli
