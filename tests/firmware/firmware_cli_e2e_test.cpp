@@ -98,6 +98,21 @@ TEST_F(FirmwareCli, BootFlashProgramsTheDeviceAndItStartsAgain) {
     EXPECT_EQ(Quelix(port + "info").rc, 0);
 }
 
+TEST_F(FirmwareCli, CtrlCEndsTheUpdateAndTellsTheDeviceToEnd) {
+    // At the line rate the update takes about 25 s: Ctrl-C after 2 s meets it among the blocks.
+    runner->Stop();
+    runner = std::make_unique<sim::SimRunner>(bus, pty, sim::Faults{}, true);
+    runner->Start();
+    const std::string cmd = QuelixCommand(port + "--yes firmware update " + Write(sim::MakeFirmwareFile(recipe)));
+    const ProgramResult r = RunProgram("(" + cmd + " 2>&1 & p=$!; sleep 2; kill -INT $p; wait $p)");
+    EXPECT_EQ(r.rc, 1) << r.out;
+    EXPECT_NE(r.out.find("WRN9025 WriteFirmware user aborted at block"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("ERR2041"), std::string::npos) << r.out;
+    EXPECT_FALSE(store->downloading);  // the device got its 'J'
+    EXPECT_EQ(store->updates, 0);
+    EXPECT_EQ(bus.lineRate(), 19200);
+}
+
 TEST_F(FirmwareCli, FlashWithoutConfirmationLeavesTheDeviceAlone) {
     const ProgramResult r = Quelix(port + "--no firmware flash --keep-config " + Write(sim::MakeFirmwareFile(recipe)));
     EXPECT_EQ(r.rc, 1) << r.out;
