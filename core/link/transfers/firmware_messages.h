@@ -18,8 +18,6 @@ inline constexpr Text kCheckMaker{
 // Update.
 inline constexpr Text kErr9086Op{"WriteFirmware", "WriteFirmware"};
 inline constexpr Text kInf9052{"INF9052 Firmware Programmierung", "INF9052 Firmware programming"};
-inline constexpr Text kWrn9076{"WRN9076 ACHTUNG\r\nCOM Schnittstelle %s unterstützt %s Baud nicht\r\nÜbertragung abbrechen ?",
-                               "WRN9076 WARNING\r\nCOM Interface %s do not support %s baud\r\nCancel Transmission ?"};
 inline constexpr Text kWrn9025{"WRN9025 WriteFirmware Benutzer Abbruch bei Block %d",
                                "WRN9025 WriteFirmware user aborted at block %d"};
 

@@ -4,6 +4,7 @@
 
 #include "link/frame.h"
 #include "link/transfers/firmware_messages.h"
+#include "link/transfers/text_messages.h"
 #include "link/transfers/transfer_messages.h"
 #include "model/firmware_string.h"
 
@@ -160,7 +161,7 @@ bool FirmwareTransfers::execWriteFirmware(const std::string& fnFirmware, const F
     if (!SizeChecks(plan)) return false;
 
     if (!link.ChangeBaudRate(link.MaxFlashSpeed) &&
-        s_.dialogs().Show(DialogKind::YesNo, Fmt(kWrn9076, l, link.actPortName(), link.MaxFlashSpeed)) ==
+        s_.dialogs().Show(DialogKind::YesNo, Fmt(texttransfer::kWrn9076, l, link.actPortName(), link.MaxFlashSpeed)) ==
             DialogAnswer::Yes)
         return false;
     link.Sleep(100);
