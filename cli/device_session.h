@@ -19,7 +19,7 @@ namespace qx::cli {
 // place on a terminal, else a plain line every tenth.
 class CliProgress : public Progress {
 public:
-    static constexpr int kLongRange = 100;  // steps from which a transfer counts as long
+    static constexpr int kLongRange = 1000;  // steps from which a transfer counts as long (not a block read)
 
     CliProgress(bool verbose, bool terminal);
     ~CliProgress() override { EndBar(); }
