@@ -29,15 +29,15 @@ bool LineOutput::Flush() {
 }
 
 void AppendOffset(std::string& out, std::uint64_t offset) {
-    char digits[16];
-    int n = 0;
-    do {
-        digits[n++] = "0123456789ABCDEF"[offset & 0xF];
+    char text[19];  // "@", up to 16 digits, " "
+    char* p = text + sizeof text;
+    *--p = ' ';
+    for (int n = 0; n < 8 || offset != 0; ++n) {
+        *--p = "0123456789ABCDEF"[offset & 0xF];
         offset >>= 4;
-    } while (offset != 0 || n < 8);
-    out += '@';
-    while (n > 0) out += digits[--n];
-    out += ' ';
+    }
+    *--p = '@';
+    out.append(p, static_cast<std::size_t>(text + sizeof text - p));
 }
 
 }  // namespace qx::cli

@@ -84,13 +84,11 @@ std::string Utf8ToCp1252(std::string_view utf8) {
 
 ByteTextTable::ByteTextTable(const std::function<std::string(unsigned char)>& text) {
     for (unsigned b = 0; b < 256; ++b) {
-        const auto byte = static_cast<unsigned char>(b);
-        const std::string t = text(byte);
+        const std::string t = text(static_cast<unsigned char>(b));
         if (t.size() > kMaxText) throw std::length_error("ByteTextTable: text of a byte too long");
-        Entry& e = entries_[b];
-        e.same = t.size() == 1 && static_cast<unsigned char>(t[0]) == byte;
-        e.len = static_cast<std::uint8_t>(t.size());
-        t.copy(e.text, t.size());
+        lens_[b] = static_cast<std::uint8_t>(t.size());
+        same_[b] = t.size() == 1 && static_cast<unsigned char>(t[0]) == b;
+        t.copy(texts_[b].text, t.size());
     }
 }
 
@@ -99,11 +97,11 @@ void ByteTextTable::Append(std::string& out, std::string_view bytes) const {
     const char* const end = p + bytes.size();
     while (p < end) {
         const char* run = p;
-        while (p < end && entries_[static_cast<unsigned char>(*p)].same) ++p;
+        while (p < end && same_[static_cast<unsigned char>(*p)]) ++p;
         out.append(run, static_cast<std::size_t>(p - run));
         if (p == end) break;
-        const Entry& e = entries_[static_cast<unsigned char>(*p++)];
-        out.append(e.text, e.len);
+        const auto b = static_cast<unsigned char>(*p++);
+        out.append(texts_[b].text, lens_[b]);
     }
 }
 

@@ -15,22 +15,21 @@ std::string Cp1252ToUtf8(std::string_view bytes);
 // Characters outside Windows-1252 and broken UTF-8 sequences become '?'.
 std::string Utf8ToCp1252(std::string_view utf8);
 
-// Converts whole lines through a table that gives each byte a short text of its own; runs of bytes
-// that stand for themselves are copied at once, so plain text costs little more than a copy.
+// Converts whole lines through a table that gives each byte a short text of its own.
 class ByteTextTable {
 public:
-    static constexpr std::size_t kMaxText = 14;
+    static constexpr std::size_t kMaxText = 16;
     // text(b): what byte b becomes, at most kMaxText bytes (std::length_error otherwise).
     explicit ByteTextTable(const std::function<std::string(unsigned char)>& text);
     void Append(std::string& out, std::string_view bytes) const;
 
 private:
     struct Entry {
-        bool same = false;
-        std::uint8_t len = 0;
         char text[kMaxText] = {};
     };
-    std::array<Entry, 256> entries_{};
+    std::array<Entry, 256> texts_{};
+    std::array<std::uint8_t, 256> lens_{};
+    std::array<bool, 256> same_{};  // the byte stands for itself: copied in runs
 };
 
 // Cp1252ToUtf8 appended to out, by table.
