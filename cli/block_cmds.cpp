@@ -12,8 +12,6 @@ namespace qx::cli {
 
 namespace {
 
-constexpr Text kErrDeviceIndex{"ERR9146 Das Projekt hat kein Gerät Nummer %d (1..%d, wie 'project show' sie zählt).",
-                               "ERR9146 The project has no device number %d (1..%d, as 'project show' counts them)."};
 constexpr Text kErrOtherAddress{
     "ERR9156 Gerät %d des Projekts hat die Busadresse %d, nicht %d: nichts geschrieben. --address %d oder 0 (das Gerät "
     "am Kabel) angeben, oder --force, um trotzdem an %d zu schreiben.",
@@ -134,13 +132,10 @@ void RunWrite(CliContext& ctx, const std::string& block, const std::string& proj
     if (!b || !DeviceSession::NeedPort(ctx)) return;
     ProjectState state;
     if (!LoadProjectForCli(ctx, project, state)) return;
-    const int count = static_cast<int>(state.devices.size());
-    if (t.device < 1 || t.device > count) {
-        Fail(ctx, Fmt(kErrDeviceIndex, ctx.lang(), t.device, count), 2);
-        return;
-    }
+    const TDeviceData* dev = DeviceOfProject(ctx, state, t.device);
+    if (!dev) return;
     auto data = std::make_unique<BlockData>();
-    data->dev = *state.devices[static_cast<std::size_t>(t.device - 1)];
+    data->dev = *dev;
     data->prj = state.project;
     if (!AddressFits(ctx, *b, data->dev, t)) return;
     const int address = t.address;

@@ -1,14 +1,11 @@
 // quelix firmware check|update|flash: firmware files, the update through the running firmware and the
 // flash through the processor's boot loader.
-#include <atomic>
 #include <chrono>
 #include <iostream>
 #include <memory>
-#include <thread>
 
 #include "device_session.h"
 #include "identity_output.h"
-#include "interrupt.h"
 #include "link/transfers/firmware_transfers.h"
 #include "model/app_services.h"
 #include "model/firmware_file.h"
@@ -57,23 +54,6 @@ bool HeaderAccepted(CliContext& ctx, const FirmwareBytes& bytes, std::optional<i
 std::shared_ptr<const SystemCatalogue> LoadCatalogue(CliContext& ctx) {
     CliDialogs dialogs(ctx);
     return AppServices::ForThisProgram().Catalogue(dialogs, ctx.lang());
-}
-
-// Ctrl-C while `op` runs is the user's Cancel.
-template <class Op>
-bool WithCancel(DeviceSession& s, Op op) {
-    WatchInterrupt();
-    std::atomic<bool> done{false};
-    std::thread watch([&] {
-        while (!done) {
-            if (Interrupted() && s.context().progress) s.context().progress->UserCancel = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    });
-    const bool ok = op();
-    done = true;
-    watch.join();
-    return ok;
 }
 
 int SecondsSince(std::chrono::steady_clock::time_point t0) {
@@ -127,7 +107,7 @@ void RunUpdate(CliContext& ctx, const FirmwareOptions& o) {
     if (!HeaderAccepted(ctx, bytes, DeviceRelease(s, *cat).value_or(0))) return;
     const auto t0 = std::chrono::steady_clock::now();
     const std::string file = o.file;
-    const bool ok = WithCancel(s, [&] {
+    const bool ok = s.Cancellable([&] {
         return s.runner().WriteFirmware([&](TransferEnv& env, Progress* p) {
             return FirmwareTransfers(env, *cat).WriteFirmware(file, bytes, p);
         });
@@ -170,7 +150,7 @@ void RunFlash(CliContext& ctx, const FirmwareOptions& o) {
     const auto t0 = std::chrono::steady_clock::now();
     auto erased = std::make_shared<bool>(true);
     const std::string file = o.file;
-    const bool ok = WithCancel(s, [&] {
+    const bool ok = s.Cancellable([&] {
         return s.runner().Run([&, erased](TransferEnv& env, Progress* p) {
             FirmwareTransfers t(env, *cat);
             const bool flashed = t.FlashFirmware(file, bytes, "RX63N", options, p);

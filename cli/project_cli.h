@@ -23,6 +23,9 @@ enum class SealedLogins {
 // stderr, the exit code becomes 2 and false is returned.
 bool LoadProjectForCli(CliContext& ctx, const std::string& path, ProjectState& state,
                        SealedLogins sealed = SealedLogins::Refuse);
+// Device `index` of the project counted from 1, as `project show` lists them; otherwise ERR9146, exit
+// code 2 and nullptr.
+const TDeviceData* DeviceOfProject(CliContext& ctx, const ProjectState& state, int index);
 // Writes the project; the same failure handling. Asks before replacing a file other than `source`.
 bool SaveProjectForCli(CliContext& ctx, ProjectState& state, const std::string& path, const std::string& source,
                        bool reproducible = false);

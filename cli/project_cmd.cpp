@@ -174,6 +174,16 @@ std::optional<std::string> BlueUserKeyForCli(CliContext& ctx) {
     return key;
 }
 
+const TDeviceData* DeviceOfProject(CliContext& ctx, const ProjectState& state, int index) {
+    static constexpr Text kErrDeviceIndex{
+        "ERR9146 Das Projekt hat kein Gerät Nummer %d (1..%d, wie 'project show' sie zählt).",
+        "ERR9146 The project has no device number %d (1..%d, as 'project show' counts them)."};
+    const int count = static_cast<int>(state.devices.size());
+    if (index >= 1 && index <= count) return state.devices[static_cast<std::size_t>(index - 1)].get();
+    Fail(ctx, Fmt(kErrDeviceIndex, ctx.lang(), index, count), 2);
+    return nullptr;
+}
+
 bool LoadProjectForCli(CliContext& ctx, const std::string& path, ProjectState& state, SealedLogins sealed) {
     const std::optional<std::string> key = BlueUserKeyForCli(ctx);
     if (!key) return false;

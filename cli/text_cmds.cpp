@@ -12,8 +12,6 @@ namespace qx::cli {
 
 namespace {
 
-constexpr Text kErrDeviceIndex{"ERR9146 Das Projekt hat kein Gerät Nummer %d (1..%d, wie 'project show' sie zählt).",
-                               "ERR9146 The project has no device number %d (1..%d, as 'project show' counts them)."};
 constexpr Text kWritten{"%d Texte geschrieben (Alarm %d, Störung %d, Abschaltung %d), %d Blöcke, %d Wiederholungen",
                         "%d texts written (alarm %d, fault %d, disablement %d), %d blocks, %d repeats"};
 
@@ -74,12 +72,9 @@ void RunWrite(CliContext& ctx, const std::string& project, int device, int addre
     if (!DeviceSession::NeedPort(ctx)) return;
     ProjectState state;
     if (!LoadProjectForCli(ctx, project, state)) return;
-    const int count = static_cast<int>(state.devices.size());
-    if (device < 1 || device > count) {
-        Fail(ctx, Fmt(kErrDeviceIndex, ctx.lang(), device, count), 2);
-        return;
-    }
-    const TDeviceData& dev = *state.devices[static_cast<std::size_t>(device - 1)];
+    const TDeviceData* found = DeviceOfProject(ctx, state, device);
+    if (!found) return;
+    const TDeviceData& dev = *found;
     if (address < 0) address = dev.cfg.deviceConf.cVexoAdr;
     DeviceSession s(ctx);
     s.Target(address);

@@ -253,8 +253,12 @@ TEST_F(OperationRunnerTest, ResultsAndProgressReachTheFrontEndThreadInOrder) {
     const auto guiThread = std::this_thread::get_id();
     OperationRunner runner(
         *worker, dialog, gui, dialogs, [&](bool v) { events.push_back(v ? "show" : "hide"); }, [](int) {});
+    // The job holds the worker until the refusals below are done, however the threads are scheduled.
+    std::promise<void> release;
+    auto gate = release.get_future().share();
     ASSERT_TRUE(runner.Submit<std::string>(
-        [](TransferEnv&, Progress* p) {
+        [gate](TransferEnv&, Progress* p) {
+            gate.wait();
             p->SetRange(2);
             p->SetPosition(1);
             return std::string("fertig");
@@ -266,6 +270,7 @@ TEST_F(OperationRunnerTest, ResultsAndProgressReachTheFrontEndThreadInOrder) {
     // Refused while busy: the message is shown on the front end's thread, a silent refusal shows nothing.
     EXPECT_FALSE(runner.Submit<int>([](TransferEnv&, Progress*) { return 1; }, {}));
     EXPECT_FALSE(runner.Submit<int>([](TransferEnv&, Progress*) { return 1; }, {}, LinkWorker::WhenBusy::Ignore));
+    release.set_value();
     runner.Wait();
     EXPECT_TRUE(events.empty());  // nothing runs on the worker's side of the front end
     gui.RunPending();
