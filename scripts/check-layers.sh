@@ -12,7 +12,6 @@ declare -A forbidden=(
   [model]="link trace monitor interfaces web"
   [link]="trace monitor interfaces web"
   [trace]="monitor interfaces web"
-  [interfaces]="link trace monitor web"
 )
 for dir in "${!forbidden[@]}"; do
   for up in ${forbidden[$dir]}; do

@@ -2,21 +2,20 @@
 // The checks a device's display areas, ESPA and zelvarQ data must pass before they are written to a
 // device; the editors run the same checks when their page is saved. The first problem found is shown
 // through `dialogs` and makes the data invalid.
-#include "model/espa_record.h"
+#include "model/espa_config.h"
 #include "model/language.h"
 #include "model/records.h"
 #include "seams/user_dialogs.h"
 
 namespace qx {
 
-enum class DataCheck { Valid = 1, Invalid = 3 };
+// Each gives kCheckValid or kCheckInvalid; the ESPA check is CheckEspaDaten (model/espa_config.h).
 
 // Also sets an empty start or end value of a ticked area to "0", as it reports.
-DataCheck CheckRangeDaten(TBereichArr& areas, UserDialogs& dialogs, Lang lang);
-DataCheck CheckEspaDaten(const TCfgEspa& espa, UserDialogs& dialogs, Lang lang);
-DataCheck CheckZelvarqDaten(const TCfgZelvarQ& zq, UserDialogs& dialogs);
+int CheckRangeDaten(TBereichArr& areas, UserDialogs& dialogs, Lang lang);
+int CheckZelvarqDaten(const TCfgZelvarQ& zq, UserDialogs& dialogs);
 
 // The checks a device record needs before a write, by its message configuration and external interface.
-DataCheck CheckDeviceData(TDeviceData& dev, UserDialogs& dialogs, Lang lang);
+int CheckDeviceData(TDeviceData& dev, UserDialogs& dialogs, Lang lang);
 
 }  // namespace qx
