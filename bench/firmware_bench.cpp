@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "counting_port.h"
+#include "transfer_measurement.h"
 #include "firmware_device.h"
 #include "firmware_maker.h"
 #include "link/device_link.h"
@@ -25,12 +25,7 @@ using namespace qx;
 using Clock = std::chrono::steady_clock;
 
 using bench::CountingPort;
-
-struct Run {
-    bool ok = false;
-    double seconds = 0, wireSeconds = 0, waitSeconds = 0;
-    long writes = 0;
-};
+using bench::Run;
 
 Run UpdateOnce(const FirmwareBytes& file, const std::string& name, DeviceLink::PortFactory makePort,
                const std::function<CountingPort*()>& counted) {

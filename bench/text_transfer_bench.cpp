@@ -11,7 +11,7 @@
 #include <memory>
 #include <thread>
 
-#include "counting_port.h"
+#include "transfer_measurement.h"
 #include "link/device_link.h"
 #include "link/memory_serial_port.h"
 #include "link/posix_serial_port.h"
@@ -27,12 +27,7 @@ using namespace qx;
 using Clock = std::chrono::steady_clock;
 
 using bench::CountingPort;
-
-struct Run {
-    bool ok = false;
-    double seconds = 0, wireSeconds = 0, waitSeconds = 0;
-    long writes = 0;
-};
+using bench::Run;
 
 TDeviceData Texts(int format, int n) {
     TDeviceData d;

@@ -1,5 +1,5 @@
 #pragma once
-// A serial port that counts what crosses it, for the transfer benchmarks.
+// What the transfer benchmarks measure: a serial port that counts what crosses it, and one run's figures.
 #include <memory>
 #include <string>
 
@@ -37,6 +37,13 @@ public:
 
 private:
     std::unique_ptr<SerialPort> p_;
+};
+
+// One transfer: its result, the time it took, the bytes' time on the wire, the prescribed waits, the writes.
+struct Run {
+    bool ok = false;
+    double seconds = 0, wireSeconds = 0, waitSeconds = 0;
+    long writes = 0;
 };
 
 }  // namespace qx::bench
