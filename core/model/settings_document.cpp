@@ -64,6 +64,21 @@ void ReadRecent(const pugi::xml_node& list, RecentProjects& recent, const FileEx
     }
 }
 
+// A path the iso-8859-1 document can hold exactly: valid UTF-8 of printable Latin-1 characters. Anything
+// else would come out as '?' or as a raw zero byte, and the next start would find the file corrupted.
+bool WritableInLatin1(std::string_view utf8) {
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c >= 0x20 && c < 0x7F) continue;
+        // Two-byte forms of U+00A0..U+00FF only.
+        const bool twoByte = (c == 0xC2 || c == 0xC3) && i + 1 < utf8.size() &&
+                             (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80;
+        if (!twoByte || (c == 0xC2 && static_cast<unsigned char>(utf8[i + 1]) < 0xA0)) return false;
+        ++i;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string SettingsDocumentPath(const std::string& dataFolder) {
@@ -133,6 +148,7 @@ std::string SettingsDocumentXml(const SettingsDocHeader& header, const WindowGeo
 
     pugi::xml_node list = pro.append_child(kRecent);
     for (const auto& entry : recent) {
+        if (!WritableInLatin1(entry.PrjPath)) continue;
         pugi::xml_node e = list.append_child(kRecentEntry);
         e.append_attribute("File") = entry.PrjPath.c_str();
         e.append_attribute("PINNED") = entry.Pinned ? "true" : "false";

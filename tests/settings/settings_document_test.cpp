@@ -50,6 +50,23 @@ TEST(SettingsDocument, WrittenDocumentReadsBack) {
     EXPECT_EQ(r, recent);
 }
 
+// A path the Latin-1 document cannot hold exactly is left out; it once came out as a raw zero byte and
+// the next start found the whole document corrupted.
+TEST(SettingsDocument, PathsLatin1CannotHoldAreLeftOutAndTheRestReadsBack) {
+    const RecentProjects recent{{"a.qpf", "/home/j\xC3\xB6rg/a.qpf", false},
+                                {"b.qpf", "/x/\xC0\x80/b.qpf", false},        // overlong zero
+                                {"c.qpf", "/home/\xC5\x82ukasz/c.qpf", false},  // beyond Latin-1
+                                {"d.qpf", "/x/\xFF\xFE/d.qpf", false},        // no UTF-8 at all
+                                {"e.qpf", "/x/tab\there/e.qpf", false}};
+    const std::string xml = SettingsDocumentXml({"/x", "1", "01.01.1970"}, WindowGeometry{}, recent);
+    EXPECT_EQ(xml.find('\0'), std::string::npos);
+    WindowGeometry g;
+    RecentProjects read;
+    ASSERT_EQ(ParseSettingsDocument(xml, g, read, AllExist), SettingsDocStatus::Ok);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0], recent[0]);
+}
+
 TEST(SettingsDocument, ReadFailuresNameTheirCode) {
     struct Case {
         const char* name;
