@@ -23,7 +23,8 @@ constexpr Text kProgramMessages[] = {
 constexpr Text kProjectFileTexts[] = {kErrorWithClass, kNoXmlNode, kProjectNotANumber, kPreviousFileUnchanged};
 constexpr Text kProjectFileMessages[] = {kErr1062ProjectSave,   kWrn1063SkippedOverLimit, kWrn1064SkippedBadNumber,
                                          kWrn1065OutsideDevice, kErr1067BlueUserKey,      kErr1068NotAProject,
-                                         kErr1069TooManyDevices, kErr1070BlueUserSealed,  kErr1071SealedRefused};
+                                         kErr1069TooManyDevices, kErr1070BlueUserSealed,  kErr1071SealedRefused,
+                                         kErr9176BackupSave,    kInf9177NoBackups};
 
 }  // namespace
 

@@ -108,6 +108,14 @@ inline constexpr Text kErr1067BlueUserKey{
     "ERR1067 The Bluetooth key in %s ([Security] BlueUserKey) must have exactly 32 (ASCII) characters\r\n"
     "Please correct it or delete the entry to use the built-in key."};
 
+// Bus backups before the first write of a session.
+inline constexpr Text kErr9176BackupSave{
+    "ERR9176 Der Bus konnte nicht nach %s gesichert werden: %s\r\n"
+    "Bitte prüfen Sie Speicherplatz und Schreibrechte des Ordners.",
+    "ERR9176 The bus could not be backed up to %s: %s\r\n"
+    "Please check the free space and the write permission of the folder."};
+inline constexpr Text kInf9177NoBackups{"INF9177 Keine Sicherungen in %s", "INF9177 No backups in %s"};
+
 // Log lines of the project file that read the same in both languages.
 inline constexpr const char* kErr7050DecryptPadding = "E ERR7050 Decrypt ERROR Ungültige Padding-Größe";
 inline constexpr const char* kErr7051EncryptError = "E ERR7051 Encrypt ERROR ";
