@@ -137,6 +137,7 @@ void DeviceSession::Drain() {
         if (p.kind != PostKind::LogLine) continue;
         // Warnings and errors always, the rest with -v.
         const bool important = p.text.starts_with("W ") || p.text.starts_with("E ");
+        if (p.text.starts_with("W ")) ++warnings_;
         if (ctx_.verbose || (important && errorsShown() == 0)) std::cerr << TerminalText(p.text) << '\n';
     }
 }

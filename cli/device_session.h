@@ -53,7 +53,11 @@ public:
     void OnLink(const LinkWorker::Job& job) { worker_->RunAndWait(job); }
     LinkContext& context() { return lctx_; }
     OperationRunner& runner() { return *runner_; }
+    PostQueue& post() { return post_; }
+    UserDialogs& dialogs() { return dialogs_; }
     int errorsShown() const { return dialogs_.shownErrors(); }
+    // Warning lines among what Drain took so far.
+    int warningsPosted() const { return warnings_; }
     // Runs `op` with Ctrl-C as the user's Cancel of the running operation.
     bool Cancellable(const std::function<bool()>& op);
     // Sets the target address and evaluates the port state once.
@@ -69,6 +73,7 @@ private:
     InlineExecutor frontEnd_;
     std::unique_ptr<LinkWorker> worker_;
     std::unique_ptr<OperationRunner> runner_;
+    int warnings_ = 0;
 };
 
 // A failed operation whose reason was not shown yet gets a generic message; exit code 1.

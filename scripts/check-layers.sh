@@ -8,10 +8,12 @@ if grep -rnE '#\s*include\s*<Q' core/; then
 fi
 # folder: the core folders it must not include
 declare -A forbidden=(
-  [seams]="model link trace monitor interfaces web"
-  [model]="link trace monitor interfaces web"
-  [link]="trace monitor interfaces web"
-  [trace]="monitor interfaces web"
+  [seams]="model link commands trace monitor interfaces web"
+  [model]="link commands trace monitor interfaces web"
+  [link]="commands trace monitor interfaces web"
+  [commands]="trace monitor interfaces web"
+  [trace]="commands monitor interfaces web"
+  [monitor]="commands"
 )
 for dir in "${!forbidden[@]}"; do
   for up in ${forbidden[$dir]}; do

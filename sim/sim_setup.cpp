@@ -34,6 +34,10 @@ void AddDefaultDevices(SimBus& bus, int count) {
         std::snprintf(id, sizeof id, "QX%010d", i);
         auto& info = d.data.cfg.deviceInfo;
         info.szFirmware = "BOSC_B400_QDSP_12b01";
+        // The codes its firmware string stands for, so that a dump keeps the blocks they decide on (LZ).
+        info.ShortH = "BOSC";
+        info.ShortBMZ = "B400";
+        info.ShortDevice = "QDSP";
         info.DeviceId = id;
         d.data.cfg.deviceConf.szDeviceId = id;
         d.data.cfg.deviceConf.cVexoAdr = static_cast<std::uint8_t>(i);

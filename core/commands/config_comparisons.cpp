@@ -250,7 +250,7 @@ std::string FormatChanges(const std::vector<FieldChange>& changes, Lang lang) {
     std::string out;
     for (const FieldChange& c : changes) {
         out += "  " + c.field + ": ";
-        out += c.secret ? std::string(kChanged.in(lang)) : c.confA + " -> " + c.confB;
+        out += c.secret ? std::string(kChanged.in(lang)) : c.confB + " -> " + c.confA;  // what the device holds -> what it gets
         out += '\n';
     }
     return out;

@@ -42,7 +42,7 @@ bool CompareZelvarQ(const TCfgZelvarQ& a, const TCfgZelvarQ& b, const TraceFn& t
 bool SameLz(const TLzArray& a, const TLzArray& b);
 bool SameEspa(const TCfgEspa& a, const TCfgEspa& b);
 
-// "  field: old -> new" per change, one a line; secrets only say that they changed.
+// "  field: bus value -> project value" per change, one a line; secrets only say that they changed.
 std::string FormatChanges(const std::vector<FieldChange>& changes, Lang lang);
 
 }  // namespace qx

@@ -42,6 +42,16 @@ bool ProjectDocument::StoreIfChanged(const TProjectRec& rec) {
     return true;
 }
 
+void ProjectDocument::SetDevices(DeviceList devices, int active) {
+    const auto same = [](const DeviceList& a, const DeviceList& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) { return *x == *y; });
+    };
+    const bool differs = !same(devices, state_.devices);
+    state_.devices = std::move(devices);
+    qx::SetActiveDevice(state_, active < deviceCount() ? active : deviceCount() - 1);
+    if (differs) Changed(ChangeKind::Reset, -1);
+}
+
 int ProjectDocument::AddDevice() {
     if (deviceCount() >= kMaxProjectDevices) throw std::length_error("a project holds at most 32 devices");
     const int index = AddNewDevice(state_);

@@ -45,6 +45,10 @@ public:
     void DeleteDevice(int index);
     void SetActiveDevice(int index);
     void SetBusSnapshot(DeviceList bus);
+    // The snapshot is run-time state: write project updates it block by block; never saved.
+    DeviceList& busSnapshot() { return bus_; }
+    // The device list after a read from the devices; counts as a change when it differs.
+    void SetDevices(DeviceList devices, int active);
     // After a successful save under `fileName`: the document's data stays as it is.
     void MarkSaved(std::string fileName);
     // A deep copy without observers (for a save on another thread, or a comparison).

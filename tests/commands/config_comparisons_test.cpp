@@ -221,7 +221,8 @@ TEST(ConfigComparisons, LzAndEspaDifferAnywhere) {
 }
 
 TEST(ConfigComparisons, ChangeListIsReadable) {
-    const std::vector<FieldChange> changes = {{"Zeile1", "Alt", "Neu"}, {"cVexoAnz", "3", "4"}};
+    // confA is the project's value, which replaces the bus's confB.
+    const std::vector<FieldChange> changes = {{"Zeile1", "Neu", "Alt"}, {"cVexoAnz", "4", "3"}};
     EXPECT_EQ(FormatChanges(changes, Lang::En), "  Zeile1: Alt -> Neu\n  cVexoAnz: 3 -> 4\n");
     EXPECT_EQ(FormatChanges({}, Lang::De), "");
 }

@@ -69,15 +69,19 @@ TCmdResult OperationRunner::MakeConnection() {
     return *r;
 }
 
-bool OperationRunner::ReadConfig(TDevCfg& myCfg, int devAdr) {
+bool OperationRunner::ReadConfig(TDevCfg& myCfg, int devAdr, ErrorReport report, TPortState* portState) {
     auto cfg = std::make_shared<TDevCfg>();
+    auto state = std::make_shared<TPortState>(tPrtUnknown);
     // Read into a cleared record; the caller's changes only when both reads succeeded.
-    const bool ok = Run([cfg, devAdr](TransferEnv& env, Progress* p) {
+    const bool ok = Run([cfg, state, devAdr, report](TransferEnv& env, Progress* p) {
+        ErrorPolicy::Scope errors(env.link.errors(), report);
         const bool read = env.link.ReadDeviceInfo(*cfg, devAdr, p) && BlockTransfers(env).ReadConfig(*cfg, devAdr, p);
         env.link.MyComClose();
+        *state = env.link.actPortState();
         return read;
     });
     if (ok) myCfg = *cfg;
+    if (portState) *portState = *state;
     return ok;
 }
 

@@ -44,7 +44,10 @@ public:
 
     TCmdResult MakeConnection();
     // Device information, then the configuration, into a cleared record that replaces myCfg on success.
-    bool ReadConfig(TDevCfg& myCfg, int devAdr);
+    // `report` says how the link's own messages reach the user; `portState` receives the port's state
+    // afterwards (a bus read tells a lost cable from a device that does not answer).
+    bool ReadConfig(TDevCfg& myCfg, int devAdr, ErrorReport report = ErrorReport::Show,
+                    TPortState* portState = nullptr);
     bool WriteConfig(const TDevCfg& rec, int devAdr) { return WriteBlock(rec, &BlockTransfers::WriteConfig, devAdr); }
     bool ReadPrjInfo(TProjectRec& rec, int devAdr) { return ReadBlock(rec, &BlockTransfers::ReadPrjInfo, devAdr); }
     bool WritePrjInfo(const TProjectRec& rec, int devAdr) { return WriteBlock(rec, &BlockTransfers::WritePrjInfo, devAdr); }

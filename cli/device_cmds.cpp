@@ -1,0 +1,216 @@
+// quelix read-device / read-bus / read-project / write-device / write-project / bus-check / restart:
+// the device commands of the configuration program on the command line.
+#include <iostream>
+#include <memory>
+
+#include "commands/device_commands.h"
+#include "device_session.h"
+#include "model/app_services.h"
+#include "model/bus_configuration.h"
+#include "model/codepage.h"
+#include "model/project_backups.h"
+#include "project_cli.h"
+
+namespace qx::cli {
+
+namespace {
+
+constexpr Text kBusLine{"Adresse %d: %s \"%s\"  ID %s  Firmware %s", "Address %d: %s \"%s\"  ID %s  firmware %s"};
+constexpr Text kBusOk{"INF9177 Buskonfiguration in Ordnung: %d Geräte", "INF9177 Bus configuration fine: %d devices"};
+constexpr Text kBackupSaved{"INF9178 Stand des Busses gesichert: %s", "INF9178 State of the bus saved: %s"};
+constexpr Text kNothingToWrite{"INF2051 Keine Änderungen: es wird nichts geschrieben",
+                               "INF2051 No changes: nothing is written"};
+
+// One device command: the session, the project it works on and the commands over both.
+struct CommandRun {
+    explicit CommandRun(CliContext& ctx)
+        : session(ctx),
+          commands(doc, {session.runner(), session.context(), session.dialogs(), session.post()}) {}
+    DeviceSession session;
+    ProjectDocument doc;
+    DeviceCommands commands;
+};
+
+// 0 done, 1 failed, 3 done with warnings.
+void Finish(CliContext& ctx, CommandRun& run, bool ok, const char* what) {
+    run.session.Drain();
+    if (!ok) {
+        FailedOperation(ctx, run.session, what);
+        return;
+    }
+    if (run.session.warningsPosted() > 0 && ctx.exitCode == 0) ctx.exitCode = 3;
+}
+
+bool SaveDevices(CliContext& ctx, const ProjectDocument& doc, const std::string& out) {
+    ProjectState state;
+    state.project = doc.state().project;
+    state.devices = CopyDevices(doc.state().devices);
+    return SaveProjectForCli(ctx, state, out, {});
+}
+
+void PrintBus(CliContext& ctx, const DeviceList& bus) {
+    for (const auto& d : bus) {
+        const auto& info = d->cfg.deviceInfo;
+        std::cout << Cp1252ToUtf8(Fmt(kBusLine, ctx.lang(), int{d->cfg.deviceConf.cVexoAdr}, info.ShortDevice.str(),
+                                      info.DeviceName.str(), info.DeviceId.str(), info.szFirmware.str()))
+                  << '\n';
+    }
+}
+
+void RunReadDevice(CliContext& ctx, int address, const std::string& out) {
+    if (!DeviceSession::NeedPort(ctx)) return;
+    CommandRun run(ctx);
+    run.session.Target(address < 0 ? 0 : address);
+    if (address >= 0) {
+        // A record at the asked address makes the read go there; without one the device on the cable answers.
+        ProjectState state;
+        AddNewDevice(state);
+        state.devices.front()->cfg.deviceConf.cVexoAdr = static_cast<std::uint8_t>(address);
+        run.doc.Reset(std::move(state), {});
+        run.session.context().UseAddress0 = address == 0;
+    }
+    const bool ok = run.session.Cancellable([&] { return run.commands.ReadDevice(); });
+    Finish(ctx, run, ok, "ReadDevice");
+    if (ok) SaveDevices(ctx, run.doc, out);
+}
+
+void RunReadBus(CliContext& ctx, const std::string& out, bool project, bool texts) {
+    if (!DeviceSession::NeedPort(ctx)) return;
+    CommandRun run(ctx);
+    run.session.Target(0);
+    bool ok = run.session.Cancellable([&] { return project ? run.commands.ReadProject() : run.commands.ReadBus(); });
+    if (ok && project && texts) {
+        // Texts come only from the device on the cable.
+        const int connected = run.session.context().ConnectedDevAdr;
+        run.doc.SetActiveDevice(connected > 0 ? connected - 1 : 0);
+        ok = run.session.Cancellable([&] { return run.commands.ReadTexts(); });
+    }
+    Finish(ctx, run, ok, project ? "ReadProject" : "ReadBus");
+    if (!ok) return;
+    if (!project) {
+        PrintBus(ctx, run.doc.bus());
+        if (out.empty()) return;
+        run.doc.SetDevices(CopyDevices(run.doc.bus()), 0);
+    }
+    if (!out.empty()) SaveDevices(ctx, run.doc, out);
+}
+
+// Loads the project into the run; the active device is `device` (from 1), if given.
+bool LoadInto(CliContext& ctx, CommandRun& run, const std::string& path, int device) {
+    ProjectState state;
+    if (!LoadProjectForCli(ctx, path, state)) return false;
+    if (device > 0 && !DeviceOfProject(ctx, state, device)) return false;
+    SetActiveDevice(state, device > 0 ? device - 1 : (state.devices.empty() ? -1 : 0));
+    run.doc.Reset(std::move(state), path);
+    return true;
+}
+
+void RunWriteDevice(CliContext& ctx, const std::string& path, int device, bool dryRun) {
+    if (!dryRun && !DeviceSession::NeedPort(ctx)) return;
+    CommandRun run(ctx);
+    if (!LoadInto(ctx, run, path, device)) return;
+    if (dryRun) {
+        std::cout << TerminalText(DescribePlan(run.commands.PlanDeviceWrite(), ctx.lang()));
+        return;
+    }
+    run.session.Target(0);
+    const bool ok = run.session.Cancellable([&] { return run.commands.WriteDevice(); });
+    Finish(ctx, run, ok, "WriteDevice");
+}
+
+void RunWriteProject(CliContext& ctx, const std::string& path, bool dryRun) {
+    if (!DeviceSession::NeedPort(ctx)) return;
+    const auto key = BlueUserKeyForCli(ctx);
+    if (!key) return;
+    CommandRun run(ctx);
+    if (!LoadInto(ctx, run, path, 0)) return;
+    const std::string dataFolder = AppServices::ForThisProgram().dataFolder();
+    const std::string project = run.doc.state().project.Prj_Name.str();
+    run.commands.SetBackup([&](const DeviceList& bus, const TProjectRec& info) {
+        std::string error;
+        const auto saved = SaveBusBackup(dataFolder, info.Prj_Name.str().empty() ? project : info.Prj_Name.str(), info,
+                                         bus, std::chrono::system_clock::now(), ctx.lang(), &error, *key);
+        if (saved) std::cerr << Fmt(kBackupSaved, ctx.lang(), *saved) << '\n';
+        return error;
+    });
+    run.session.Target(0);
+    ProjectWritePlan plan;
+    const bool ok = run.session.Cancellable([&] { return run.commands.WriteProject({dryRun, !ctx.yes}, &plan); });
+    Finish(ctx, run, ok, "WriteProject");
+    if (!ok) return;
+    if (plan.Empty()) std::cout << kNothingToWrite.in(ctx.lang()) << '\n';
+    else if (dryRun) std::cout << TerminalText(DescribePlan(plan, ctx.lang()));
+}
+
+void RunBusCheck(CliContext& ctx, const std::string& path) {
+    ProjectState state;
+    if (!LoadProjectForCli(ctx, path, state)) return;
+    const auto findings = BusConfigurationFindings(state.devices, ctx.lang());
+    for (const auto& f : findings) std::cerr << f << '\n';
+    if (findings.empty()) std::cout << Fmt(kBusOk, ctx.lang(), static_cast<int>(state.devices.size())) << '\n';
+    else ctx.exitCode = 1;
+}
+
+void RunRestart(CliContext& ctx, int address) {
+    if (!DeviceSession::NeedPort(ctx)) return;
+    CommandRun run(ctx);
+    ProjectState state;
+    AddNewDevice(state);
+    state.devices.front()->cfg.deviceConf.cVexoAdr = static_cast<std::uint8_t>(address);
+    run.doc.Reset(std::move(state), {});
+    run.session.context().UseAddress0 = address == 0;
+    run.session.Target(address);
+    const bool ok = run.commands.RestartDevice();
+    Finish(ctx, run, ok, "Reboot");
+}
+
+CommandRegistration reg(230, [](CLI::App& app, CliContext& ctx) {
+    struct Options {
+        std::string out, project;
+        int address = -1, device = 1;
+        bool texts = false, dryRun = false;
+    };
+    auto o = std::make_shared<Options>();
+    auto* readDevice = app.add_subcommand("read-device", "Read every block of one device into a project file");
+    readDevice->add_option("--address", o->address, "Bus address (default: the device on the cable)")
+        ->check(CLI::Range(0, 32));
+    readDevice->add_option("-o,--output", o->out, "Project file to write (.qpf)")->required();
+    readDevice->callback([&ctx, o] { RunReadDevice(ctx, o->address, o->out); });
+
+    auto* readBus = app.add_subcommand("read-bus", "List the devices of the bus, with every block read");
+    readBus->add_option("-o,--output", o->out, "Also save them as a project file (.qpf)");
+    readBus->callback([&ctx, o] { RunReadBus(ctx, o->out, false, false); });
+
+    auto* readProject = app.add_subcommand("read-project", "Read the project of the bus: every block of every device");
+    readProject->add_option("-o,--output", o->out, "Project file to write (.qpf)")->required();
+    readProject->add_flag("--texts", o->texts, "Also read the message texts of the device on the cable");
+    readProject->callback([&ctx, o] { RunReadBus(ctx, o->out, true, o->texts); });
+
+    auto* writeDevice = app.add_subcommand("write-device", "Write every block of one device of a project");
+    writeDevice->add_option("--project", o->project, "Project file")->required();
+    writeDevice->add_option("--device", o->device, "Number of the device, from 1 as 'project show' lists them")
+        ->required();
+    writeDevice->add_flag("--dry-run", o->dryRun, "Only list what would be sent");
+    writeDevice->callback([&ctx, o] { RunWriteDevice(ctx, o->project, o->device, o->dryRun); });
+
+    auto* writeProject = app.add_subcommand(
+        "write-project", "Write what differs from the bus, then restart the devices whose configuration changed");
+    writeProject->add_option("--project", o->project, "Project file (a backup file restores the bus)")->required();
+    writeProject->add_flag("--dry-run", o->dryRun, "Read the bus and list what would be sent, send nothing");
+    writeProject->add_flag("--yes", ctx.yes, "Write without asking");
+    writeProject->callback([&ctx, o] { RunWriteProject(ctx, o->project, o->dryRun); });
+
+    auto* busCheck = app.add_subcommand("bus-check", "Check the addresses and device counts of a project");
+    busCheck->add_option("--project", o->project, "Project file")->required();
+    busCheck->callback([&ctx, o] { RunBusCheck(ctx, o->project); });
+
+    auto* restart = app.add_subcommand("restart", "Restart a device");
+    restart->add_option("--address", o->address, "Bus address (0: the device on the cable)")
+        ->required()
+        ->check(CLI::Range(0, 32));
+    restart->callback([&ctx, o] { RunRestart(ctx, o->address); });
+});
+
+}  // namespace
+
+}  // namespace qx::cli

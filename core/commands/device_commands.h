@@ -1,0 +1,125 @@
+#pragma once
+// The device commands of the configuration program: which blocks go to which address in which order,
+// what the project and the bus snapshot keep of them, and which messages the user sees. Front ends
+// call them on their own thread; each transfer is an operation on the link worker.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "commands/config_comparisons.h"
+#include "link/link_context.h"
+#include "link/transfers/operation_runner.h"
+#include "model/project_document.h"
+#include "seams/posting.h"
+#include "seams/user_dialogs.h"
+
+namespace qx {
+
+enum class DeviceBlock { Config, RuheText, Lz, BlueUser, Bereiche, ZelvarQ, Espa };
+
+// One block write that write project would send, with what changes in it.
+struct PlannedBlock {
+    DeviceBlock block;
+    std::vector<FieldChange> changes;  // empty for blocks compared byte-wise
+};
+struct DeviceWritePlan {
+    int address = 0;  // list position + 1
+    std::string name;
+    bool configChanged = false;  // information, configuration or message configuration: restart afterwards
+    std::vector<PlannedBlock> blocks;
+};
+struct ProjectWritePlan {
+    bool projectInfo = false;  // the project information goes to the device on the cable first
+    std::vector<DeviceWritePlan> devices;  // only devices with something to write
+    int missingOnBus = 0;                  // project devices the bus does not have
+    bool Empty() const { return !projectInfo && devices.empty(); }
+};
+// "Gerät 2 (Name) an Adresse 2: Konfiguration, LZ" with the changed fields below each block.
+std::string DescribePlan(const ProjectWritePlan& plan, Lang lang);
+const char* BlockName(DeviceBlock block, Lang lang);
+
+struct WriteOptions {
+    bool dryRun = false;  // plan and report, send nothing
+    bool confirm = true;  // ask with the plan before sending
+};
+
+class DeviceCommands {
+public:
+    struct Seams {
+        OperationRunner& ops;
+        LinkContext& link;     // target and connected address, bus device count, "use address 0", language
+        UserDialogs& dialogs;  // shown on the front end's thread
+        PostQueue& post;       // log lines
+        std::function<void(int ms)> pause = {};
+    };
+    // Called with the bus as last read before the first write to it; a message (what happened, what to
+    // do) stops the write.
+    using BackupFn = std::function<std::string(const DeviceList& bus, const TProjectRec& devicesInfo)>;
+
+    DeviceCommands(ProjectDocument& doc, Seams seams);
+
+    void SetBackup(BackupFn backup) { backup_ = std::move(backup); }
+    const TProjectRec& devicesInfo() const { return devicesInfo_; }
+    // The next write project reads the bus again (after a firmware update or flash).
+    void EmptyBusSnapshot();
+
+    // One block of the active device; a missing device gives the block's warning line.
+    bool ReadBlock(DeviceBlock block);
+    bool WriteBlock(DeviceBlock block);
+    bool ReadPrjInfo();
+    bool WritePrjInfo();
+    // The configuration of the active device, asked for first and followed by a restart.
+    bool WriteConfigAndRestart();
+    bool RestartDevice();
+
+    // The configuration of the active device (or of the device on the cable into a new device list).
+    bool ReadDeviceConfig();
+    bool ReadDevice();
+    bool ReadBus();
+    bool ReadProject();
+    bool ReadTexts();
+    bool WriteTexts();
+
+    bool WriteDevice(const WriteOptions& options = {});
+    // Every block write device sends to the active device (it compares nothing).
+    ProjectWritePlan PlanDeviceWrite() const;
+    bool WriteProject(const WriteOptions& options, ProjectWritePlan* planOut = nullptr);
+    // What write project would send to the bus as last read.
+    ProjectWritePlan PlanProjectWrite(bool postTrace);
+
+private:
+    struct BlockSpec;
+    static const BlockSpec& Spec(DeviceBlock block);
+
+    Lang lang() const { return s_.link.lang; }
+    void Line(const std::string& text);              // a log line with its kind letter
+    void LineAndError(const std::string& text);      // logged and shown as an error
+    bool Cancelled();
+    int ActiveIndex() const { return doc_.state().activeDevice; }
+    int AddressOf(const TDeviceData* dev) const;
+
+    bool ReadBlockInto(DeviceBlock block, TDeviceData& dev, int address);
+    bool WriteBlockFrom(DeviceBlock block, const TDeviceData& dev, int address, bool showError);
+    bool WriteConfigWithIdle(const TDeviceData& dev, int address, bool withIdle);
+    bool ReadConfigIntoSlot(DeviceList& list, int slot, bool quiet, bool* portLost = nullptr);
+    bool CorrectAddress(TDevCfg& cfg, int& count, int& address);
+    void ReadOptionalBlocks(TDeviceData& dev, int address);
+    bool CheckData(const DeviceList& devices, bool stopAtFirst, int* failed);
+    void StoreActive(const TDeviceData& dev);
+    bool ReadTextsOf(int index, int address);
+    bool WriteTextsOf(const TDeviceData& dev, int address);
+    bool Restart(const std::string& name, int address, const Text& line, bool retry);
+    bool WritePlannedDevice(const DeviceWritePlan& plan, const TDeviceData& project, TDeviceData& snapshot);
+    void RestartPass(const ProjectWritePlan& plan, const std::vector<bool>& mustReboot);
+    bool SendPlan(const ProjectWritePlan& plan, const WriteOptions& options);
+    bool ConfirmPlan(const ProjectWritePlan& plan, const WriteOptions& options);
+
+    ProjectDocument& doc_;
+    Seams s_;
+    TProjectRec devicesInfo_;
+    BackupFn backup_;
+    bool backedUp_ = false;
+    bool cancelled_ = false;
+};
+
+}  // namespace qx
