@@ -9,6 +9,7 @@
 #include "model/bus_configuration.h"
 #include "model/codepage.h"
 #include "model/project_backups.h"
+#include "model/project_file_names.h"
 #include "project_cli.h"
 
 namespace qx::cli {
@@ -16,7 +17,7 @@ namespace qx::cli {
 namespace {
 
 constexpr Text kBusLine{"Adresse %d: %s \"%s\"  ID %s  Firmware %s", "Address %d: %s \"%s\"  ID %s  firmware %s"};
-constexpr Text kBusOk{"INF9177 Buskonfiguration in Ordnung: %d Geräte", "INF9177 Bus configuration fine: %d devices"};
+constexpr Text kBusOk{"INF9179 Buskonfiguration in Ordnung: %d Geräte", "INF9179 Bus configuration fine: %d devices"};
 constexpr Text kBackupSaved{"INF9178 Stand des Busses gesichert: %s", "INF9178 State of the bus saved: %s"};
 constexpr Text kNothingToWrite{"INF2051 Keine Änderungen: es wird nichts geschrieben",
                                "INF2051 No changes: nothing is written"};
@@ -125,11 +126,14 @@ void RunWriteProject(CliContext& ctx, const std::string& path, bool dryRun) {
     CommandRun run(ctx);
     if (!LoadInto(ctx, run, path, 0)) return;
     const std::string dataFolder = AppServices::ForThisProgram().dataFolder();
-    const std::string project = run.doc.state().project.Prj_Name.str();
+    // Named after the bus's project where it has a name, else after the project about to be written.
+    const std::string ownName = run.doc.state().project.Prj_Name.str();
+    const std::string fallback = ownName.empty() ? ProjectFileStem(path) : ownName;
     run.commands.SetBackup([&](const DeviceList& bus, const TProjectRec& info) {
         std::string error;
-        const auto saved = SaveBusBackup(dataFolder, info.Prj_Name.str().empty() ? project : info.Prj_Name.str(), info,
-                                         bus, std::chrono::system_clock::now(), ctx.lang(), &error, *key);
+        const std::string name = info.Prj_Name.str().empty() ? fallback : info.Prj_Name.str();
+        const auto saved = SaveBusBackup(dataFolder, name, info, bus, std::chrono::system_clock::now(), ctx.lang(),
+                                         &error, *key);
         if (saved) std::cerr << Fmt(kBackupSaved, ctx.lang(), *saved) << '\n';
         return error;
     });

@@ -1,15 +1,19 @@
 // quelix firmware check|update|flash: firmware files, the update through the running firmware and the
 // flash through the processor's boot loader.
 #include <chrono>
+#include <functional>
 #include <iostream>
 #include <memory>
 
+#include "commands/device_commands.h"
+#include "commands/firmware_commands.h"
 #include "device_session.h"
 #include "identity_output.h"
 #include "link/transfers/firmware_transfers.h"
 #include "model/app_services.h"
 #include "model/firmware_file.h"
 #include "model/firmware_string.h"
+#include "project_cli.h"
 
 namespace qx::cli {
 
@@ -24,7 +28,8 @@ constexpr Text kErr9174{
     "ERR9174 --keep-config and --erase-config exclude each other: give only one of them."};
 
 struct FirmwareOptions {
-    std::string file;
+    std::string file, project;
+    int device = 0;  // of --project, from 1
     bool keep = false, erase = false;
     int attempts = 3;
 };
@@ -35,18 +40,12 @@ bool ReadFirmwareFile(CliContext& ctx, const std::string& path, FirmwareBytes& b
     return false;
 }
 
-// The header check; false (the file refused) after its message.
-bool HeaderAccepted(CliContext& ctx, const FirmwareBytes& bytes, std::optional<int> deviceRelease) {
+// The header check against a device of this release; false (the file refused) after its message.
+bool HeaderAccepted(CliContext& ctx, const FirmwareBytes& bytes, int deviceRelease) {
     CliDialogs dialogs(ctx);
-    const Lang l = ctx.lang();
-    switch (JudgeFirmwareHeader(ReadFirmwareHeader(bytes), deviceRelease)) {
-        case HeaderVerdict::Accept: return true;
-        case HeaderVerdict::NoHeader: dialogs.Error(kErr2037.in(l)); break;
-        case HeaderVerdict::NoActiveDevice: dialogs.Info(kErr6000.in(l)); break;
-        case HeaderVerdict::AskOlder:
-            if (dialogs.Show(DialogKind::YesNo, kInf2032.in(l)) == DialogAnswer::Yes) return true;
-            break;
-    }
+    TDeviceData device;
+    device.cfg.deviceInfo.devRelease = deviceRelease;
+    if (AcceptFirmwareHeader(ReadFirmwareHeader(bytes), &device, dialogs, ctx.lang())) return true;
     ctx.exitCode = 1;
     return false;
 }
@@ -98,7 +97,42 @@ std::optional<int> DeviceRelease(DeviceSession& s, const SystemCatalogue& cat) {
     return *release;
 }
 
+// Update or flash for a device of a project: the device record takes the new firmware's identity and
+// the project is saved again.
+using ProjectFirmwareFn = std::function<bool(DeviceCommands&, const FirmwareBytes&, const SystemCatalogue&)>;
+void RunInProject(CliContext& ctx, const FirmwareOptions& o, const ProjectFirmwareFn& transfer) {
+    FirmwareBytes bytes;
+    if (!DeviceSession::NeedPort(ctx) || !ReadFirmwareFile(ctx, o.file, bytes)) return;
+    ProjectState state;
+    if (!LoadProjectForCli(ctx, o.project, state, SealedLogins::Keep) || !DeviceOfProject(ctx, state, o.device)) return;
+    SetActiveDevice(state, o.device - 1);
+    const auto cat = LoadCatalogue(ctx);
+    DeviceSession s(ctx);
+    ProjectDocument doc;
+    doc.Reset(std::move(state), o.project);
+    DeviceCommands commands(doc, {s.runner(), s.context(), s.dialogs(), s.post()});
+    s.Target(0);
+    const bool ok = PrepareFirmwareTarget(s.context(), s.post(), s.dialogs()) &&
+                    s.Cancellable([&] { return transfer(commands, bytes, *cat); });
+    s.Drain();
+    if (!ok) {
+        ctx.exitCode = 1;
+        return;
+    }
+    ProjectState saved;
+    saved.project = doc.state().project;
+    saved.createVersion = doc.state().createVersion;
+    saved.devices = CopyDevices(doc.state().devices);
+    SaveProjectForCli(ctx, saved, o.project, o.project);
+}
+
 void RunUpdate(CliContext& ctx, const FirmwareOptions& o) {
+    if (!o.project.empty()) {
+        RunInProject(ctx, o, [&o](DeviceCommands& c, const FirmwareBytes& b, const SystemCatalogue& cat) {
+            return c.UpdateFirmware(o.file, b, cat);
+        });
+        return;
+    }
     FirmwareBytes bytes;
     if (!DeviceSession::NeedPort(ctx) || !ReadFirmwareFile(ctx, o.file, bytes)) return;
     const auto cat = LoadCatalogue(ctx);
@@ -176,6 +210,9 @@ CommandRegistration reg(250, [](CLI::App& app, CliContext& ctx) {
     check->callback([&ctx, o] { RunCheck(ctx, *o); });
     CLI::App* update = fw->add_subcommand("update", "Send the firmware to the running device, which stores it and restarts");
     update->add_option("FILE", o->file, "Firmware file (*.cde)")->required();
+    auto* project = update->add_option("--project", o->project,
+                                       "Project file whose device (--device) takes the new firmware's identity");
+    update->add_option("--device", o->device, "Number of the device in the project, from 1")->needs(project);
     update->callback([&ctx, o] { RunUpdate(ctx, *o); });
     CLI::App* flash = fw->add_subcommand(
         "flash", "Program the device through its boot loader (BOOT and RESET pressed by hand; --yes confirms)");

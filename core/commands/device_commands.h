@@ -8,6 +8,7 @@
 
 #include "commands/config_comparisons.h"
 #include "link/link_context.h"
+#include "link/transfers/firmware_transfers.h"
 #include "link/transfers/operation_runner.h"
 #include "model/project_document.h"
 #include "seams/posting.h"
@@ -80,6 +81,14 @@ public:
     bool ReadTexts();
     bool WriteTexts();
 
+    // The firmware commands once the file was chosen (PrepareFirmwareTarget before the dialog): the header
+    // check, the transfer, the active device's new identity and the snapshot emptied.
+    bool UpdateFirmware(const std::string& path, const FirmwareBytes& file, const SystemCatalogue& cat);
+    // `checkHeader` false for the identification firmware; `erased` tells whether the flash erased the
+    // device's configuration.
+    bool FlashFirmware(const std::string& path, const FirmwareBytes& file, const FlashOptions& options,
+                       const SystemCatalogue& cat, bool checkHeader, bool* erased = nullptr);
+
     bool WriteDevice(const WriteOptions& options = {});
     // Every block write device sends to the active device (it compares nothing).
     ProjectWritePlan PlanDeviceWrite() const;
@@ -108,6 +117,7 @@ private:
     void StoreActive(const TDeviceData& dev);
     bool ReadTextsOf(int index, int address);
     bool WriteTextsOf(const TDeviceData& dev, int address);
+    void TakeFirmware(const std::string& path, const FirmwareBytes& file, const SystemCatalogue& cat);
     bool Restart(const std::string& name, int address, const Text& line, bool retry);
     bool WritePlannedDevice(const DeviceWritePlan& plan, const TDeviceData& project, TDeviceData& snapshot);
     void RestartPass(const ProjectWritePlan& plan, const std::vector<bool>& mustReboot);

@@ -253,5 +253,17 @@ TEST_F(DeviceCommandsTest, InvalidAddressIsCorrectedOnlyWhenTheUserAgrees) {
     }
 }
 
+TEST_F(DeviceCommandsTest, RefusedFirmwareFileSendsNothingAndKeepsTheSnapshot) {
+    ReadProjectAndForget();
+    doc.SetActiveDevice(0);
+    const FirmwareBytes noHeader(0x40000, 0xFF);
+    SystemCatalogue cat;
+    EXPECT_FALSE(commands->UpdateFirmware("/fw/BOSC_B400_QDSP_13a01_261201.cde", noHeader, cat));
+    EXPECT_TRUE(ShownContains("ERR2037"));
+    EXPECT_TRUE(frames.empty());
+    EXPECT_EQ(doc.bus().size(), 3u);
+    EXPECT_EQ(doc.device(0).cfg.deviceInfo.szFirmware, "BOSC_B400_QDSP_12b01");
+}
+
 }  // namespace
 }  // namespace qx::test
