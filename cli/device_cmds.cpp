@@ -119,13 +119,13 @@ void RunWriteDevice(CliContext& ctx, const std::string& path, int device, bool d
     Finish(ctx, run, ok, "WriteDevice");
 }
 
-void RunWriteProject(CliContext& ctx, const std::string& path, bool dryRun) {
+void RunWriteProject(CliContext& ctx, const std::string& path, bool dryRun, const std::string& backupFolder) {
     if (!DeviceSession::NeedPort(ctx)) return;
     const auto key = BlueUserKeyForCli(ctx);
     if (!key) return;
     CommandRun run(ctx);
     if (!LoadInto(ctx, run, path, 0)) return;
-    const std::string dataFolder = AppServices::ForThisProgram().dataFolder();
+    const std::string dataFolder = backupFolder.empty() ? AppServices::ForThisProgram().dataFolder() : backupFolder;
     // Named after the bus's project where it has a name, else after the project about to be written.
     const std::string ownName = run.doc.state().project.Prj_Name.str();
     const std::string fallback = ownName.empty() ? ProjectFileStem(path) : ownName;
@@ -170,7 +170,7 @@ void RunRestart(CliContext& ctx, int address) {
 
 CommandRegistration reg(230, [](CLI::App& app, CliContext& ctx) {
     struct Options {
-        std::string out, project;
+        std::string out, project, dataFolder;
         int address = -1, device = 1;
         bool texts = false, dryRun = false;
     };
@@ -202,7 +202,9 @@ CommandRegistration reg(230, [](CLI::App& app, CliContext& ctx) {
     writeProject->add_option("--project", o->project, "Project file (a backup file restores the bus)")->required();
     writeProject->add_flag("--dry-run", o->dryRun, "Read the bus and list what would be sent, send nothing");
     writeProject->add_flag("--yes", ctx.yes, "Write without asking");
-    writeProject->callback([&ctx, o] { RunWriteProject(ctx, o->project, o->dryRun); });
+    writeProject->add_option("--data-folder", o->dataFolder,
+                             "Data folder whose backups folder receives the bus before the write (default: the program's)");
+    writeProject->callback([&ctx, o] { RunWriteProject(ctx, o->project, o->dryRun, o->dataFolder); });
 
     auto* busCheck = app.add_subcommand("bus-check", "Check the addresses and device counts of a project");
     busCheck->add_option("--project", o->project, "Project file")->required();
