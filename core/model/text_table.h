@@ -17,6 +17,8 @@ struct TextTable {
 // check every table without relying on what the linker happens to keep.
 std::vector<TextTable> ProgramTextTables();     // program_messages.cpp
 std::vector<TextTable> DataFolderTextTables();  // data_folder.cpp
+std::vector<TextTable> FileMenuTextTables();    // file_menu.cpp
+std::vector<TextTable> OptionTextTables();      // option_choices.cpp
 std::vector<TextTable> ModelTextTables();
 
 }  // namespace qx

@@ -1,0 +1,93 @@
+#include "shell/options_dialog.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "model/option_choices.h"
+
+namespace qx::ui {
+namespace {
+
+template <class W>
+W* Child(const QWidget& parent, const char* name) {
+    auto* w = parent.findChild<W*>(QString::fromUtf8(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+
+QString Of(const Text& t, Lang l) { return QString::fromUtf8(t.in(l)); }
+
+// Every caption of the dialog in `lang`.
+void ExpectCaptions(const OptionsDialog& dlg, Lang lang) {
+    using namespace option_text;
+    EXPECT_EQ(dlg.windowTitle(), Of(kTitle, lang));
+    EXPECT_EQ(Child<QGroupBox>(dlg, "gb_Display")->title(), Of(kDisplayGroup, lang));
+    EXPECT_EQ(Child<QCheckBox>(dlg, "cb_DisplayLog")->text(), Of(kShowLog, lang));
+    EXPECT_EQ(Child<QGroupBox>(dlg, "rb_LogLevel")->title(), Of(kLogGroup, lang));
+    EXPECT_EQ(Child<QRadioButton>(dlg, "rb_LogLevel_2")->text(), Of(kLogLevels[2], lang));
+    EXPECT_EQ(Child<QGroupBox>(dlg, "rb_Language")->title(), Of(kLanguageGroup, lang));
+    EXPECT_EQ(Child<QRadioButton>(dlg, "rb_Language_1")->text(), Of(kLanguages[1], lang));
+    EXPECT_EQ(Child<QPushButton>(dlg, "btn_Cancel")->text(), Of(kCancel, lang));
+    EXPECT_EQ(dlg.ShownLanguage(), lang);
+}
+
+TEST(OptionsDialog, OpensWithTheCurrentChoicesInTheCurrentLanguage) {
+    const struct {
+        int languageId, logLevel;
+        bool showLog;
+        Lang lang;
+        const char* language;
+        const char* level;
+    } cases[] = {{1033, 2, false, Lang::En, "rb_Language_1", "rb_LogLevel_2"},
+                 {1031, 1, true, Lang::De, "rb_Language_0", "rb_LogLevel_1"},
+                 {2055, 7, true, Lang::De, "rb_Language_0", "rb_LogLevel_0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.languageId);
+        OptionsDialog dlg(c.languageId, c.logLevel, c.showLog);
+        ExpectCaptions(dlg, c.lang);
+        EXPECT_TRUE(Child<QRadioButton>(dlg, c.language)->isChecked());
+        EXPECT_TRUE(Child<QRadioButton>(dlg, c.level)->isChecked());
+        EXPECT_EQ(Child<QCheckBox>(dlg, "cb_DisplayLog")->isChecked(), c.showLog);
+        for (auto* w : dlg.findChildren<QAbstractButton*>())
+            EXPECT_FALSE(w->accessibleName().isEmpty()) << w->objectName().toStdString();
+    }
+}
+
+TEST(OptionsDialog, ALanguageClickRelabelsTheDialogAtOnce) {
+    OptionsDialog dlg(1033, 0, true);
+    dlg.show();
+    QTest::mouseClick(Child<QRadioButton>(dlg, "rb_Language_0"), Qt::LeftButton);
+    ExpectCaptions(dlg, Lang::De);
+    EXPECT_EQ(dlg.LanguageId(), 1033) << "the program keeps its language until OK";
+    QTest::mouseClick(Child<QRadioButton>(dlg, "rb_Language_1"), Qt::LeftButton);
+    ExpectCaptions(dlg, Lang::En);
+}
+
+// Cancel after changing all three choices leaves everything as it was; OK takes the choices.
+TEST(OptionsDialog, OkTakesTheChoicesCancelKeepsTheOldOnes) {
+    const struct {
+        const char* button;
+        int languageId, logLevel;
+        bool showLog;
+    } cases[] = {{"btn_Cancel", 1033, 0, true}, {"btn_OK", 1031, 2, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        OptionsDialog dlg(1033, 0, true);
+        dlg.show();
+        QTest::mouseClick(Child<QRadioButton>(dlg, "rb_Language_0"), Qt::LeftButton);
+        QTest::mouseClick(Child<QRadioButton>(dlg, "rb_LogLevel_2"), Qt::LeftButton);
+        QTest::mouseClick(Child<QCheckBox>(dlg, "cb_DisplayLog"), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(dlg, c.button), Qt::LeftButton);
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_EQ(dlg.LanguageId(), c.languageId);
+        EXPECT_EQ(dlg.LogLevel(), c.logLevel);
+        EXPECT_EQ(dlg.ShowLog(), c.showLog);
+    }
+}
+
+}  // namespace
+}  // namespace qx::ui
