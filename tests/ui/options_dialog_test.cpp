@@ -4,7 +4,6 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTest>
 #include <gtest/gtest.h>
 
 #include "model/option_choices.h"
@@ -19,19 +18,19 @@ W* Child(const QWidget& parent, const char* name) {
     return w;
 }
 
-QString Of(const Text& t, Lang l) { return QString::fromUtf8(t.in(l)); }
+std::string Of(const Text& t, Lang l) { return t.in(l); }
 
 // Every caption of the dialog in `lang`.
 void ExpectCaptions(const OptionsDialog& dlg, Lang lang) {
     using namespace option_text;
-    EXPECT_EQ(dlg.windowTitle(), Of(kTitle, lang));
-    EXPECT_EQ(Child<QGroupBox>(dlg, "gb_Display")->title(), Of(kDisplayGroup, lang));
-    EXPECT_EQ(Child<QCheckBox>(dlg, "cb_DisplayLog")->text(), Of(kShowLog, lang));
-    EXPECT_EQ(Child<QGroupBox>(dlg, "rb_LogLevel")->title(), Of(kLogGroup, lang));
-    EXPECT_EQ(Child<QRadioButton>(dlg, "rb_LogLevel_2")->text(), Of(kLogLevels[2], lang));
-    EXPECT_EQ(Child<QGroupBox>(dlg, "rb_Language")->title(), Of(kLanguageGroup, lang));
-    EXPECT_EQ(Child<QRadioButton>(dlg, "rb_Language_1")->text(), Of(kLanguages[1], lang));
-    EXPECT_EQ(Child<QPushButton>(dlg, "btn_Cancel")->text(), Of(kCancel, lang));
+    EXPECT_EQ(dlg.windowTitle().toStdString(), Of(kTitle, lang));
+    EXPECT_EQ(Child<QGroupBox>(dlg, "gb_Display")->title().toStdString(), Of(kDisplayGroup, lang));
+    EXPECT_EQ(Child<QCheckBox>(dlg, "cb_DisplayLog")->text().toStdString(), Of(kShowLog, lang));
+    EXPECT_EQ(Child<QGroupBox>(dlg, "rb_LogLevel")->title().toStdString(), Of(kLogGroup, lang));
+    EXPECT_EQ(Child<QRadioButton>(dlg, "rb_LogLevel_2")->text().toStdString(), Of(kLogLevels[2], lang));
+    EXPECT_EQ(Child<QGroupBox>(dlg, "rb_Language")->title().toStdString(), Of(kLanguageGroup, lang));
+    EXPECT_EQ(Child<QRadioButton>(dlg, "rb_Language_1")->text().toStdString(), Of(kLanguages[1], lang));
+    EXPECT_EQ(Child<QPushButton>(dlg, "btn_Cancel")->text().toStdString(), Of(kCancel, lang));
     EXPECT_EQ(dlg.ShownLanguage(), lang);
 }
 
@@ -60,10 +59,10 @@ TEST(OptionsDialog, OpensWithTheCurrentChoicesInTheCurrentLanguage) {
 TEST(OptionsDialog, ALanguageClickRelabelsTheDialogAtOnce) {
     OptionsDialog dlg(1033, 0, true);
     dlg.show();
-    QTest::mouseClick(Child<QRadioButton>(dlg, "rb_Language_0"), Qt::LeftButton);
+    Child<QRadioButton>(dlg, "rb_Language_0")->click();
     ExpectCaptions(dlg, Lang::De);
     EXPECT_EQ(dlg.LanguageId(), 1033) << "the program keeps its language until OK";
-    QTest::mouseClick(Child<QRadioButton>(dlg, "rb_Language_1"), Qt::LeftButton);
+    Child<QRadioButton>(dlg, "rb_Language_1")->click();
     ExpectCaptions(dlg, Lang::En);
 }
 
@@ -78,10 +77,10 @@ TEST(OptionsDialog, OkTakesTheChoicesCancelKeepsTheOldOnes) {
         SCOPED_TRACE(c.button);
         OptionsDialog dlg(1033, 0, true);
         dlg.show();
-        QTest::mouseClick(Child<QRadioButton>(dlg, "rb_Language_0"), Qt::LeftButton);
-        QTest::mouseClick(Child<QRadioButton>(dlg, "rb_LogLevel_2"), Qt::LeftButton);
-        QTest::mouseClick(Child<QCheckBox>(dlg, "cb_DisplayLog"), Qt::LeftButton);
-        QTest::mouseClick(Child<QPushButton>(dlg, c.button), Qt::LeftButton);
+        Child<QRadioButton>(dlg, "rb_Language_0")->click();
+        Child<QRadioButton>(dlg, "rb_LogLevel_2")->click();
+        Child<QCheckBox>(dlg, "cb_DisplayLog")->click();
+        Child<QPushButton>(dlg, c.button)->click();
         EXPECT_FALSE(dlg.isVisible());
         EXPECT_EQ(dlg.LanguageId(), c.languageId);
         EXPECT_EQ(dlg.LogLevel(), c.logLevel);

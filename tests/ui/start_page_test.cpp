@@ -9,7 +9,10 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
+#include <unistd.h>
+#include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 #include "shell/about_box.h"
@@ -34,9 +37,23 @@ protected:
         return w;
     }
 
+    // Shown, so that clicks reach the lists.
+    static void Show(StartPage& page) {
+        page.resize(1000, 600);
+        page.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    }
+
     fs::path folder_;
     AppServices services_{folder_.string() + "/"};
 };
+
+// As a user does it: a click, then the double-click.
+void DoubleClick(QListWidget* list, int row) {
+    const QPoint at = list->visualItemRect(list->item(row)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+}
 
 // Capital letters are pinned.
 RecentProjects Recent(std::string_view pins) {
@@ -86,6 +103,7 @@ TEST_F(StartPageTest, RecentListShowsPinnedEntriesThenTheGapThenTheOthers) {
 TEST_F(StartPageTest, APinMovesItsEntryOnlyWhenTheListIsBuiltAgain) {
     StartPage page(services_);
     auto* list = Child<QListWidget>(page, "AdvPolyListRecent");
+    Show(page);
     RecentProjects recent = Recent("ABcd");
     page.SetRecent(recent);
     QSignalSpy pinned(&page, &StartPage::pinToggled);
@@ -101,10 +119,10 @@ TEST_F(StartPageTest, APinMovesItsEntryOnlyWhenTheListIsBuiltAgain) {
     EXPECT_EQ(Shown(*list), "SABD-c");
 
     QSignalSpy opened(&page, &StartPage::openRecent);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(5)).center());
+    DoubleClick(list, 5);
     ASSERT_EQ(opened.count(), 1);
     EXPECT_EQ(opened[0][0].toString(), QStringLiteral("/p/c.qpf"));
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    DoubleClick(list, 0);
     EXPECT_EQ(opened.count(), 1) << "the section is no project";
 }
 
@@ -112,6 +130,7 @@ TEST_F(StartPageTest, TemplatesComeFromTheDataFolderAndShowTheirDescription) {
     fs::create_directories(folder_ / "System");
     std::ofstream(folder_ / "System" / "Template_qpffat.qpf") << "own copy";
     StartPage page(services_);
+    Show(page);
     Child<QPushButton>(page, "WedgeItemNew")->click();
     auto* templates = Child<QListWidget>(page, "AdvPolyListNew");
     auto* info = Child<QPlainTextEdit>(page, "mem_Info");
@@ -124,7 +143,7 @@ TEST_F(StartPageTest, TemplatesComeFromTheDataFolderAndShowTheirDescription) {
     templates->setCurrentRow(1);
     EXPECT_EQ(info->toPlainText(), QStringLiteral("FAT Redundant an einer BMZ\nRedundanz Modul QPF\nQPF sendet an FAT"));
     QSignalSpy created(&page, &StartPage::newFromTemplate);
-    QTest::mouseDClick(templates->viewport(), Qt::LeftButton, {}, templates->visualItemRect(templates->item(0)).center());
+    DoubleClick(templates, 0);
     ASSERT_EQ(created.count(), 1);
     EXPECT_EQ(created[0][0].toInt(), 0);
     EXPECT_EQ(created[0][1].toString(), page.TemplatePath(0));

@@ -195,7 +195,9 @@ QWidget* StartPage::BuildRecentPage() {
         const QString path = item->data(kPathRole).toString();
         if (!path.isEmpty()) emit openRecent(path);
     });
-    return recentList_;
+    auto* page = new QWidget;
+    (new QVBoxLayout(page))->addWidget(recentList_);
+    return page;
 }
 
 QWidget* StartPage::BuildNewPage() {
