@@ -1,6 +1,7 @@
 #include "link/port_dialog.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
@@ -70,6 +71,11 @@ TEST_F(PortDialogTest, ListsPortsNaturallyWithAdapterAndStableNameAndFollowsPlug
     EXPECT_EQ(dialog.Chosen().ComPort, "/dev/ttyQX2");
     EXPECT_TRUE(dialog.Explanation().startsWith("ERR9142 The port /dev/ttyQX2 does not exist")) << dialog.Explanation().toStdString();
     SaveScreenshot(dialog, "port_dialog");
+    auto* combo = dialog.findChild<QComboBox*>("cbx_Com");
+    dialog.show();
+    combo->showPopup();
+    SaveScreenshot(*combo->view()->window(), "port_dialog_list");
+    combo->hidePopup();
 }
 
 TEST_F(PortDialogTest, ExplainsWhyAPortCannotBeUsed) {

@@ -142,6 +142,10 @@ void PortDialog::RefreshPorts() {
         port_->setCurrentIndex(port_->findText(chosen));
         port_->setEditText(chosen);
     }
+    // The drop-down shows adapter and stable name beside the path: as wide as its columns need.
+    auto* view = static_cast<QTreeView*>(port_->view());
+    for (int c = 0; c < model_->columnCount(); ++c) view->resizeColumnToContents(c);
+    view->setMinimumWidth(view->header()->length() + 2 * view->frameWidth());
     UpdateExplanation();
 }
 

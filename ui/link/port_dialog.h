@@ -38,7 +38,8 @@ public:
     void Load(const InterfaceSettings& s);
     InterfaceSettings Chosen() const;
 
-    // From any thread: the port list is read again on the GUI thread, the chosen port stays.
+    // From any thread: the port list is read again on the GUI thread, the chosen port stays. Stop the
+    // port monitor before the dialog goes.
     void PortsChanged();
     void RefreshPorts();
     // The cause of the last failed open of `port`, explained while that port is chosen.
