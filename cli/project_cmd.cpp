@@ -13,6 +13,7 @@
 #include "model/firmware_string.h"
 #include "model/app_services.h"
 #include "model/project_file_reader.h"
+#include "model/project_loading.h"
 #include "model/program_messages.h"
 #include "model/project_file_writer.h"
 #include "model/project_templates.h"
@@ -190,19 +191,9 @@ bool LoadProjectForCli(CliContext& ctx, const std::string& path, ProjectState& s
     const Lang lang = ctx.lang();
     const std::shared_ptr<const SystemCatalogue> catalogue = QuietCatalogue(lang);
     state.newDeviceNames = NewDeviceNamesFor(*catalogue, lang);
-    ProjectReadContext rc;
-    rc.lang = lang;
-    rc.blueUserKey = *key;
+    ProjectReadContext rc = CatalogueReadContext(catalogue, lang, *key);
     rc.log = [&ctx](const std::string& line) {
         if (ctx.verbose || line.rfind("D ", 0) != 0) std::cerr << TerminalText(line) << '\n';
-    };
-    rc.decodeFirmware = [catalogue, lang](TDevInfoRec& i, std::string_view fw) {
-        DecodeFirmwareString(i, fw, *catalogue, lang);
-    };
-    rc.deviceTypeOfName = [](std::string_view name) {
-        const auto names = DeviceTypeNames();
-        const auto it = std::find(names.begin(), names.end(), Cp1252ToUtf8(name));
-        return it == names.end() ? grUnbekannt : static_cast<TGeraet>(it - names.begin());
     };
     const LoadResult r = LoadProjectFile(state, path, rc);
     if (r.status == LoadStatus::Ok && r.sealedCredentials == 0) return true;

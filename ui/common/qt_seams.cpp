@@ -1,6 +1,7 @@
 #include "qt_seams.h"
 
 #include <QCoreApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QThread>
 #include <future>
@@ -11,11 +12,26 @@ namespace {
 bool OnGuiThread() { return QThread::currentThread() == QCoreApplication::instance()->thread(); }
 }  // namespace
 
+void UseIconTheme() {
+    // Platforms without a desktop theme (offscreen) look in the resources only.
+    QStringList paths = QIcon::themeSearchPaths();
+    QString dataDirs = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (dataDirs.isEmpty()) dataDirs = QStringLiteral("/usr/local/share:/usr/share");
+    for (const QString& dir : dataDirs.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        if (!paths.contains(dir + QStringLiteral("/icons"))) paths << dir + QStringLiteral("/icons");
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
+}
+
 QString FromCore(const std::string& text) {
     QString s = QString::fromStdString(text);
     s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return s;
 }
+
+bool GuiExecutor::OnFrontEndThread() const { return OnGuiThread(); }
 
 void GuiExecutor::Execute(std::function<void()> task) {
     if (OnGuiThread()) {

@@ -17,6 +17,7 @@ class GuiExecutor : public Executor {
 public:
     explicit GuiExecutor(QObject* context) : context_(context) {}
     void Execute(std::function<void()> task) override;
+    bool OnFrontEndThread() const override;
 
 private:
     QPointer<QObject> context_;
@@ -54,6 +55,9 @@ private:
     std::function<void(const Posted&)> handle_;
     std::atomic<bool> scheduled_{false};
 };
+
+// Freedesktop theme icons also where the desktop names no theme (offscreen, minimal desktops).
+void UseIconTheme();
 
 // Texts of the core (UTF-8, "\r\n" line ends) as Qt shows them.
 QString FromCore(const std::string& text);

@@ -1,13 +1,279 @@
 #include "shell/main_window.h"
 
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QHeaderView>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "link/device_link.h"
+#include "link/posix_serial_port.h"
+#include "model/bus_configuration.h"
+#include "model/codepage.h"
+#include "model/firmware_string.h"
+#include "model/log_entries.h"
+#include "model/message_code.h"
+#include "model/program_messages.h"
+#include "model/project_backups.h"
+#include "shell/log_pane.h"
+#include "shell/project_tree.h"
+#include "shell/shell_texts.h"
+#include "shell/start_page.h"
+#include "shell/status_panels.h"
+#include "link/progress_dialog.h"
+
 namespace qx::ui {
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {}
+using namespace shelltext;
 
-int RunQuelixPro(QApplication& app) {
-    MainWindow w;
-    w.show();
-    return app.exec();
+MainWindow::MainWindow(ShellSetup setup, QWidget* parent)
+    : QMainWindow(parent), setup_(std::move(setup)), services_(setup_.dataFolder), dialogs_(this), executor_(this) {
+    setObjectName(QStringLiteral("Form_QuelixPro"));
+    lctx_.lang = lang();
+    logFile_.SetPath(setup_.dataFolder + "LOG");
+    logFile_.SetFileName("QuelixPro");
+    logFile_.SetFileExt(".LOG");
+    logFile_.SetOptions(TLogOption::opDate | TLogOption::opms);
+    BuildLayout();
+    BuildLink();
+    ApplyLanguage();
+}
+
+MainWindow::~MainWindow() {
+    dialogs_.Abort();
+    commands_.reset();
+    runner_.reset();
+    worker_.reset();
+}
+
+void MainWindow::BuildLayout() {
+    ribbon_ = new Ribbon;
+    ribbon_->ShowOptional(setup_.settings.menueOptionSpecial, setup_.settings.menueOptionDeviceId);
+    ribbon_->ShowCommunicationPage();
+    connect(ribbon_, &Ribbon::triggered, this, &MainWindow::Run);
+
+    tree_ = new ProjectTree(doc_, dialogs_);
+    connect(tree_, &ProjectTree::nodeSelected, this, [this](int kind, int level, int device) {
+        SetMenuItemsEnable(kind, level);
+        ShowInformation(device);
+    });
+
+    caption_ = new QLabel;
+    caption_->setObjectName(QStringLiteral("pnl_MainCaption"));
+    caption_->setStyleSheet(QStringLiteral("font-weight: bold; padding: 4px;"));
+    info_ = new QTreeWidget;
+    info_->setObjectName(QStringLiteral("lv_Main"));
+    info_->setRootIsDecorated(false);
+    info_->setColumnCount(2);
+    dataArea_ = new QStackedWidget;
+    dataArea_->addWidget(info_);
+    auto* data = new QWidget;
+    data->setObjectName(QStringLiteral("pnl_DataWindow"));
+    auto* dataLayout = new QVBoxLayout(data);
+    dataLayout->setContentsMargins(0, 0, 0, 0);
+    dataLayout->addWidget(caption_);
+    dataLayout->addWidget(dataArea_, 1);
+
+    auto* main = new QSplitter(Qt::Horizontal);
+    main->setObjectName(QStringLiteral("pnl_Main"));
+    main->addWidget(tree_);
+    main->addWidget(data);
+    main->setSizes({setup_.geometry.treeWidth > 0 ? setup_.geometry.treeWidth : 260, 700});
+
+    log_ = new LogPane;
+    auto* logTitle = new QLabel;
+    logTitle->setObjectName(QStringLiteral("logTitle"));
+    logArea_ = new QWidget;
+    logArea_->setObjectName(QStringLiteral("pnl_Log"));
+    auto* logLayout = new QVBoxLayout(logArea_);
+    logLayout->setContentsMargins(0, 0, 0, 0);
+    logLayout->addWidget(logTitle);
+    logLayout->addWidget(log_, 1);
+
+    auto* vertical = new QSplitter(Qt::Vertical);
+    vertical->addWidget(main);
+    vertical->addWidget(logArea_);
+    vertical->setStretchFactor(0, 3);
+    main->setMinimumHeight(100);
+
+    startPage_ = new StartPage(services_);
+    central_ = new QStackedWidget;
+    central_->addWidget(vertical);
+    central_->addWidget(startPage_);
+
+    auto* top = new QWidget;
+    auto* topLayout = new QVBoxLayout(top);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    topLayout->setSpacing(0);
+    topLayout->addWidget(ribbon_);
+    topLayout->addWidget(central_, 1);
+    setCentralWidget(top);
+    status_ = new StatusPanels(*statusBar(), this);
+    status_->SetPortName(setup_.portName);
+    ConnectStartPage();
+}
+
+void MainWindow::BuildLink() {
+    auto link = std::make_unique<DeviceLink>(
+        [](const std::string& name) { return std::make_unique<PosixSerialPort>(name); }, lctx_, post_, dialogs_);
+    link->SetPortName(setup_.portName);
+    link->MaxFlashSpeed = setup_.port.MaxFlashSpeed;
+    link->Log().SetActive(setup_.port.ComLogActive);
+    if (setup_.catalogue)
+        link->SetFirmwareDecoder([cat = setup_.catalogue, l = lang()](TDevInfoRec& i) {
+            const std::string firmware = i.szFirmware.str();  // the decoder rewrites the field it reads
+            DecodeFirmwareString(i, firmware, *cat, l);
+        });
+    worker_ = std::make_unique<LinkWorker>(std::move(link), lctx_, post_);
+    progress_ = new ProgressDialog(this);
+    runner_ = std::make_unique<OperationRunner>(*worker_, *progress_, executor_, dialogs_,
+                                                [this](bool visible) { progress_->ShowFor(visible); });
+    // The window keeps handling its events while an operation runs: repaints, Cancel, questions.
+    runner_->SetWait([](const std::function<bool()>& done) {
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (done()) loop.quit();
+        });
+        poll.start(5);
+        if (!done()) loop.exec();
+    });
+    runner_->SetRunWhenBusy(LinkWorker::WhenBusy::Queue);
+    commands_ = std::make_unique<DeviceCommands>(doc_, DeviceCommands::Seams{*runner_, lctx_, dialogs_, post_});
+    commands_->SetBackup([this](const DeviceList& bus, const TProjectRec& info) {
+        std::string error;
+        const std::string name = info.Prj_Name.empty() ? doc_.state().project.Prj_Name.str() : info.Prj_Name.str();
+        SaveBusBackup(setup_.dataFolder, name, info, bus, std::chrono::system_clock::now(), lang(), &error,
+                      setup_.settings.blueUserKey);
+        return error;
+    });
+    pump_ = std::make_unique<PostPump>(post_, [this](const Posted& p) { HandlePosted(p); }, this);
+    worker_->Post([](TransferEnv& env, std::stop_token) { env.link.EvaluatePortState(); }, LinkWorker::WhenBusy::Queue);
+}
+
+void MainWindow::ApplyLanguage() {
+    const Lang l = lang();
+    lctx_.lang = l;
+    ribbon_->Relabel(l);
+    tree_->Relabel(l);
+    log_->Relabel(l);
+    status_->Relabel(l);
+    progress_->SetLanguage(l);
+    startPage_->Relabel(l);
+    if (auto* title = findChild<QLabel*>(QStringLiteral("logTitle"))) title->setText(FromCore(kLog.in(l)));
+    info_->setHeaderLabels({FromCore(kInfoColumns[0].in(l)), FromCore(kInfoColumns[1].in(l))});
+    UpdateCaption();
+}
+
+void MainWindow::UpdateCaption() {
+    setWindowTitle(QString::fromStdString(doc_.fileName()) + QStringLiteral(" - QuelixPro "));
+}
+
+void MainWindow::WriteLogEntry(const std::string& line) {
+    const std::string stamped = StampLogLine(line, SystemClock::Instance().Local());
+    logFile_.WriteLog(stamped, TimeStampTyp::LogNoBlk);
+    log_->Add(stamped);
+}
+
+void MainWindow::HandlePosted(const Posted& p) {
+    const auto words = [&] {
+        QStringList w = QString::fromStdString(p.text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        while (w.size() < 3) w << QStringLiteral("0");
+        return w;
+    };
+    switch (p.kind) {
+        case PostKind::LogLine:
+            if (LogLevelAllows(p.text, setup_.settings.logLevel)) WriteLogEntry(p.text);
+            break;
+        case PostKind::TreeCommand: {
+            const QStringList w = words();
+            if (w[1] == QLatin1String("1001")) tree_->MarkConnectedDevice(w[2].toInt());
+            if (w[1] == QLatin1String("1002")) tree_->UnmarkConnectedDevice();
+            break;
+        }
+        case PostKind::MainCommand: {
+            const QStringList w = words();
+            HandleCommandEvent(w[1].toInt(), w[2].toInt());
+            break;
+        }
+        case PostKind::PreviewText:
+        case PostKind::PreviewCursor: break;  // the preview strip comes with the message-text page
+    }
+}
+
+void MainWindow::HandleCommandEvent(int code, int value) {
+    switch (code) {
+        case 3001:
+            worker_->Post([](TransferEnv& env, std::stop_token) { env.link.CheckConnection(); },
+                          LinkWorker::WhenBusy::Ignore);
+            break;
+        case 4001: {
+            const std::string line =
+                status_->SetPortState(static_cast<TPortState>(value), setup_.portName, lctx_.ConnectedDevAdr, lang());
+            if (!line.empty()) WriteLogEntry(line);
+            break;
+        }
+        case 4004: status_->SetTypingMode(value != 0, lang()); break;
+        default: tree_->HandleCommandEvent(code, value); break;
+    }
+}
+
+void MainWindow::SetMenuItemsEnable(int kind, int level) {
+    const TDeviceData* active = doc_.state().activeDevice >= 0 ? &doc_.device(doc_.state().activeDevice) : nullptr;
+    const QString name = active ? FromCore(active->cfg.deviceInfo.DeviceName.str()) : QString();
+    const bool texts = kind == tFatTexte && lctx_.TargetDevAdr == lctx_.ConnectedDevAdr;
+    const bool device = level >= 2 && active;
+    const auto caption = [&](Cmd c, bool on) {
+        QAction* a = ribbon_->action(c);
+        a->setEnabled(on);
+        const QString base = a->text().section(QLatin1Char('\n'), 0, 0).trimmed() + QLatin1Char(' ');
+        a->setText(on ? base + QLatin1Char('\n') + name : base);
+    };
+    caption(Cmd::ReadTexts, texts);
+    caption(Cmd::WriteTexts, texts);
+    caption(Cmd::ReadDevice, device);
+    caption(Cmd::WriteDevice, device);
+    ribbon_->action(Cmd::ImportFile)->setEnabled(kind == tFatTexte);
+    status_->SetTextFormat(device ? active->cfg.msgConf.cTxtformat : 0, true, lang());
+    if (device) lctx_.TargetDevAdr = active->cfg.deviceConf.cVexoAdr;
+}
+
+// The device's information list: the page editors take its place as they arrive.
+void MainWindow::ShowInformation(int deviceIndex) {
+    info_->clear();
+    dataArea_->setCurrentWidget(info_);
+    if (deviceIndex < 0 || deviceIndex >= doc_.deviceCount()) {
+        caption_->setText(FromCore(kTreeProject.in(lang())));
+        return;
+    }
+    const TDeviceData& d = doc_.device(deviceIndex);
+    const auto& i = d.cfg.deviceInfo;
+    caption_->setText(FromCore(i.DeviceName.str()));
+    const std::pair<const char*, std::string> rows[] = {
+        {"DeviceId", i.DeviceId.str()},
+        {"Firmware", i.szFirmware.str()},
+        {"Build", i.Build.str()},
+        {"szDeviceName", d.cfg.deviceConf.szDeviceName.str()},
+        {"cVexoAdr", std::to_string(d.cfg.deviceConf.cVexoAdr)},
+        {"cVexoAnz", std::to_string(d.cfg.deviceConf.cVexoAnz)},
+        {"cTxtformat", std::to_string(d.cfg.msgConf.cTxtformat)},
+        {"FatTexte", std::to_string(d.FatTexte.size())},
+    };
+    for (const auto& [field, value] : rows)
+        new QTreeWidgetItem(info_, {QString::fromLatin1(field), FromCore(Cp1252ToUtf8(value))});
+}
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+    CheckBusConfiguration(doc_.state().devices, post_, dialogs_, lang());
+    if (!HandleDataChange()) {
+        e->ignore();
+        return;
+    }
+    post_.PostLogLine(LogLine("DBG2031 DEBUG Form_Quelix FormClose"));
+    WriteLogEntry("I " + Fmt(kInf2041, lang(), "QuelixPro"));
+    SaveWindowState();
+    e->accept();
 }
 
 }  // namespace qx::ui

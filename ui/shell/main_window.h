@@ -1,14 +1,138 @@
 #pragma once
-// The configuration program's main window.
+// The configuration program's main window: ribbon, project tree, data area, log pane and status bar
+// over the open project, the link worker and the device commands.
 #include <QApplication>
+#include <QLabel>
 #include <QMainWindow>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTreeWidget>
+#include <memory>
+
+#include "commands/device_commands.h"
+#include "common/qt_seams.h"
+#include "link/interface_settings.h"
+#include "link/link_worker.h"
+#include "model/app_services.h"
+#include "model/app_settings.h"
+#include "model/log_file.h"
+#include "model/project_document.h"
+#include "model/recent_projects.h"
+#include "model/system_catalogue.h"
+#include "model/window_geometry.h"
+#include "shell/ribbon.h"
 
 namespace qx::ui {
+
+class LogPane;
+class StatusPanels;
+class ProgressDialog;
+class ProjectTree;
+class StartPage;
+
+// What the program found at start: where its data lives and what the settings say.
+struct ShellSetup {
+    std::string dataFolder;
+    std::string settingsPath;
+    AppSettings settings;
+    WindowGeometry geometry;
+    RecentProjects recent;
+    std::shared_ptr<const SystemCatalogue> catalogue;
+    std::string portName;
+    InterfaceSettings port;
+};
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    explicit MainWindow(ShellSetup setup, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // InitTexte: every caption of the window and its parts in the language of the settings.
+    void ApplyLanguage();
+    void OpenProject(const std::string& path);
+    // Command-line parameters: logged, and an existing file is opened.
+    void OpenStartParameters(const QStringList& args);
+    // The start page (the file menu) in front, or the project.
+    void ShowStartPage(bool visible);
+
+    ProjectDocument& document() { return doc_; }
+    PostQueue& posts() { return post_; }
+    void SetLanguageId(int id) {
+        setup_.settings.languageId = id;
+        ApplyLanguage();
+    }
+    LinkContext& linkContext() { return lctx_; }
+    GuiDialogs& dialogs() { return dialogs_; }
+    Ribbon& ribbon() { return *ribbon_; }
+    LogPane& logPane() { return *log_; }
+    StatusPanels& statusPanels() { return *status_; }
+    const ShellSetup& setup() const { return setup_; }
+    Lang lang() const { return LangOfId(setup_.settings.languageId); }
+    // Runs one command of the ribbon, as its button does.
+    void Run(Cmd c);
+    // Handles everything posted so far (the pump does so on its own; tests call it to wait for nothing).
+    void DrainPosts() { pump_->Drain(); }
+    // WriteLogEntry: stamped into the log file and the pane, unfiltered.
+    void WriteLogEntry(const std::string& line);
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void BuildLayout();
+    void BuildLink();
+    void HandlePosted(const Posted& p);
+    void HandleCommandEvent(int code, int value);
+    void SetMenuItemsEnable(int kind, int level);
+    void UpdateCaption();
+    void ShowInformation(int deviceIndex);
+
+    // File commands; false when the user cancelled.
+    bool HandleDataChange();
+    bool HandleFileSave();
+    bool SaveAs();
+    bool StoreProject(const std::string& path, bool askOverwrite);
+    void OpenWithDialog();
+    void CloseProject();
+    void NewFromTemplate(int index);
+    void ShowOptions();
+    void ConnectStartPage();
+    void AddRecent(const std::string& path);
+    void SaveWindowState();
+
+    // Device commands: the window is disabled while one runs.
+    bool Busy(const std::function<bool()>& command);
+    void RunDeviceCommand(Cmd c);
+    void Connect();
+    void FirmwareCommand(Cmd c);
+    void ApplyPortSettings();
+
+    ShellSetup setup_;
+    AppServices services_;
+    ProjectDocument doc_;
+    LinkContext lctx_;
+    PostQueue post_;
+    GuiDialogs dialogs_;
+    GuiExecutor executor_;
+    TLogFile logFile_;
+    std::unique_ptr<LinkWorker> worker_;
+    std::unique_ptr<OperationRunner> runner_;
+    std::unique_ptr<DeviceCommands> commands_;
+    std::unique_ptr<PostPump> pump_;
+
+    Ribbon* ribbon_ = nullptr;
+    ProjectTree* tree_ = nullptr;
+    QStackedWidget* dataArea_ = nullptr;
+    QLabel* caption_ = nullptr;
+    QTreeWidget* info_ = nullptr;
+    StartPage* startPage_ = nullptr;
+    QStackedWidget* central_ = nullptr;
+    LogPane* log_ = nullptr;
+    QWidget* logArea_ = nullptr;
+    StatusPanels* status_ = nullptr;
+    ProgressDialog* progress_ = nullptr;
+    bool showLog_ = true;
 };
 
 // Start-up, the window and shut-down; the program's exit code.

@@ -52,8 +52,9 @@ void OperationRunner::Refused(WhenBusy whenBusy) {
 bool OperationRunner::Run(Operation op) {
     auto result = std::make_shared<std::promise<bool>>();
     auto future = result->get_future();
-    const auto ticket = Enqueue<bool>(std::move(op), [result](bool r) { result->set_value(r); }, WhenBusy::Refuse);
+    const auto ticket = Enqueue<bool>(std::move(op), [result](bool r) { result->set_value(r); }, runWhenBusy_);
     if (ticket == 0) return false;
+    if (wait_) wait_([&future] { return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
     // The result arrives before the worker is free again; the next operation must find it free.
     worker_.WaitFor(ticket);
     return future.get();

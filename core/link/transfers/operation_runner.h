@@ -41,6 +41,13 @@ public:
     // Start and wait for the result; false when refused. For front ends without an event loop: the
     // front end's executor must run tasks inline (or on another thread), never on the waiting thread.
     bool Run(Operation op);
+    // How Run waits for the result: by default the calling thread blocks; a window keeps handling its
+    // events until `done` says the result is there.
+    using WaitFn = std::function<void(const std::function<bool()>& done)>;
+    void SetWait(WaitFn wait) { wait_ = std::move(wait); }
+    // What Run does while the worker is busy: a window whose background jobs (port checks) keep the
+    // worker busy now and then queues behind them; the command line refuses (ERR9088).
+    void SetRunWhenBusy(WhenBusy whenBusy) { runWhenBusy_ = whenBusy; }
 
     TCmdResult MakeConnection();
     // Device information, then the configuration, into a cleared record that replaces myCfg on success.
@@ -120,6 +127,8 @@ private:
     UserDialogs& dialogs_;
     ShowFn show_;
     PauseFn pause_;
+    WaitFn wait_;
+    WhenBusy runWhenBusy_ = WhenBusy::Refuse;
     ForwardProgress forward_;
 };
 

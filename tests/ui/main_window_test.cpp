@@ -1,0 +1,105 @@
+// The main window against a simulated bus on a pseudo-terminal, under the offscreen platform.
+#include "shell/main_window.h"
+
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <thread>
+
+#include "block_handlers.h"
+#include "model/project_file_writer.h"
+#include "pty_link.h"
+#include "screenshot.h"
+#include "settings/temp_dir.h"
+#include "shell/log_pane.h"
+#include "shell/project_tree.h"
+#include "shell/status_panels.h"
+#include "sim_runner.h"
+#include "sim_setup.h"
+
+namespace qx::ui {
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sim::AddDefaultDevices(bus, 3);
+        sim::InstallBlockHandlers(bus);
+        runner = std::make_unique<sim::SimRunner>(bus, pty);
+        runner->Start();
+    }
+    void TearDown() override { runner->Stop(); }
+
+    std::unique_ptr<MainWindow> Window(Lang lang = Lang::En) {
+        ShellSetup s;
+        s.dataFolder = dir.Slash();
+        s.settings.languageId = IdOfLang(lang);
+        s.settings.pathProjects = dir.path().string();
+        s.portName = pty.slavePath();
+        s.port.ComPort = s.portName;
+        SilentDialogs quiet;
+        s.catalogue = AppServices(s.dataFolder).Catalogue(quiet, lang);
+        auto w = std::make_unique<MainWindow>(std::move(s));
+        w->dialogs().SetPresenter([this](QWidget*, DialogKind, const QString& text) {
+            shown.push_back(text);
+            return DialogAnswer::Yes;
+        });
+        w->resize(1280, 800);
+        w->show();
+        return w;
+    }
+    // Runs the window's events until `done` or five seconds have passed.
+    template <class Pred>
+    static bool Until(Pred done) {
+        for (int i = 0; i < 1000 && !done(); ++i) {
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return done();
+    }
+
+    sim::SimBus bus;
+    sim::PtyLink pty;
+    std::unique_ptr<sim::SimRunner> runner;
+    test::TempDir dir;
+    std::vector<QString> shown;
+};
+
+TEST_F(MainWindowTest, ReadProjectFillsTheTreeAndTheWindowComesBack) {
+    auto w = Window();
+    w->ShowStartPage(false);
+    w->Run(Cmd::ReadProject);
+    EXPECT_TRUE(w->isEnabled());
+    ASSERT_EQ(w->document().deviceCount(), 3) << (shown.empty() ? QString() : shown.front()).toStdString();
+    auto* tree = w->findChild<ProjectTree*>();
+    ASSERT_NE(tree, nullptr);
+    for (int i = 0; i < 3; ++i) EXPECT_NE(tree->DeviceNode(i), nullptr);
+    // The connection shows in the status bar and the tree once the posts are handled.
+    EXPECT_TRUE(Until([&] { return tree->ConnectedAddress() == 1; }));
+    EXPECT_TRUE(Until([&] { return w->statusPanels().text(1).contains(QString::fromStdString(pty.slavePath())); }));
+    SaveScreenshot(*w, QStringLiteral("main_window_en"));
+}
+
+TEST_F(MainWindowTest, PostedLinesFollowTheLogLevelAndTheLanguageSwitchRelabels) {
+    auto w = Window(Lang::De);
+    LogModel& log = w->logPane().model();
+    w->DrainPosts();
+    const int before = log.rowCount();
+    w->posts().PostLogLine("D DBG0001 Test posted");  // level 0: debug lines stay out
+    w->posts().PostLogLine("E ERR0001 Test posted");
+    w->DrainPosts();
+    ASSERT_EQ(log.rowCount(), before + 1);
+    EXPECT_EQ(log.entry(log.rowCount() - 1).id, "ERR0001");
+    w->WriteLogEntry("D DBG0002 Test direkt");  // written directly: never filtered
+    EXPECT_EQ(log.entry(log.rowCount() - 1).id, "DBG0002");
+
+    EXPECT_EQ(w->ribbon().tabText(1), QStringLiteral("Kommunikation"));
+    EXPECT_EQ(w->ribbon().action(Cmd::ReadProject)->text(), QStringLiteral("Lese Projekt"));
+    w->SetLanguageId(kLangIdEnglish);
+    EXPECT_EQ(w->ribbon().tabText(1), QStringLiteral("Communication"));
+    EXPECT_EQ(w->ribbon().action(Cmd::ReadProject)->text(), QStringLiteral("Read Project"));
+    EXPECT_EQ(log.headerData(5, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Description"));
+}
+
+}  // namespace
+}  // namespace qx::ui

@@ -1,0 +1,94 @@
+// Start-up and shut-down of the configuration program.
+#include <QCoreApplication>
+#include <filesystem>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+
+#include "common/qt_seams.h"
+#include "model/data_folder.h"
+#include "model/message_code.h"
+#include "model/program_messages.h"
+#include "model/settings_document.h"
+#include "model/settings_file.h"
+#include "model/version_info.h"
+#include "shell/main_window.h"
+#include "shell/shell_texts.h"
+
+namespace qx::ui {
+
+using namespace shelltext;
+
+namespace {
+
+// What the program reads before its window exists; nothing when there is no usable data folder.
+std::optional<ShellSetup> ReadSetup(QWidget* messages) {
+    const std::string program = ProgramFolder(), user = UserDataFolder();
+    const auto choice = SettleDataFolder(program, user);
+    SettingsFile file;
+    ShellSetup s;
+    const Lang early = DefaultLanguage(program, user);
+    if (!choice) {
+        GuiDialogs(messages).Error(DataFolderError(early, program, user));
+        return std::nullopt;
+    }
+    s.dataFolder = WithSlash(choice->folder);
+    for (const std::string& failed : CreateDataSubfolders(s.dataFolder))
+        GuiDialogs(messages).Error(Fmt(kCannotCreateDir, early, failed));
+    s.settingsPath = SettingsFilePath(s.dataFolder);
+    file.Load(s.settingsPath);
+    s.settings = ReadAppSettings(file, s.dataFolder);
+    s.port = LoadInterfaceSettings(file);
+    s.portName = s.port.ComPort;
+    const Lang lang = LangOfId(s.settings.languageId);
+    ReadSettingsDocument(SettingsDocumentPath(s.dataFolder), s.geometry, s.recent);
+    SilentDialogs quiet;
+    s.catalogue = AppServices(s.dataFolder).Catalogue(quiet, lang);
+    return s;
+}
+
+void FitToScreen(QMainWindow& w, WindowGeometry g) {
+    const QRect desk = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                        : QRect(0, 0, 1280, 800);
+    ApplyWindowDefaults(g, desk.width(), desk.height());
+    w.setGeometry(g.left, g.top, std::min(g.width, desk.width() - g.left), std::min(g.height, desk.height() - g.top));
+}
+
+void WriteSettings(const ShellSetup& s) {
+    SettingsFile file;
+    file.Load(s.settingsPath);
+    WriteAppSettings(file, s.settings);
+    SaveInterfaceSettings(file, s.port);
+    file.Save(s.settingsPath);
+}
+
+}  // namespace
+
+void MainWindow::OpenStartParameters(const QStringList& args) {
+    for (const QString& a : args) {
+        WriteLogEntry("I " + Fmt(kInf2045, lang(), a.toStdString()));
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(a.toStdString(), ec)) continue;
+        AddRecent(a.toStdString());
+        ShowStartPage(false);
+        OpenProject(a.toStdString());
+    }
+}
+
+int RunQuelixPro(QApplication& app) {
+    QWidget messages;
+    std::optional<ShellSetup> setup = ReadSetup(&messages);
+    if (!setup) return 1;
+    const TLblData& version = ProgramVersionInfo();
+    MainWindow w(*setup);
+    FitToScreen(w, setup->geometry);
+    w.WriteLogEntry("I " + Fmt(kInf2001, w.lang(), "QuelixPro", version.LblDateiVersion, version.LblVersionDate));
+    w.WriteLogEntry("I " + Fmt(kInf2044, w.lang(), setup->dataFolder));
+    w.show();
+    w.OpenStartParameters(app.arguments().mid(1));
+    const int rc = app.exec();
+    WriteSettings(w.setup());
+    return rc;
+}
+
+}  // namespace qx::ui

@@ -1,0 +1,52 @@
+#pragma once
+// The ribbon: tab pages of tool buttons, every command of the main window as a QAction from one table.
+#include <QAction>
+#include <QTabWidget>
+#include <map>
+
+#include "model/language.h"
+
+namespace qx::ui {
+
+enum class Cmd {
+    // Edit
+    SelectMode, EditMode, MoveTexts, Preview, ImportFile,
+    // Communication
+    ComConfig, Connect, ReadProject, WriteProject, ReadDevice, WriteDevice, ReadTexts, WriteTexts, ReadId, UseAddress0,
+    // Tools
+    Debug, Trace, ReadMessages, ReadSysEvents, RtcClock, ClearMessages, DisplayContrast, FatAnalyse, Tarnwick,
+    // Firmware
+    UpdateFirmware, FlashQuestion, FlashEmergency,
+    // Special
+    ReadConfig, ReadLz, ReadAreas, ReadZelvarQ, ReadBlueUser, ReadEspa, ReadPrjInfo,
+    WriteConfig, WriteLz, WriteAreas, WriteZelvarQ, WriteBlueUser, WriteEspa, WritePrjInfo, RebootDevice,
+    UseAddress0Special, BusCheck,
+};
+
+class Ribbon : public QTabWidget {
+    Q_OBJECT
+public:
+    explicit Ribbon(QWidget* parent = nullptr);
+
+    QAction* action(Cmd c) const { return actions_.at(c); }
+    // Captions, hints, page and group titles in `lang`.
+    void Relabel(Lang lang);
+    // The "Special" page and the device-ID button exist only with their settings options.
+    void ShowOptional(bool special, bool deviceId);
+    void ShowCommunicationPage();
+
+signals:
+    void triggered(Cmd c);
+
+private:
+    struct Page;
+    void Build();
+    QWidget* BuildPage(const Page& page);
+
+    std::map<Cmd, QAction*> actions_;
+    std::vector<std::pair<QWidget*, const Text*>> titled_;  // group boxes and pages with their titles
+    int specialIndex_ = -1;
+    QWidget* readIdGroup_ = nullptr;
+};
+
+}  // namespace qx::ui

@@ -1,0 +1,64 @@
+#pragma once
+// Captions and messages of the main window (German, English).
+#include "model/language.h"
+
+namespace qx::ui::shelltext {
+
+inline constexpr Text kFile{"Datei", "File"};
+inline constexpr Text kLog{"Protokoll", "Log"};
+inline constexpr Text kLogColumns[] = {{"Typ", "Type"},     {"Datum", "Date"},   {"Zeit", "Time"},
+                                       {"ID", "ID"},        {"Quelle", "Source"}, {"Beschreibung", "Description"}};
+inline constexpr Text kInfoColumns[] = {{"Name", "Name"}, {"Wert", "Value"}};
+
+// Status bar panels as they start.
+inline constexpr Text kPanelSave{"Speichern", "Save"};
+inline constexpr Text kPanelTextFormat{" Textformat", " Textformat"};
+inline constexpr Text kPanelCount{"Anzahl:", "Count:"};
+inline constexpr Text kPanelUsed{"belegt:", "Used:"};
+inline constexpr Text kPanelFree{"Frei:", "Free:"};
+inline constexpr Text kInsertMode{" Einfügen", " Insert"};
+inline constexpr Text kOverwriteMode{" Überschreiben", " Overwrite"};
+inline constexpr Text kUsedN{" Belegt: %d", " Used: %d"};
+inline constexpr Text kFreeN{" Frei: %d", " Free: %d"};
+
+// Port state (CMD 4001): log line, hover title and line.
+inline constexpr Text kWrn2011{"WRN2011 QuelixPro Keine PC Schnittstelle ausgewählt", "WRN2011 QuelixPro No PC interface selected"};
+inline constexpr Text kWrn2012{"WRN2012 QuelixPro PC Schnittstelle %s nicht gefunden", "WRN2012 QuelixPro PC interface %s not found"};
+inline constexpr Text kInf2013{"INF2013 QuelixPro PC Schnittstelle %s gefunden", "INF2013 QuelixPro PC interface %s found"};
+inline constexpr Text kInf2015{"INF2015 QuelixPro PC Schnittstelle %s mit Gerät Adresse %d verbunden",
+                               "INF2015 QuelixPro PC interface %s connected with device address %d"};
+inline constexpr Text kNoteUnknown[] = {{" Keine Schnittstelle definiert", " No interface defined"},
+                                        {"Bitte Schnittstelle auswählen", "Please select an interface"}};
+inline constexpr Text kNoteNotExist[] = {
+    {"Schnittstelle nicht gefunden", "Interface not found"},
+    {"Möglicherweise wird ein USB zu Seriell Adapter verwendet, der zurzeit nicht angeschlossen ist. Bitte prüfen",
+     "A USB-to-Serial adapter might be in use that is currently not connected. Please check"}};
+inline constexpr Text kNoteExist[] = {{"Schnittstelle definiert", "Interface defined"}, {"Keine FAT Verbindung", "No FAT connection"}};
+inline constexpr Text kNoteConnected[] = {{"Mit FAT verbunden", "Connected with FAT"}, {"", ""}};
+
+// Program messages.
+inline constexpr Text kInf2001{"INF2001 Program %s Version %s vom %s gestartet", "INF2001 Program %s Version %s from %s started"};
+inline constexpr Text kInf2041{"INF2041 Program %s wird beendet", "INF2041 Program %s is being closed"};
+inline constexpr Text kInf2044{"INF2044 QuelixPro data directory >%s<", "INF2044 QuelixPro data directory >%s<"};
+inline constexpr Text kInf2045{"INF2045 QuelixPro start parameters >%s<", "INF2045 QuelixPro start parameters >%s<"};
+inline constexpr Text kErr2055{"ERR2055 Verbindung konnte nicht hergestellt werden \r\nSchnitstelle %s",
+                               "ERR2055 Connection could not be established\r\nInterface %s"};
+inline constexpr Text kSaveChanges{"Änderungen im Projekt %s speichern", "Save changes in project %s"};
+inline constexpr Text kOverwrite{"Datei %s existiert bereits\r\n\r\nÜberschreiben ?", "File %s already exists\r\n\r\nOverwrite?"};
+inline constexpr Text kTemplateMissing{"Vorlage %s nicht gefunden", "Template %s not found"};
+inline constexpr Text kPrintMissing{"Druckfunktion ist noch nicht implementiert", "Print function is not yet implemented"};
+inline constexpr Text kClearAsk{
+    "Alle Meldungen werden zurückgesetzt\r\n\r\nHierzu muß QuelixPro an ein Gerät angeschlossen sein\r\nVEXO-Bus Alle Module erhalten einen Lösch Befehl",
+    "All messages will be reset\r\n\r\nQuelixPro must be connected to a device for this\r\nVEXO bus: All modules will receive a delete command"};
+inline constexpr Text kContrastAsk{"Display Kontrast Gerät %d\r\n\r\nZurückstellen auf Werkseinstellung",
+                                   "Display contrast device %d\r\n\r\nReset to factory settings"};
+inline constexpr Text kOpenTitle{"Projekt öffnen", "Open project"};
+inline constexpr Text kSaveTitle{"Projekt speichern unter", "Save project as"};
+inline constexpr Text kProjectFilter{"FAT Projekte (*.qpf *.QPF)", "FAT projects (*.qpf *.QPF)"};
+inline constexpr Text kFirmwareTitle{"Auswahl Firmware Datei", "Select Firmware File"};
+inline constexpr Text kFlashTitle{"Auswahl Flash Datei", "Select Flash File"};
+inline constexpr Text kNotYet{"Dieses Fenster gibt es in dieser Version noch nicht.",
+                              "This window is not available in this version yet."};
+inline constexpr Text kDevicesWord{"Geräte", "Devices"};
+
+}  // namespace qx::ui::shelltext
