@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "link/device_link.h"
@@ -52,6 +53,11 @@ void MainWindow::BuildLayout() {
     ribbon_->ShowOptional(setup_.settings.menueOptionSpecial, setup_.settings.menueOptionDeviceId);
     ribbon_->ShowCommunicationPage();
     connect(ribbon_, &Ribbon::triggered, this, &MainWindow::Run);
+    fileButton_ = new QToolButton;
+    fileButton_->setObjectName(QStringLiteral("AdvBtnFileMenu"));
+    fileButton_->setStyleSheet(QStringLiteral("font-weight: bold; padding: 2px 12px;"));
+    connect(fileButton_, &QToolButton::clicked, this, [this] { ShowStartPage(central_->currentIndex() == 0); });
+    ribbon_->setCornerWidget(fileButton_, Qt::TopLeftCorner);
 
     tree_ = new ProjectTree(doc_, dialogs_);
     connect(tree_, &ProjectTree::nodeSelected, this, [this](int kind, int level, int device) {
@@ -162,6 +168,8 @@ void MainWindow::ApplyLanguage() {
     progress_->SetLanguage(l);
     startPage_->Relabel(l);
     if (auto* title = findChild<QLabel*>(QStringLiteral("logTitle"))) title->setText(FromCore(kLog.in(l)));
+    fileButton_->setText(FromCore(kFile.in(l)));
+    fileButton_->setAccessibleName(fileButton_->text());
     info_->setHeaderLabels({FromCore(kInfoColumns[0].in(l)), FromCore(kInfoColumns[1].in(l))});
     UpdateCaption();
 }

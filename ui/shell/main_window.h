@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <memory>
 
@@ -122,6 +123,7 @@ private:
     std::unique_ptr<PostPump> pump_;
 
     Ribbon* ribbon_ = nullptr;
+    QToolButton* fileButton_ = nullptr;
     ProjectTree* tree_ = nullptr;
     QStackedWidget* dataArea_ = nullptr;
     QLabel* caption_ = nullptr;

@@ -1,5 +1,7 @@
 // Start-up and shut-down of the configuration program.
+#include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QTimer>
 #include <filesystem>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -76,16 +78,28 @@ void MainWindow::OpenStartParameters(const QStringList& args) {
 }
 
 int RunQuelixPro(QApplication& app) {
+    QCommandLineParser args;
+    args.addHelpOption();
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Serial port for this run (default: the settings')"),
+                                  QStringLiteral("path"));
+    const QCommandLineOption quit(QStringLiteral("quit-after-start"),
+                                  QStringLiteral("Close again once the window is shown (start-up measurements)"));
+    args.addOptions({port, quit});
+    args.addPositionalArgument(QStringLiteral("projects"), QStringLiteral("Project files to open"));
+    args.process(app);
     QWidget messages;
     std::optional<ShellSetup> setup = ReadSetup(&messages);
     if (!setup) return 1;
+    if (args.isSet(port)) setup->portName = setup->port.ComPort = args.value(port).toStdString();
     const TLblData& version = ProgramVersionInfo();
     MainWindow w(*setup);
     FitToScreen(w, setup->geometry);
     w.WriteLogEntry("I " + Fmt(kInf2001, w.lang(), "QuelixPro", version.LblDateiVersion, version.LblVersionDate));
     w.WriteLogEntry("I " + Fmt(kInf2044, w.lang(), setup->dataFolder));
     w.show();
-    w.OpenStartParameters(app.arguments().mid(1));
+    w.ShowStartPage(true);
+    w.OpenStartParameters(args.positionalArguments());
+    if (args.isSet(quit)) QTimer::singleShot(0, &w, &QWidget::close);
     const int rc = app.exec();
     WriteSettings(w.setup());
     return rc;
