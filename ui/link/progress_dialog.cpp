@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QThread>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "common/qt_seams.h"
 #include "link/transfers/transfer_messages.h"
