@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "model/option_choices.h"
+#include "screenshot.h"
 
 namespace qx::ui {
 namespace {
@@ -59,8 +60,10 @@ TEST(OptionsDialog, OpensWithTheCurrentChoicesInTheCurrentLanguage) {
 TEST(OptionsDialog, ALanguageClickRelabelsTheDialogAtOnce) {
     OptionsDialog dlg(1033, 0, true);
     dlg.show();
+    SaveScreenshot(dlg, QStringLiteral("options_dialog_en"));
     Child<QRadioButton>(dlg, "rb_Language_0")->click();
     ExpectCaptions(dlg, Lang::De);
+    SaveScreenshot(dlg, QStringLiteral("options_dialog_de"));
     EXPECT_EQ(dlg.LanguageId(), 1033) << "the program keeps its language until OK";
     Child<QRadioButton>(dlg, "rb_Language_1")->click();
     ExpectCaptions(dlg, Lang::En);

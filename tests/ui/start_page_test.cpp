@@ -15,6 +15,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+#include "screenshot.h"
 #include "shell/about_box.h"
 
 namespace qx::ui {
@@ -117,6 +118,7 @@ TEST_F(StartPageTest, APinMovesItsEntryOnlyWhenTheListIsBuiltAgain) {
     SetRecentPinned(recent, pinned[0][0].toString().toStdString(), pinned[0][1].toBool());
     page.SetRecent(recent);
     EXPECT_EQ(Shown(*list), "SABD-c");
+    SaveScreenshot(page, QStringLiteral("start_page"));
 
     QSignalSpy opened(&page, &StartPage::openRecent);
     DoubleClick(list, 5);
@@ -141,6 +143,7 @@ TEST_F(StartPageTest, TemplatesComeFromTheDataFolderAndShowTheirDescription) {
     EXPECT_EQ(fs::path(page.TemplatePath(1).toStdString()), folder_ / "System" / "Template_qpffat.qpf");
 
     templates->setCurrentRow(1);
+    SaveScreenshot(page, QStringLiteral("start_page_templates"));
     EXPECT_EQ(info->toPlainText(), QStringLiteral("FAT Redundant an einer BMZ\nRedundanz Modul QPF\nQPF sendet an FAT"));
     QSignalSpy created(&page, &StartPage::newFromTemplate);
     DoubleClick(templates, 0);
