@@ -78,6 +78,11 @@ TEST_F(MainWindowTest, ReadProjectFillsTheTreeAndTheWindowComesBack) {
     EXPECT_TRUE(Until([&] { return tree->ConnectedAddress() == 1; }));
     EXPECT_TRUE(Until([&] { return w->statusPanels().text(1).contains(QString::fromStdString(pty.slavePath())); }));
     SaveScreenshot(*w, QStringLiteral("main_window_en"));
+    w->SetLanguageId(kLangIdGerman);
+    EXPECT_EQ(w->ribbon().action(Cmd::ReadDevice)->text().section(QLatin1Char('\n'), 0, 0), QStringLiteral("Lese Gerät "));
+    SaveScreenshot(*w, QStringLiteral("main_window_de"));
+    w->ShowStartPage(true);
+    SaveScreenshot(*w, QStringLiteral("start_page_de"));
 }
 
 TEST_F(MainWindowTest, PostedLinesFollowTheLogLevelAndTheLanguageSwitchRelabels) {

@@ -43,6 +43,9 @@ MainWindow::MainWindow(ShellSetup setup, QWidget* parent)
 
 MainWindow::~MainWindow() {
     dialogs_.Abort();
+    // The tree observes the document, a member: it goes before the members do.
+    delete tree_;
+    tree_ = nullptr;
     commands_.reset();
     runner_.reset();
     worker_.reset();
@@ -171,6 +174,7 @@ void MainWindow::ApplyLanguage() {
     fileButton_->setText(FromCore(kFile.in(l)));
     fileButton_->setAccessibleName(fileButton_->text());
     info_->setHeaderLabels({FromCore(kInfoColumns[0].in(l)), FromCore(kInfoColumns[1].in(l))});
+    SetMenuItemsEnable(lastSelection_.first, lastSelection_.second);
     UpdateCaption();
 }
 
@@ -228,6 +232,7 @@ void MainWindow::HandleCommandEvent(int code, int value) {
 }
 
 void MainWindow::SetMenuItemsEnable(int kind, int level) {
+    lastSelection_ = {kind, level};
     const TDeviceData* active = doc_.state().activeDevice >= 0 ? &doc_.device(doc_.state().activeDevice) : nullptr;
     const QString name = active ? FromCore(active->cfg.deviceInfo.DeviceName.str()) : QString();
     const bool texts = kind == tFatTexte && lctx_.TargetDevAdr == lctx_.ConnectedDevAdr;

@@ -135,6 +135,7 @@ private:
     StatusPanels* status_ = nullptr;
     ProgressDialog* progress_ = nullptr;
     bool showLog_ = true;
+    std::pair<int, int> lastSelection_{0, 0};  // kind and level of the node last selected
 };
 
 // Start-up, the window and shut-down; the program's exit code.

@@ -1,6 +1,7 @@
 #include "shell/ribbon.h"
 
 #include <QActionGroup>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -174,6 +175,18 @@ QWidget* Ribbon::BuildPage(const Page& page) {
         auto* buttons = new QHBoxLayout(box);
         buttons->setContentsMargins(2, 2, 2, 2);
         for (Cmd c : g.cmds) {
+            if (Row(c).kind == Kind::Check) {
+                // A switch reads as the check box it is, bound to its action both ways.
+                auto* box = new QCheckBox;
+                QAction* a = actions_[c];
+                connect(box, &QCheckBox::toggled, a, [a](bool on) {
+                    if (a->isChecked() != on) a->trigger();
+                });
+                connect(a, &QAction::toggled, box, &QCheckBox::setChecked);
+                checkBoxes_.push_back({box, c});
+                buttons->addWidget(box);
+                continue;
+            }
             auto* b = new QToolButton;
             b->setDefaultAction(actions_[c]);
             b->setToolButtonStyle(Row(c).icon[0] ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextOnly);
@@ -198,6 +211,11 @@ void Ribbon::Relabel(Lang lang) {
         const QString hint = QString::fromUtf8(r.hint.in(lang));
         a->setToolTip(hint.isEmpty() ? a->text() : hint);
         a->setStatusTip(hint);
+    }
+    for (const auto& [box, c] : checkBoxes_) {
+        box->setText(actions_[c]->text().trimmed());
+        box->setToolTip(actions_[c]->toolTip());
+        box->setAccessibleName(box->text());
     }
     for (const auto& [w, title] : titled_) {
         const QString t = QString::fromUtf8(title->in(lang));

@@ -6,6 +6,8 @@
 
 #include "model/language.h"
 
+class QCheckBox;
+
 namespace qx::ui {
 
 enum class Cmd {
@@ -45,6 +47,7 @@ private:
 
     std::map<Cmd, QAction*> actions_;
     std::vector<std::pair<QWidget*, const Text*>> titled_;  // group boxes and pages with their titles
+    std::vector<std::pair<QCheckBox*, Cmd>> checkBoxes_;
     int specialIndex_ = -1;
     QWidget* readIdGroup_ = nullptr;
 };
