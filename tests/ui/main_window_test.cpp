@@ -80,8 +80,10 @@ TEST_F(MainWindowTest, ReadProjectFillsTheTreeAndTheWindowComesBack) {
     SaveScreenshot(*w, QStringLiteral("main_window_en"));
     w->SetLanguageId(kLangIdGerman);
     EXPECT_EQ(w->ribbon().action(Cmd::ReadDevice)->text().section(QLatin1Char('\n'), 0, 0), QStringLiteral("Lese Gerät "));
+    QApplication::processEvents();  // the layouts take the longer captions
     SaveScreenshot(*w, QStringLiteral("main_window_de"));
     w->ShowStartPage(true);
+    QApplication::processEvents();
     SaveScreenshot(*w, QStringLiteral("start_page_de"));
 }
 

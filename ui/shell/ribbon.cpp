@@ -217,6 +217,9 @@ void Ribbon::Relabel(Lang lang) {
         box->setToolTip(actions_[c]->toolTip());
         box->setAccessibleName(box->text());
     }
+    // German captions are longer: no button may end up narrower than its caption.
+    for (QToolButton* b : findChildren<QToolButton*>()) b->setMinimumWidth(b->sizeHint().width());
+    for (const auto& [box, c] : checkBoxes_) box->setMinimumWidth(box->sizeHint().width());
     for (const auto& [w, title] : titled_) {
         const QString t = QString::fromUtf8(title->in(lang));
         if (auto* box = qobject_cast<QGroupBox*>(w)) {
