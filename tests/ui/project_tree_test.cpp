@@ -270,6 +270,9 @@ TEST_F(ProjectTreeTest, APageThatRefusesToBeLeftKeepsItsNodeSelected) {
     EXPECT_EQ(tree.currentItem(), tree.PageNode(2, tDevData));
     EXPECT_EQ(selected.count(), 1);
     EXPECT_EQ(ProjectTree::MarkerOf(tree.PageNode(1, tEspaCfg)), TreeMarker::None);
+    // Shown again after data arrived: no page is left, so the hook is not asked.
+    tree.Redraw();
+    EXPECT_EQ(selected.count(), 2);
 }
 
 TEST_F(ProjectTreeTest, LeavingTheConfigurationWithANewAddressMovesTheDevicesNodes) {
@@ -281,6 +284,23 @@ TEST_F(ProjectTreeTest, LeavingTheConfigurationWithANewAddressMovesTheDevicesNod
     EXPECT_EQ(ProjectTree::NodeDataOf(tree.PageNode(0, tLzCode)).deviceAddress, 9);
     tree.MarkConnectedDevice(9);
     EXPECT_EQ(ProjectTree::MarkerOf(tree.DeviceNode(0)), TreeMarker::Connected);
+}
+
+// A window's document goes before its child widgets, and a document may outlive its tree: neither
+// order touches the one already gone (ASan shows it).
+TEST(ProjectTreeLifetime, DocumentAndTreeMayGoInEitherOrder) {
+    ScriptedDialogs dialogs;
+    auto document = std::make_unique<ProjectDocument>();
+    document->Reset(ThreeDevices(), "drei.qpf");
+    auto tree = std::make_unique<ProjectTree>(*document, dialogs);
+    document.reset();
+    tree.reset();
+
+    ProjectDocument kept;
+    kept.Reset(ThreeDevices(), "drei.qpf");
+    std::make_unique<ProjectTree>(kept, dialogs).reset();
+    kept.AddDevice();
+    EXPECT_EQ(kept.deviceCount(), 4);
 }
 
 TEST_F(ProjectTreeTest, ContextMenuEntriesFollowTheSelectedKind) {

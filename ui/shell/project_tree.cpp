@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QPainter>
+#include <QPointer>
 #include <QStyle>
 #include <QTimer>
 
@@ -81,11 +82,13 @@ ProjectTree::ProjectTree(ProjectDocument& document, UserDialogs& dialogs, QWidge
         PopUpSelectMenuItems(NodeDataOf(currentItem()).kind);
         emit contextMenuRequested(viewport()->mapToGlobal(pos));
     });
-    observer_ = document_.AddObserver([this](const ProjectDocument::Change& c) { OnDocumentChange(c); });
+    // The main window's document dies before its child widgets: the tree never reaches back into it
+    // when it goes, and a document that outlives the tree finds the guard empty.
+    document_.AddObserver([self = QPointer<ProjectTree>(this)](const ProjectDocument::Change& c) {
+        if (self) self->OnDocumentChange(c);
+    });
     BuildProjectTree();
 }
-
-ProjectTree::~ProjectTree() { document_.RemoveObserver(observer_); }
 
 // ---- node data ----
 

@@ -6,7 +6,8 @@
 // Wiring for the main window (all calls on the GUI thread, as every document change must be):
 //   - nodeSelected(kind, level, deviceIndex): SetMenuItemsEnable and show the page of the kind (or
 //     the information list); ActiveNode() gives the target address. Emitted after the document's
-//     active device is set and after the leave hook saved the pages of the node left.
+//     active device is set and after the leave hook saved the pages of the node left; kind tUnknown
+//     (level 0, index -1) when the tree was cleared: " Kein Projekt ".
 //   - SetLeavePageHook: save the visible pages into the node left; return false to keep it selected.
 //   - menuItemsChanged / contextMenuRequested: set the popup's act_New/act_Edit/act_Del visible, show it.
 //   - act_New -> AddDevice(), act_Del -> DeleteDevice(); newProjectRequested() when there is no project.
@@ -29,8 +30,8 @@ namespace qx::ui {
 class ProjectTree : public QTreeWidget {
     Q_OBJECT
 public:
+    // Either may be destroyed first; the tree's methods need the document alive.
     ProjectTree(ProjectDocument& document, UserDialogs& dialogs, QWidget* parent = nullptr);
-    ~ProjectTree() override;
 
     void SetLogSink(LogSink sink) { log_ = std::move(sink); }
     // Posts "CMD 5001 0" for the deferred removal; without one the tree calls itself back through
@@ -103,7 +104,6 @@ private:
 
     ProjectDocument& document_;
     UserDialogs& dialogs_;
-    int observer_ = 0;
     Lang lang_ = Lang::De;
     LogSink log_;
     std::function<void(const std::string&)> postMain_;
