@@ -110,16 +110,27 @@ std::vector<std::pair<std::string, std::string>> StoredLogins(const std::string&
 TEST(BlueUserKeySetting, LoginsTheKeyCannotOpenAreKeptAsStored) {
     ScratchDir dir;
     const std::string in = dir.File("in.qpf"), out = dir.File("out.qpf");
-    const ProjectState original = SavedWithOwnKey(in);
+    // Each save draws a new IV, and now and then the wrong key happens to open a login (see
+    // AWrongKeyRarelyGivesALogin): this case needs a file whose two logins it cannot open.
+    ProjectState original;
+    std::unique_ptr<ScriptedDialogs> dialogsOwner;
+    std::unique_ptr<Collecting> collecting;
+    ProjectState s;
+    LoadResult r;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        original = SavedWithOwnKey(in);
+        dialogsOwner = std::make_unique<ScriptedDialogs>();
+        collecting = std::make_unique<Collecting>();
+        collecting->ctx.dialogs = dialogsOwner.get();
+        collecting->ctx.lang = Lang::En;
+        s = ProjectState{};
+        r = LoadProjectFile(s, in, collecting->ctx);
+        if (r.sealedCredentials == 2) break;
+    }
+    ScriptedDialogs& dialogs = *dialogsOwner;
+    Collecting& c = *collecting;
     const auto stored = StoredLogins(in);
     ASSERT_EQ(stored.size(), 2u) << "device 1, slots 0 and 3";
-
-    ScriptedDialogs dialogs;
-    Collecting c;
-    c.ctx.dialogs = &dialogs;
-    c.ctx.lang = Lang::En;
-    ProjectState s;
-    const LoadResult r = LoadProjectFile(s, in, c.ctx);
     ASSERT_EQ(r.status, LoadStatus::Ok);
     EXPECT_EQ(r.sealedCredentials, 2);
     EXPECT_TRUE(c.Has("E ERR1070 Bluetooth user 0 of device 1 cannot be decrypted with the key of the settings"));
