@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "commands/command_messages.h"
+#include "commands/device_blocks.h"
 #include "commands/espa_references.h"
 #include "commands/transfer_address.h"
 #include "model/espa_config.h"
@@ -34,7 +35,6 @@ bool ReadFresh(Rec& field, Read read) {
     return true;
 }
 
-bool BluetoothInUse(const TDeviceData& d) { return (d.cfg.deviceConf.cSpecialOption & 0x80) != 0; }
 
 }  // namespace
 

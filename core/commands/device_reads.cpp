@@ -1,5 +1,6 @@
 // Reading devices, the bus and the project from the devices into the project.
 #include "commands/command_messages.h"
+#include "commands/device_blocks.h"
 #include "commands/device_commands.h"
 #include "commands/transfer_address.h"
 #include "model/message_code.h"
@@ -9,14 +10,6 @@ namespace qx {
 
 using namespace cmdtext;
 
-namespace {
-
-bool KeepsTexts(const TDeviceData& d) {
-    const int plugPlay = d.cfg.msgConf.cAppPlugPlay;
-    return plugPlay == 2 || plugPlay == 4;
-}
-
-}  // namespace
 
 bool DeviceCommands::CorrectAddress(TDevCfg& cfg, int& count, int& address) {
     const int readAddress = address;
@@ -87,13 +80,11 @@ bool DeviceCommands::ReadConfigIntoSlot(DeviceList& list, int slot, bool quiet, 
 }
 
 void DeviceCommands::ReadOptionalBlocks(TDeviceData& dev, int address) {
-    const auto& msg = dev.cfg.msgConf;
-    const int ext = dev.cfg.deviceConf.cExtDevice;
     const std::pair<bool, DeviceBlock> optional[] = {
-        {(msg.cAppSys2 & 2) != 0, DeviceBlock::Bereiche},
-        {dev.cfg.deviceInfo.ShortH == "BOSC", DeviceBlock::Lz},
-        {ext == 1 || ext == 2, DeviceBlock::Espa},
-        {ext == 4, DeviceBlock::ZelvarQ},
+        {HasAreas(dev), DeviceBlock::Bereiche},
+        {HasLz(dev), DeviceBlock::Lz},
+        {HasEspa(dev), DeviceBlock::Espa},
+        {HasZelvarQ(dev), DeviceBlock::ZelvarQ},
     };
     for (const auto& [wanted, block] : optional)
         if (wanted && !Cancelled()) ReadBlockInto(block, dev, address);

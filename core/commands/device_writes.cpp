@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "commands/command_messages.h"
+#include "commands/device_blocks.h"
 #include "commands/device_commands.h"
 #include "commands/transfer_address.h"
 #include "model/bus_configuration.h"
@@ -14,16 +15,6 @@ namespace qx {
 using namespace cmdtext;
 
 namespace {
-
-bool KeepsTexts(const TDeviceData& d) {
-    const int plugPlay = d.cfg.msgConf.cAppPlugPlay;
-    return plugPlay == 2 || plugPlay == 4;
-}
-bool HasAreas(const TDeviceData& d) { return (d.cfg.msgConf.cAppSys2 & 2) != 0; }
-bool HasLz(const TDeviceData& d) { return d.cfg.deviceInfo.ShortH == "BOSC"; }
-bool HasEspa(const TDeviceData& d) { return d.cfg.deviceConf.cExtDevice == 1 || d.cfg.deviceConf.cExtDevice == 2; }
-bool HasZelvarQ(const TDeviceData& d) { return d.cfg.deviceConf.cExtDevice == 4; }
-bool BluetoothInUse(const TDeviceData& d) { return (d.cfg.deviceConf.cSpecialOption & 0x80) != 0; }
 
 // Copies a written block into the snapshot record. The configuration block leaves the idle texts and
 // Bluetooth users alone: they are blocks of their own and may have failed.
