@@ -21,8 +21,6 @@ namespace {
 
 using namespace fwtext;
 
-constexpr Text kErr9173{"ERR9173 Die Firmware Datei %s lässt sich nicht lesen. Pfad und Rechte prüfen.",
-                        "ERR9173 The firmware file %s cannot be read. Check the path and the permissions."};
 constexpr Text kErr9174{
     "ERR9174 --keep-config und --erase-config schließen sich aus: nur eine davon angeben.",
     "ERR9174 --keep-config and --erase-config exclude each other: give only one of them."};

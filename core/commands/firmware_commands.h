@@ -20,6 +20,9 @@ inline constexpr Text kErr2042{"ERR2042 Program Firmware Update nicht über VEXO
 inline constexpr Text kErr2043{"ERR2043 Firmware Update nicht über VEXO-Bus\r\n\r\nGerät muß direkt mit QuelixPro verbunden sein\r\nIn diesem Fall Gerät %d",
                                "ERR2043 Firmware update not over the VEXO bus\r\n\r\nThe device must be connected directly to QuelixPro\r\nIn this case device %d"};
 
+inline constexpr Text kErr9173{"ERR9173 Die Firmware Datei %s lässt sich nicht lesen. Pfad und Rechte prüfen.",
+                               "ERR9173 The firmware file %s cannot be read. Check the path and the permissions."};
+
 // The question before the identification firmware is flashed, and what to do after it erased the data.
 inline constexpr Text kIdFirmwareAsk{
     "Achtung\r\nDiese Firmware dient nur zum ermitteln der Geräte ID\r\nBitte nur verwenden wenn Geräte ID nicht vorhanden ist \r\n\r\nDiese Firmware installieren ?",

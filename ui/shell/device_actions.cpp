@@ -117,7 +117,7 @@ void MainWindow::FirmwareCommand(Cmd c) {
     }
     FirmwareBytes bytes;
     if (!ReadFileBytes(path, bytes)) {
-        dialogs_.Error(Fmt(kTemplateMissing, lang(), path));
+        dialogs_.Error(Fmt(kErr9173, lang(), path));
         return;
     }
     Busy([&] {
