@@ -18,10 +18,13 @@ namespace qx::ui {
 using namespace shelltext;
 
 bool MainWindow::Busy(const std::function<bool()>& command) {
+    // A write sends what the page shows; a refused page keeps the command from running.
+    if (!StoreShownPage()) return false;
     setEnabled(false);
     const bool ok = command();
     // Whatever happened, the window comes back.
     setEnabled(true);
+    if (shown_ && shown_->deviceIndex() < doc_.deviceCount()) shown_->Load(shown_->deviceIndex());
     tree_->RefreshDeviceNodes();
     UpdateCaption();
     return ok;

@@ -38,7 +38,7 @@ bool FileExists(const std::string& path) {
 
 void MainWindow::ConnectStartPage() {
     connect(startPage_, &StartPage::fileSave, this, [this] { ShowStartPage(false), HandleFileSave(); });
-    connect(startPage_, &StartPage::fileSaveAs, this, [this] { ShowStartPage(false), SaveAs(); });
+    connect(startPage_, &StartPage::fileSaveAs, this, [this] { ShowStartPage(false), StoreShownPage() && SaveAs(); });
     connect(startPage_, &StartPage::fileOpen, this, [this] { ShowStartPage(false), OpenWithDialog(); });
     connect(startPage_, &StartPage::fileClose, this, [this] { ShowStartPage(false), CloseProject(); });
     connect(startPage_, &StartPage::showOptions, this, [this] { ShowStartPage(false), ShowOptions(); });
@@ -77,6 +77,7 @@ void MainWindow::AddRecent(const std::string& path) {
 }
 
 bool MainWindow::HandleDataChange() {
+    if (!StoreShownPage()) return false;
     if (!doc_.changed()) return true;
     const std::string name = ProjectFileStem(doc_.fileName());
     switch (dialogs_.Show(DialogKind::YesNoCancel, Fmt(kSaveChanges, lang(), name))) {
@@ -87,6 +88,7 @@ bool MainWindow::HandleDataChange() {
 }
 
 bool MainWindow::HandleFileSave() {
+    if (!StoreShownPage()) return false;
     if (FileExists(doc_.fileName())) return StoreProject(doc_.fileName(), false);
     return SaveAs();
 }

@@ -18,6 +18,7 @@
 #include "model/program_messages.h"
 #include "model/project_backups.h"
 #include "shell/log_pane.h"
+#include "shell/page_registry.h"
 #include "shell/project_tree.h"
 #include "shell/shell_texts.h"
 #include "shell/start_page.h"
@@ -29,7 +30,12 @@ namespace qx::ui {
 using namespace shelltext;
 
 MainWindow::MainWindow(ShellSetup setup, QWidget* parent)
-    : QMainWindow(parent), setup_(std::move(setup)), services_(setup_.dataFolder), dialogs_(this), executor_(this) {
+    : QMainWindow(parent),
+      setup_(std::move(setup)),
+      services_(setup_.dataFolder),
+      dialogs_(this),
+      executor_(this),
+      pageCtx_{doc_, dialogs_, post_, setup_.settings, setup_.catalogue, setup_.dataFolder, [this] { return lang(); }} {
     setObjectName(QStringLiteral("Form_QuelixPro"));
     lctx_.lang = lang();
     logFile_.SetPath(setup_.dataFolder + "LOG");
@@ -65,8 +71,12 @@ void MainWindow::BuildLayout() {
     tree_ = new ProjectTree(doc_, dialogs_);
     connect(tree_, &ProjectTree::nodeSelected, this, [this](int kind, int level, int device) {
         SetMenuItemsEnable(kind, level);
-        ShowInformation(device);
+        ShowPage(kind, device);
     });
+    tree_->SetLeavePageHook([this](const TTreeNodeData& left) {
+        return !shown_ || shown_->deviceIndex() != left.deviceIndex || StoreShownPage();
+    });
+    connect(tree_, &ProjectTree::shownPageSaveRequested, this, [this] { StoreShownPage(); });
 
     caption_ = new QLabel;
     caption_->setObjectName(QStringLiteral("pnl_MainCaption"));
@@ -174,6 +184,8 @@ void MainWindow::ApplyLanguage() {
     fileButton_->setText(FromCore(kFile.in(l)));
     fileButton_->setAccessibleName(fileButton_->text());
     info_->setHeaderLabels({FromCore(kInfoColumns[0].in(l)), FromCore(kInfoColumns[1].in(l))});
+    for (auto& [kind, page] : pages_) page->Relabel(l);
+    if (shown_) caption_->setText(shown_->Caption(l));
     SetMenuItemsEnable(lastSelection_.first, lastSelection_.second);
     UpdateCaption();
 }
@@ -252,7 +264,41 @@ void MainWindow::SetMenuItemsEnable(int kind, int level) {
     if (device) lctx_.TargetDevAdr = active->cfg.deviceConf.cVexoAdr;
 }
 
-// The device's information list: the page editors take its place as they arrive.
+EditorPage* MainWindow::PageOf(int kind) {
+    if (auto it = pages_.find(kind); it != pages_.end()) return it->second;
+    EditorPage* page = CreatePage(static_cast<TreeDataType>(kind), pageCtx_);
+    if (!page) return nullptr;
+    page->Relabel(lang());
+    dataArea_->addWidget(page);
+    connect(page, &EditorPage::pageValueChanged, this, [this, page](int pageKind, int value) {
+        if (QTreeWidgetItem* node = tree_->DeviceNode(page->deviceIndex()))
+            tree_->UpdatePageNode(node, static_cast<TreeDataType>(pageKind), value);
+    });
+    pages_.emplace(kind, page);
+    return page;
+}
+
+void MainWindow::ShowPage(int kind, int deviceIndex) {
+    EditorPage* page = PageOf(kind);
+    if (!page) {
+        shown_ = nullptr;
+        ShowInformation(deviceIndex);
+        return;
+    }
+    page->Load(deviceIndex);
+    shown_ = page;
+    dataArea_->setCurrentWidget(page);
+    caption_->setText(page->Caption(lang()));
+}
+
+bool MainWindow::StoreShownPage() {
+    if (!shown_) return true;
+    const int device = shown_->deviceIndex();
+    if (device >= doc_.deviceCount()) return true;  // the device went with a new project
+    return shown_->Store();
+}
+
+// The device's information list, for nodes without an editor page.
 void MainWindow::ShowInformation(int deviceIndex) {
     info_->clear();
     dataArea_->setCurrentWidget(info_);

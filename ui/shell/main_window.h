@@ -8,9 +8,11 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <map>
 #include <memory>
 
 #include "commands/device_commands.h"
+#include "common/editor_page.h"
 #include "common/qt_seams.h"
 #include "link/interface_settings.h"
 #include "link/link_worker.h"
@@ -76,6 +78,10 @@ public:
     void DrainPosts() { pump_->Drain(); }
     // WriteLogEntry: stamped into the log file and the pane, unfiltered.
     void WriteLogEntry(const std::string& line);
+    // The editor page in the data area, nullptr while the information list shows.
+    EditorPage* shownPage() const { return shown_; }
+    // Stores the shown page's edits into the document; false when the page refused them.
+    bool StoreShownPage();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -88,6 +94,8 @@ private:
     void SetMenuItemsEnable(int kind, int level);
     void UpdateCaption();
     void ShowInformation(int deviceIndex);
+    void ShowPage(int kind, int deviceIndex);
+    EditorPage* PageOf(int kind);
 
     // File commands; false when the user cancelled.
     bool HandleDataChange();
@@ -136,6 +144,9 @@ private:
     ProgressDialog* progress_ = nullptr;
     bool showLog_ = true;
     std::pair<int, int> lastSelection_{0, 0};  // kind and level of the node last selected
+    PageContext pageCtx_;
+    std::map<int, EditorPage*> pages_;  // one page per node kind, made when first shown
+    EditorPage* shown_ = nullptr;
 };
 
 // Start-up, the window and shut-down; the program's exit code.
