@@ -13,7 +13,9 @@ declare -A forbidden=(
   [link]="commands trace monitor interfaces web"
   [commands]="trace monitor interfaces web"
   [trace]="commands monitor interfaces web"
-  [monitor]="commands"
+  [monitor]="commands interfaces web"
+  [interfaces]="link commands trace monitor web"
+  [web]="link commands trace monitor interfaces"
 )
 for dir in "${!forbidden[@]}"; do
   for up in ${forbidden[$dir]}; do
