@@ -21,7 +21,14 @@ std::optional<int> EspaMonitorRate(const std::string& text) {
 
 EspaMonitorSession::EspaMonitorSession(SerialPort& port, const Clock& clock, UserDialogs& dialogs, Lang lang,
                                        EspaMonitorSink& sink, EspaMonitorOptions options)
-    : port_(port), clock_(clock), dialogs_(dialogs), lang_(lang), sink_(sink), options_(std::move(options)) {
+    : port_(port),
+      clock_(clock),
+      dialogs_(dialogs),
+      lang_(lang),
+      sink_(sink),
+      options_(std::move(options)),
+      mode_(options_.mode),
+      logging_(options_.logging) {
     if (options_.logFolder.empty()) return;
     logs_.emplace(options_.logFolder, clock_, lang_);
     // A full disk would otherwise repeat the same message for every line.
@@ -92,9 +99,9 @@ EspaMonitorEnd EspaMonitorSession::Run(std::stop_token stop, const std::function
     stop_ = std::move(stop);
     // Made only now: whether the port has modem lines is known once it is open.
     EspaLine line(clock_, dialogs_, lang_, MakeIo(), MakeViews(), logs_ ? &*logs_ : nullptr);
-    line.SetMode(options_.mode);
+    line.SetMode(mode_);
     line.SetPortName(port_.Name());
-    line.logging = options_.logging;
+    line.logging = logging_;
     line.Start();
     const auto stopRequested = [&] { return stop_.stop_requested() || (pollStop && pollStop()); };
     std::string pending;
@@ -105,6 +112,8 @@ EspaMonitorEnd EspaMonitorSession::Run(std::stop_token stop, const std::function
             line.PortFailed();
             break;
         }
+        if (const int mode = mode_; (mode == 1) != (line.MyDevice() == 1)) line.SetMode(mode);
+        line.logging = logging_;
         pending.append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(n));
         pending.erase(0, line.OnReceive(pending));
         line.Poll();

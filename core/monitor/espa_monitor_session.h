@@ -2,6 +2,7 @@
 // One listening run of the ESPA line monitor over a serial port: tells the device to mirror its ESPA
 // line, opens the line, answers it as the paging system (or a GSM modem) until stopped, and hands
 // every line, status change and log failure to a sink. Front ends only show what arrives.
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <set>
@@ -62,6 +63,11 @@ public:
     // flags nothing can wake on) or the line stops itself; then stops the line and closes the port.
     EspaMonitorEnd Run(std::stop_token stop = {}, const std::function<bool()>& pollStop = {});
 
+    // From any thread: the mode (1 ESPA, 2 GSM) and the logging switch take effect with the next
+    // received characters.
+    void SetMode(int mode) { mode_ = mode; }
+    void SetLogging(bool on) { logging_ = on; }
+
     static constexpr int kReadStepMs = 100;
     static constexpr int kStartFrameRate = 19200;
 
@@ -77,6 +83,8 @@ private:
     Lang lang_;
     EspaMonitorSink& sink_;
     EspaMonitorOptions options_;
+    std::atomic<int> mode_;
+    std::atomic<bool> logging_;
     std::stop_token stop_;
     std::optional<EspaLogFiles> logs_;
     std::set<std::string> logErrors_;

@@ -1,5 +1,8 @@
 #include "monitor/espa_monitor_settings.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "model/settings_keys.h"
 
 namespace qx {
@@ -9,6 +12,19 @@ int GetInt(const SettingsFile& ini, const char* section, const char* key, int de
     return static_cast<int>(ini.GetInt(section, key, def));
 }
 }  // namespace
+
+std::string EspaMonitorPortPath(const std::string& name) {
+    if (name.size() < 4 || name.size() > 6) return name;
+    for (std::size_t i = 0; i < 3; ++i)
+        if (std::toupper(static_cast<unsigned char>(name[i])) != "COM"[i]) return name;
+    int n = 0;
+    for (std::size_t i = 3; i < name.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(name[i]))) return name;
+        n = n * 10 + (name[i] - '0');
+    }
+    if (n < 1) return name;
+    return "/dev/ttyS" + std::to_string(n - 1);
+}
 
 EspaMonitorSettings EspaMonitorSettings::Load(const SettingsFile& ini) {
     using namespace ini;
@@ -37,6 +53,11 @@ void EspaMonitorSettings::Save(SettingsFile& ini) const {
     ini.SetInt(kFormEspa, kPanelHexHeight, panelHexHeight);
     ini.SetInt(kFormEspa, kPanelEspaHeight, panelEspaHeight);
     ini.SetInt(kSchnittstelle, kGeraet, geraet);
+    SaveInterface(ini);
+}
+
+void EspaMonitorSettings::SaveInterface(SettingsFile& ini) const {
+    using namespace ini;
     ini.SetString(kInterface, kComPort, comPort);
     ini.SetString(kInterface, kBaudrate, baudrate);
     ini.SetString(kInterface, kDatabits, databits);
@@ -58,6 +79,25 @@ std::optional<LineFraming> EspaMonitorSettings::Framing() const {
         if (parity == p.name) f.parity = p.code;
     if (f.dataBits == 0 || f.stopBits == 0 || f.parity == 0) return std::nullopt;
     return f;
+}
+
+bool EspaMonitorSettings::KeepListed() {
+    const EspaMonitorSettings defaults;
+    bool changed = false;
+    const auto keep = [&](std::string& value, const auto& listed, const std::string& def) {
+        if (std::find(listed.begin(), listed.end(), value) != listed.end()) return;
+        value = def;
+        changed = true;
+    };
+    keep(baudrate, kEspaBaudrates, defaults.baudrate);
+    keep(databits, kEspaDataBits, defaults.databits);
+    keep(parity, kEspaParities, defaults.parity);
+    keep(stopbits, kEspaStopBits, defaults.stopbits);
+    return changed;
+}
+
+std::string EspaMonitorSettings::ParameterText() const {
+    return baudrate + " " + parity + " " + databits + " " + stopbits;
 }
 
 void EspaMonitorSettings::FitDesktop(int desktopWidth, int desktopHeight) {
