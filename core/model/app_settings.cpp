@@ -45,6 +45,21 @@ std::optional<std::string> ReadBlueUserKey(const SettingsFile& file) {
     return key;
 }
 
+WebClientSettings ReadWebClientSettings(const SettingsFile& file) {
+    WebClientSettings w;
+    auto get = [&](const char* key, const std::string& def) { return file.GetString(ini::kWebService, key, def); };
+    w.host = get(ini::kWebHost, "");
+    w.caFile = get(ini::kWebCaFile, "");
+    w.accessToken = get(ini::kWebAccessToken, w.accessToken);
+    const long timeout = file.GetInt(ini::kWebService, ini::kWebTimeoutSeconds, kDefaultWebTimeoutSeconds);
+    w.timeoutSeconds = timeout > 0 && timeout <= 3600 ? static_cast<int>(timeout) : kDefaultWebTimeoutSeconds;
+    w.proxyServer = get(ini::kWebProxyServer, "");
+    w.proxyPort = get(ini::kWebProxyPort, "");
+    w.proxyUser = get(ini::kWebProxyUser, "");
+    w.proxyPassword = get(ini::kWebProxyPassword, "");
+    return w;
+}
+
 AppSettings ReadAppSettings(const SettingsFile& file, const std::string& dataFolder) {
     const std::string base = WithSlash(dataFolder);
     AppSettings s;
@@ -62,6 +77,7 @@ AppSettings ReadAppSettings(const SettingsFile& file, const std::string& dataFol
     s.menueOptionSpecial = file.GetBool(ini::kOption, ini::kMenueOptionSpecial, false);
     s.menueOptionDeviceId = file.GetBool(ini::kOption, ini::kMenueOptionDeviceId, false);
     s.blueUserKey = ReadBlueUserKey(file).value_or(std::string());
+    s.web = ReadWebClientSettings(file);
     return s;
 }
 

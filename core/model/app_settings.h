@@ -2,6 +2,7 @@
 // The configuration program's own keys of its settings file, with their defaults and fallbacks.
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "model/bluetooth_crypt.h"
 
@@ -16,6 +17,20 @@ inline constexpr const char* kSettingsFileName = "QuelixPro.ini";
 // data folder + "QuelixPro.ini" (an existing file of other letter case is used).
 std::string SettingsFilePath(const std::string& dataFolder);
 
+// The web service client's settings ([WebService]). None has a built-in host; the secrets are used as
+// typed and never logged.
+inline constexpr std::string_view kDefaultWebAccessToken =
+    "B1A0C3E5D7F9A2C4E6B8D0F1A3C5E7B9D2F4A6C8E0B3D5F7A9C1E4B6D8F0A2C5";
+inline constexpr int kDefaultWebTimeoutSeconds = 30;
+struct WebClientSettings {
+    std::string host;    // host[:port][/path]; empty: the catalogue's InfoDomain
+    std::string caFile;  // trusted beside the system store
+    std::string accessToken = std::string(kDefaultWebAccessToken);
+    int timeoutSeconds = kDefaultWebTimeoutSeconds;  // without any byte for so long, a request ends
+    std::string proxyServer, proxyPort, proxyUser, proxyPassword;  // no proxy while proxyServer is empty
+};
+WebClientSettings ReadWebClientSettings(const SettingsFile& file);
+
 struct AppSettings {
     int languageId = kLangIdGerman;
     int logLevel = 0;
@@ -29,6 +44,7 @@ struct AppSettings {
     // Key of the Bluetooth credentials in project files; empty when the setting is unusable
     // (report ERR1067 and keep credentials away from any other key).
     std::string blueUserKey = std::string(kDefaultBlueUserKey);
+    WebClientSettings web;
 };
 
 // Folders that do not exist fall back to the data folder's own; the documents folder is created

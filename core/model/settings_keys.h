@@ -37,6 +37,17 @@ inline constexpr const char* kBlueUserKey = "BlueUserKey";
 inline constexpr const char* kWeb = "WEB";
 inline constexpr const char* kWebKeys[] = {"UpDateDomainA", "HomePage", "DownLoadPage", "SkipVersion"};
 
+// The web service client's own keys; the program reads them and never writes them.
+inline constexpr const char* kWebService = "WebService";
+inline constexpr const char* kWebHost = "Host";
+inline constexpr const char* kWebCaFile = "CaFile";
+inline constexpr const char* kWebAccessToken = "AccessToken";
+inline constexpr const char* kWebTimeoutSeconds = "TimeoutSeconds";
+inline constexpr const char* kWebProxyServer = "ProxyServer";
+inline constexpr const char* kWebProxyPort = "ProxyPort";
+inline constexpr const char* kWebProxyUser = "ProxyUser";
+inline constexpr const char* kWebProxyPassword = "ProxyPassword";
+
 // Left over from older versions; erased at every start.
 inline constexpr const char* kOldTextWindow = "WND FATTEXT";
 inline constexpr const char* kOldTextWindowKeys[] = {"Main.Left", "Main.Top", "Main.Width", "Main.Height"};
