@@ -5,7 +5,13 @@
 #include <cstdint>
 #include <string>
 
+#include "model/language.h"
+
 namespace qx::cli {
+
+inline constexpr Text kCannotWriteOut{
+    "ERR3065 Die Ausgabe kann nicht geschrieben werden (%s). Bitte Platz und Schreibrechte am Ziel prüfen.",
+    "ERR3065 Cannot write the output (%s). Check the free space and the write permission of the target."};
 
 class LineOutput {
 public:

@@ -1,10 +1,14 @@
 // quelix project: show, dump, resave, new and diff project files.
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
+#include <unistd.h>
+
 #include "build_info.h"
 #include "cli_dialogs.h"
+#include "line_output.h"
 #include "model/app_settings.h"
 #include "model/catalogue_lookup.h"
 #include "model/codepage.h"
@@ -100,7 +104,13 @@ void Show(CliContext& ctx, const std::string& file) {
 void Dump(CliContext& ctx, const std::string& file) {
     ProjectState s;
     if (!LoadProjectForCli(ctx, file, s, SealedLogins::Keep)) return;
-    std::cout << ToJson(s).dump(2) << '\n';
+    // Written while walking the records: a tree of a large project would take many times its memory.
+    std::cout.flush();
+    LineOutput out(STDOUT_FILENO);
+    JsonStreamWriter json(out.Buffer(), [&out] { out.Flush(); });
+    WriteProjectJson(s, JsonSecrets::Mask, json);
+    out.Buffer() += '\n';
+    if (!out.Flush()) Fail(ctx, Fmt(kCannotWriteOut, ctx.lang(), std::strerror(out.error())), 1);
 }
 
 void Resave(CliContext& ctx, const std::string& in, const std::string& out) {

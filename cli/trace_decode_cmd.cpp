@@ -29,10 +29,6 @@ struct DecodeOptions {
     bool textOnly = false;
 };
 
-constexpr Text kCannotWriteOut{
-    "ERR3065 Die Ausgabe kann nicht geschrieben werden (%s). Bitte Platz und Schreibrechte am Ziel prüfen.",
-    "ERR3065 Cannot write the output (%s). Check the free space and the write permission of the target."};
-
 // Whole read buffers of the decoder, so the pieces are cut where one piece would be cut.
 constexpr std::size_t kPiece = 256 * TraceDecoder::kReadBufferSize;
 

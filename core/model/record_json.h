@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "model/json_stream_writer.h"
 #include "model/project_state.h"
 
 namespace qx {
@@ -36,5 +37,7 @@ nlohmann::json LzToJson(const TLzArray& lz);
 nlohmann::json ToJson(const TDeviceData& r, JsonSecrets s = JsonSecrets::Mask);
 // { "createVersion", "project", "devices" }
 nlohmann::json ToJson(const ProjectState& state, JsonSecrets s = JsonSecrets::Mask);
+// The same document written while walking the records, as ToJson(state).dump(2) lays it out.
+void WriteProjectJson(const ProjectState& state, JsonSecrets s, JsonStreamWriter& w);
 
 }  // namespace qx
