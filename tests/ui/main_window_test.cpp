@@ -11,6 +11,7 @@
 #include "pty_link.h"
 #include "screenshot.h"
 #include "settings/temp_dir.h"
+#include "common/display_preview.h"
 #include "shell/log_pane.h"
 #include "shell/project_tree.h"
 #include "shell/status_panels.h"
@@ -106,6 +107,43 @@ TEST_F(MainWindowTest, PostedLinesFollowTheLogLevelAndTheLanguageSwitchRelabels)
     EXPECT_EQ(w->ribbon().tabText(1), QStringLiteral("Communication"));
     EXPECT_EQ(w->ribbon().action(Cmd::ReadProject)->text(), QStringLiteral("Read Project"));
     EXPECT_EQ(log.headerData(5, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Description"));
+}
+
+TEST_F(MainWindowTest, PreviewPostsInsertKeyAndTheTreeMenu) {
+    auto w = Window(Lang::En);
+    w->ShowStartPage(false);
+    w->posts().Post(PostKind::PreviewText, "Alarm");
+    w->posts().Post(PostKind::PreviewCursor, "22");
+    w->DrainPosts();
+    EXPECT_EQ(w->previewStrip().CellText(0, 1), QStringLiteral("l"));
+    EXPECT_EQ(w->previewStrip().CursorCell(), std::make_pair(1, 1));
+    EXPECT_FALSE(w->previewStrip().isVisible());  // only beside the message-text page
+
+    auto* tree = w->findChild<ProjectTree*>();
+    tree->setFocus();
+    const QString before = w->statusPanels().text(6);
+    QTest::keyClick(tree, Qt::Key_Insert);
+    w->DrainPosts();
+    EXPECT_EQ(w->statusPanels().text(6), QStringLiteral(" Overwrite")) << before.toStdString();
+    QTest::keyClick(tree, Qt::Key_Insert);
+    w->DrainPosts();
+    EXPECT_EQ(w->statusPanels().text(6), QStringLiteral(" Insert"));
+
+    w->Run(Cmd::ReadProject);
+    ASSERT_EQ(w->document().deviceCount(), 3);
+    const auto visible = [&](const char* name) {
+        return w->treeMenu().findChild<QAction*>(QString::fromLatin1(name)) &&
+               w->treeMenu().findChild<QAction*>(QString::fromLatin1(name))->isVisible();
+    };
+    tree->setCurrentItem(tree->DevicesNode());
+    EXPECT_TRUE(visible("act_New"));
+    EXPECT_FALSE(visible("act_Del"));
+    w->treeMenu().findChild<QAction*>(QStringLiteral("act_New"))->trigger();
+    EXPECT_EQ(w->document().deviceCount(), 4);
+    tree->setCurrentItem(tree->DeviceNode(3));
+    EXPECT_TRUE(visible("act_Del"));
+    w->treeMenu().findChild<QAction*>(QStringLiteral("act_Del"))->trigger();
+    EXPECT_EQ(w->document().deviceCount(), 3);
 }
 
 }  // namespace

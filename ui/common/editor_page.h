@@ -44,6 +44,17 @@ public:
     // The caption line above the page; the device name unless the page says otherwise.
     virtual QString Caption(Lang lang) const;
 
+    // The main window's edit-mode and preview switches; only the message-text page acts on them.
+    // editing: cells are edited in place ("Bearbeiten") rather than only selected ("Markieren");
+    // moveTexts: "Texte verschieben". feedPreview: post the display preview while the user moves or types.
+    virtual void SetEditMode(bool editing, bool moveTexts) {
+        (void)editing;
+        (void)moveTexts;
+    }
+    virtual void SetPreviewFeed(bool feedPreview) { (void)feedPreview; }
+    // Rows of the preview strip this page wants (2 or 3); 0 when the page shows no preview strip.
+    virtual int PreviewRows() const { return 0; }
+
     int deviceIndex() const { return device_; }
 
 signals:

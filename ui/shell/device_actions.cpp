@@ -85,6 +85,7 @@ void MainWindow::Connect() {
 
 void MainWindow::ApplyPortSettings() {
     PortDialog dialog(this);
+    portDialog_ = &dialog;
     dialog.SetLanguage(lang());
     const std::optional<InterfaceSettings> chosen = dialog.Ask(setup_.port);
     if (!chosen) return;

@@ -44,7 +44,8 @@ void MainWindow::ConnectStartPage() {
     connect(startPage_, &StartPage::showOptions, this, [this] { ShowStartPage(false), ShowOptions(); });
     connect(startPage_, &StartPage::fileExit, this, &MainWindow::close);
     connect(startPage_, &StartPage::printProject, this, [this] { dialogs_.Info(kPrintMissing.in(lang())); });
-    connect(startPage_, &StartPage::showHelp, this, [](const QString& address) {
+    connect(startPage_, &StartPage::showHelp, this, [this](const QString& address) {
+        post_.PostLogLine("D DBG2011 DEBUG ImageTextItemHelp1ItemDblClick >" + address.toStdString() + "<");
         QDesktopServices::openUrl(QUrl(address));
     });
     connect(startPage_, &StartPage::newFromTemplate, this, [this](int index, const QString&) {

@@ -17,6 +17,10 @@
 #include "model/message_code.h"
 #include "model/program_messages.h"
 #include "model/project_backups.h"
+#include "common/display_preview.h"
+#include "common/typing_mode.h"
+#include "model/version_info.h"
+#include "shell/about_box.h"
 #include "shell/log_pane.h"
 #include "shell/page_registry.h"
 #include "shell/project_tree.h"
@@ -44,11 +48,16 @@ MainWindow::MainWindow(ShellSetup setup, QWidget* parent)
     logFile_.SetOptions(TLogOption::opDate | TLogOption::opms);
     BuildLayout();
     BuildLink();
+    BuildWatches();
     ApplyLanguage();
+    ApplyEditControls();
 }
 
 MainWindow::~MainWindow() {
+    qApp->removeEventFilter(this);
     dialogs_.Abort();
+    // Plug events are jobs of the worker: the monitor stops first.
+    monitor_.reset();
     // The tree observes the document, a member: it goes before the members do.
     delete tree_;
     tree_ = nullptr;
@@ -67,6 +76,15 @@ void MainWindow::BuildLayout() {
     fileButton_->setStyleSheet(QStringLiteral("font-weight: bold; padding: 2px 12px;"));
     connect(fileButton_, &QToolButton::clicked, this, [this] { ShowStartPage(central_->currentIndex() == 0); });
     ribbon_->setCornerWidget(fileButton_, Qt::TopLeftCorner);
+    auto* help = new QToolButton;
+    help->setObjectName(QStringLiteral("btn_Help"));
+    help->setIcon(QIcon::fromTheme(QStringLiteral("help-about")));
+    help->setAutoRaise(true);
+    connect(help, &QToolButton::clicked, this, [this] {
+        const TLblData& v = ProgramVersionInfo();
+        AboutBox::Show(this, lang(), QString::fromStdString(v.LblDateiVersion), QString::fromStdString(v.LblVersionDate));
+    });
+    ribbon_->setCornerWidget(help, Qt::TopRightCorner);
 
     tree_ = new ProjectTree(doc_, dialogs_);
     connect(tree_, &ProjectTree::nodeSelected, this, [this](int kind, int level, int device) {
@@ -93,6 +111,14 @@ void MainWindow::BuildLayout() {
     dataLayout->setContentsMargins(0, 0, 0, 0);
     dataLayout->addWidget(caption_);
     dataLayout->addWidget(dataArea_, 1);
+    preview_ = new DisplayPreview;
+    preview_->setObjectName(QStringLiteral("pnl_PreView"));
+    preview_->hide();
+    previewSlot_ = new QVBoxLayout;
+    previewSlot_->setContentsMargins(0, 0, 0, 0);
+    previewSlot_->addWidget(preview_);
+    dataLayout->addLayout(previewSlot_);
+    BuildContextMenu();
 
     auto* main = new QSplitter(Qt::Horizontal);
     main->setObjectName(QStringLiteral("pnl_Main"));
@@ -185,6 +211,10 @@ void MainWindow::ApplyLanguage() {
     fileButton_->setAccessibleName(fileButton_->text());
     info_->setHeaderLabels({FromCore(kInfoColumns[0].in(l)), FromCore(kInfoColumns[1].in(l))});
     for (auto& [kind, page] : pages_) page->Relabel(l);
+    RelabelContextMenu(l);
+    preview_->SetLanguage(l);
+    status_->SetTypingMode(OverwriteMode(), l);
+    if (auto* help = findChild<QToolButton*>(QStringLiteral("btn_Help"))) help->setToolTip(FromCore(kAboutButton.in(l)));
     if (shown_) caption_->setText(shown_->Caption(l));
     SetMenuItemsEnable(lastSelection_.first, lastSelection_.second);
     UpdateCaption();
@@ -221,8 +251,8 @@ void MainWindow::HandlePosted(const Posted& p) {
             HandleCommandEvent(w[1].toInt(), w[2].toInt());
             break;
         }
-        case PostKind::PreviewText:
-        case PostKind::PreviewCursor: break;  // the preview strip comes with the message-text page
+        case PostKind::PreviewText: preview_->SetText(p.text); break;
+        case PostKind::PreviewCursor: preview_->SetCursorText(p.text); break;
     }
 }
 
@@ -283,12 +313,14 @@ void MainWindow::ShowPage(int kind, int deviceIndex) {
     if (!page) {
         shown_ = nullptr;
         ShowInformation(deviceIndex);
+        ApplyEditControls();
         return;
     }
     page->Load(deviceIndex);
     shown_ = page;
     dataArea_->setCurrentWidget(page);
     caption_->setText(page->Caption(lang()));
+    ApplyEditControls();
 }
 
 bool MainWindow::StoreShownPage() {

@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QVBoxLayout>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -16,6 +19,8 @@
 #include "common/qt_seams.h"
 #include "link/interface_settings.h"
 #include "link/link_worker.h"
+#include "link/port_monitor.h"
+#include "link/port_dialog.h"
 #include "model/app_services.h"
 #include "model/app_settings.h"
 #include "model/log_file.h"
@@ -27,7 +32,9 @@
 
 namespace qx::ui {
 
+class DisplayPreview;
 class LogPane;
+class PortDialog;
 class StatusPanels;
 class ProgressDialog;
 class ProjectTree;
@@ -83,8 +90,13 @@ public:
     // Stores the shown page's edits into the document; false when the page refused them.
     bool StoreShownPage();
 
+    // The preview strip below the message-text page.
+    DisplayPreview& previewStrip() { return *preview_; }
+    QMenu& treeMenu() { return *popup_; }
+
 protected:
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void BuildLayout();
@@ -95,6 +107,11 @@ private:
     void UpdateCaption();
     void ShowInformation(int deviceIndex);
     void ShowPage(int kind, int deviceIndex);
+    void BuildWatches();
+    void BuildContextMenu();
+    void RelabelContextMenu(Lang l);
+    void ApplyEditControls();
+    void FocusChanged(QWidget* old, QWidget* now);
     EditorPage* PageOf(int kind);
 
     // File commands; false when the user cancelled.
@@ -147,6 +164,14 @@ private:
     PageContext pageCtx_;
     std::map<int, EditorPage*> pages_;  // one page per node kind, made when first shown
     EditorPage* shown_ = nullptr;
+    DisplayPreview* preview_ = nullptr;
+    QVBoxLayout* previewSlot_ = nullptr;
+    QMenu* popup_ = nullptr;
+    QAction* actNew_ = nullptr;
+    QAction* actEdit_ = nullptr;
+    QAction* actDel_ = nullptr;
+    QPointer<PortDialog> portDialog_;
+    std::unique_ptr<PortMonitor> monitor_;
 };
 
 // Start-up, the window and shut-down; the program's exit code.

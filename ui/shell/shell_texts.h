@@ -38,6 +38,11 @@ inline constexpr Text kNoteConnected[] = {{"Mit FAT verbunden", "Connected with 
 
 // Program messages.
 inline constexpr Text kInf2001{"INF2001 Program %s Version %s vom %s gestartet", "INF2001 Program %s Version %s from %s started"};
+inline constexpr Text kInf2040{"INF2040 Edit %s", "INF2040 Edit %s"};
+inline constexpr Text kActNew{"Neu", "New"};
+inline constexpr Text kActEdit{"Bearbeiten", "Edit"};
+inline constexpr Text kActDel{"Löschen", "Delete"};
+inline constexpr Text kAboutButton{"Info", "About"};
 inline constexpr Text kInf2041{"INF2041 Program %s wird beendet", "INF2041 Program %s is being closed"};
 inline constexpr Text kInf2044{"INF2044 QuelixPro data directory >%s<", "INF2044 QuelixPro data directory >%s<"};
 inline constexpr Text kInf2045{"INF2045 QuelixPro start parameters >%s<", "INF2045 QuelixPro start parameters >%s<"};
