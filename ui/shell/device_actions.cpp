@@ -1,5 +1,7 @@
 // The ribbon's commands: device commands through the core, with the window disabled while one runs.
+#include <QCoreApplication>
 #include <QFileDialog>
+#include <QProcess>
 #include <filesystem>
 
 #include "commands/firmware_commands.h"
@@ -74,8 +76,17 @@ void MainWindow::Run(Cmd c) {
             if (dialogs_.Show(DialogKind::YesNo, kClearAsk.in(lang())) == DialogAnswer::Yes)
                 Busy([&] { return runner_->Run([](TransferEnv& env, Progress*) { return DeviceLogs(env).ClearMsgOnDevice(); }); });
             break;
+        case Cmd::Tarnwick: StartBesideProgram("tarnwick"); break;
+        case Cmd::FatAnalyse: StartBesideProgram("kestrova"); break;
         default: dialogs_.Info(kNotYet.in(lang())); break;
     }
+}
+
+// The external programs lie beside this one and run on their own.
+void MainWindow::StartBesideProgram(const char* name) {
+    const QString folder = QCoreApplication::applicationDirPath();
+    const QString program = folder + QLatin1Char('/') + QString::fromLatin1(name);
+    if (!QProcess::startDetached(program, {}, folder)) dialogs_.Error(Fmt(kErr2059, lang(), name));
 }
 
 void MainWindow::Connect() {

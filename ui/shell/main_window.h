@@ -131,6 +131,7 @@ private:
     bool Busy(const std::function<bool()>& command);
     void RunDeviceCommand(Cmd c);
     void Connect();
+    void StartBesideProgram(const char* name);
     void FirmwareCommand(Cmd c);
     void ApplyPortSettings();
 

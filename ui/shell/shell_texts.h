@@ -38,6 +38,8 @@ inline constexpr Text kNoteConnected[] = {{"Mit FAT verbunden", "Connected with 
 
 // Program messages.
 inline constexpr Text kInf2001{"INF2001 Program %s Version %s vom %s gestartet", "INF2001 Program %s Version %s from %s started"};
+inline constexpr Text kErr2059{"ERR2059 Programm %s konnte nicht gestartet werden.\r\nPrüfen Sie, ob es installiert ist.",
+                                "ERR2059 Program %s could not be started.\r\nCheck that it is installed."};
 inline constexpr Text kInf2040{"INF2040 Edit %s", "INF2040 Edit %s"};
 inline constexpr Text kActNew{"Neu", "New"};
 inline constexpr Text kActEdit{"Bearbeiten", "Edit"};
