@@ -18,6 +18,15 @@ bool IsCharDevice(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
 }
 
+// Whether the port in use is there without listing every port: its device node, or the list a
+// test injects. A listing adds nothing to this: it counted every character device by path too.
+bool PortExists(const std::string& name, const DeviceLink::PortLister& lister) {
+    if (name.empty()) return false;
+    if (!lister) return IsCharDevice(name);
+    const auto now = lister();
+    return std::find(now.begin(), now.end(), name) != now.end();
+}
+
 int ReleaseOfVersion(const std::string& v) {
     const auto dot = v.rfind('.');
     const std::string tail = dot == std::string::npos ? v : v.substr(dot + 1);
@@ -61,9 +70,16 @@ void DeviceLink::RefreshPortsAndRecheck() {
 
 bool DeviceLink::UpdatePortState(TPortState& state) {
     const TPortState old = state;
-    RefreshPortList();
-    const bool listed = !actPortName_.empty() &&
-                        std::find(portsNow_.begin(), portsNow_.end(), actPortName_) != portsNow_.end();
+    // Only the re-check after a plug event lists every port (and says which came and went); the
+    // check before each command looks up the port in use alone.
+    bool listed = false;
+    if (comCheckActive_) {
+        RefreshPortList();
+        listed = !actPortName_.empty() &&
+                 std::find(portsNow_.begin(), portsNow_.end(), actPortName_) != portsNow_.end();
+    } else {
+        listed = PortExists(actPortName_, lister_);
+    }
     if (listed) {
         state = tPrtExist;
         if (ProbeDeviceConnected()) state = tPrtConnected;
