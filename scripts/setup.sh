@@ -10,6 +10,7 @@ PACKAGES=(
   libpugixml-dev libssl-dev libcurl4-openssl-dev nlohmann-json3-dev
   libfmt-dev libsimpleini-dev libudev-dev libqrencode-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  python3 openssl ca-certificates
   xxd
 )
 
