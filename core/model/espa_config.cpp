@@ -39,7 +39,10 @@ int Clamp(int anz, int cap) { return anz < 0 ? 0 : (anz > cap ? cap : anz); }
 
 void ClearEspa(TCfgEspa& e, bool withDefaults) {
     e = TCfgEspa{};
-    if (!withDefaults) return;
+    if (withDefaults) SetEspaDefaults(e);
+}
+
+void SetEspaDefaults(TCfgEspa& e) {
     e.cfgPort.EspaPort = COM_7;
     e.cfgPort.Baudrate = br_19200;
     e.cfgPort.Parity = pa_None;

@@ -12,6 +12,8 @@ inline constexpr int kCheckValid = 1;
 inline constexpr int kCheckInvalid = 3;
 
 void ClearEspa(TCfgEspa& e, bool withDefaults);
+// The port settings and headers of a new configuration; the tables are left as they are.
+void SetEspaDefaults(TCfgEspa& e);
 
 // Bytes of device text memory the three lists need; the editor subtracts it from 7168.
 struct EspaRuleSize { int nameLen, grpStartLen, grpEndeLen, newTextLen, targets; };

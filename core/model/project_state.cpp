@@ -56,21 +56,29 @@ void DefaultMsgConf(TMsgConfData& m) {
     m.MaxMsg = MaxMsgOfFormat(m.cTxtformat);
 }
 
-}  // namespace
-
-void ApplyNewDeviceDefaults(TDeviceData& d, const NewDeviceNames& names) {
+// The defaults over a device whose ESPA tables and texts are already empty.
+void SetDefaultsOfEmpty(TDeviceData& d, const NewDeviceNames& names) {
     DefaultDevInfo(d.cfg.deviceInfo, names);
     DefaultBereiche(d.BereichArr);
     DefaultLz(d.LzArr);
     DefaultDevConf(d.cfg.deviceConf);
     DefaultMsgConf(d.cfg.msgConf);
-    ClearEspa(d.cfgEspa, true);
+    SetEspaDefaults(d.cfgEspa);
+}
+
+}  // namespace
+
+void ApplyNewDeviceDefaults(TDeviceData& d, const NewDeviceNames& names) {
+    ClearEspa(d.cfgEspa, false);
     d.FatTexte.clear();
+    SetDefaultsOfEmpty(d, names);
 }
 
 int AddNewDevice(ProjectState& state) {
-    auto dev = std::make_unique<TDeviceData>();
-    ApplyNewDeviceDefaults(*dev, state.newDeviceNames);
+    // Default-initialised, not value-initialised: every member has its own initialiser, and the
+    // record (most of it unused ESPA tables) is then written once instead of zeroed first.
+    std::unique_ptr<TDeviceData> dev(new TDeviceData);
+    SetDefaultsOfEmpty(*dev, state.newDeviceNames);
     state.devices.push_back(std::move(dev));
     state.activeDevice = static_cast<int>(state.devices.size()) - 1;
     return state.activeDevice;
