@@ -1,5 +1,8 @@
 #include "shell/page_registry.h"
 
+#include "interfaces/espa_page.h"
+#include "interfaces/zelvarq_page.h"
+
 #include <utility>
 #include <vector>
 
@@ -17,6 +20,8 @@ EditorPage* Make(PageContext& ctx) {
 const std::vector<std::pair<TreeDataType, PageFactory>>& Pages() {
     static const std::vector<std::pair<TreeDataType, PageFactory>> pages = {
         // {tFatTexte, Make<MessageTextsPage>},
+        {tEspaCfg, Make<EspaPage>},
+        {tZelvarqCfg, Make<ZelvarqPage>},
     };
     return pages;
 }
