@@ -34,7 +34,7 @@ QLabel* NewLabel(QWidget* parent) { return new QLabel(parent); }
 // ---- rule editor ----
 
 EspaRuleDialog::EspaRuleDialog(UserDialogs& dialogs, QWidget* parent) : QDialog(parent), dialogs_(dialogs) {
-    setObjectName(QStringLiteral("FEditRegel"));
+    setObjectName(QStringLiteral("TFEditRegel"));
     setModal(true);
     gb_Rule_ = new QGroupBox(this);
     gb_Options_ = new QGroupBox(this);
@@ -183,7 +183,7 @@ void EspaRuleDialog::Relabel(Lang l) {
 // ---- header editor ----
 
 EspaHeaderDialog::EspaHeaderDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("FHeader"));
+    setObjectName(QStringLiteral("TFHeader"));
     setModal(true);
     static const char* const kEditNames[kEspaHeaderCount] = {"edt_AL",      "edt_ST",      "edt_AB",      "edt_TAL",
                                                              "edt_AL_Ruhe", "edt_ST_Ruhe", "edt_AB_Ruhe", "edt_TAL_Ruhe"};
@@ -289,7 +289,7 @@ void EspaHeaderDialog::Relabel(Lang l) {
 // ---- pager editor ----
 
 EspaPagerDialog::EspaPagerDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("FEditPager"));
+    setObjectName(QStringLiteral("TFEditPager"));
     setModal(true);
     lbl_pgName_ = NewLabel(this);
     lbl_pgNr_ = NewLabel(this);
@@ -332,7 +332,7 @@ void EspaPagerDialog::Relabel(Lang l) {
 // ---- group editor ----
 
 EspaGroupDialog::EspaGroupDialog(UserDialogs& dialogs, QWidget* parent) : QDialog(parent), dialogs_(dialogs) {
-    setObjectName(QStringLiteral("FGrpEdit"));
+    setObjectName(QStringLiteral("TFGrpEdit"));
     setModal(true);
     lbl_Grp_ = NewLabel(this);
     edt_Grp_ = NamedEdit(this, "edt_Grp", kNameMax);

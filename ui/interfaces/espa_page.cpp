@@ -114,7 +114,7 @@ EspaPage::EspaPage(PageContext& ctx, QWidget* parent)
       c_(std::make_unique<TCfgEspa>()),
       working_(std::make_unique<TCfgEspa>()),
       runDialog_([](QDialog& d) { return d.exec() == QDialog::Accepted; }) {
-    setObjectName(QStringLiteral("Form_CfgEspa"));
+    setObjectName(QStringLiteral("TForm_CfgEspa"));
     ruleDlg_ = new EspaRuleDialog(ctx.dialogs, this);
     headerDlg_ = new EspaHeaderDialog(this);
     pagerDlg_ = new EspaPagerDialog(this);

@@ -58,7 +58,7 @@ QGroupBox* EspaPortDialog::AddRadioGroup(const char* name, QButtonGroup*& group,
 }
 
 EspaPortDialog::EspaPortDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("FEspaComCfg"));
+    setObjectName(QStringLiteral("TFEspaComCfg"));
     setModal(true);
     rg_Port_ = AddRadioGroup("rg_Port", port_, 2);
     rg_IfParameter_ = AddRadioGroup("rg_IfParameter", hw_, 3);

@@ -45,7 +45,7 @@ QLineEdit* ZelvarqPage::Field(QWidget* parent, const char* name, int limit, bool
 }
 
 ZelvarqPage::ZelvarqPage(PageContext& ctx, QWidget* parent) : EditorPage(ctx, parent) {
-    setObjectName(QStringLiteral("Form_CfgZelvarQ"));
+    setObjectName(QStringLiteral("TForm_CfgZelvarQ"));
     lbl_Version_ = new QLabel(this);
     lbl_myVersion_ = new QLabel(QString::fromUtf8(kVersionText), this);
     lbl_myVersion_->setObjectName(QStringLiteral("lbl_myVersion"));
