@@ -85,6 +85,7 @@ MonitorWindow::MonitorWindow(Setup setup, QWidget* parent)
       cfg_(new EspaCfgDialog(dialogs_, setup_.lister, this)) {
     setObjectName(QStringLiteral("TForm_Espa_Monitor"));
     logs_.onError = [this](const std::string& m) { dialogs_.Error(m); };
+    cfg_->SetLanguage(lang_);
     SettingsFile file;
     file.Load(settingsPath_);
     settings_ = EspaMonitorSettings::Load(file);
