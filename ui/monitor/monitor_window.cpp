@@ -205,9 +205,11 @@ void MonitorWindow::BuildStatusBar() {
     for (int i = 0; i < 6; ++i) {
         panels_[i] = new QLabel(this);
         panels_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        panels_[i]->setMinimumWidth(i == 1 ? 140 : 90);
-        statusBar()->addWidget(panels_[i], i == 5 ? 1 : 0);
+        panels_[i]->setMinimumWidth(60);
+        statusBar()->addWidget(panels_[i], i == 1 ? 1 : 0);
     }
+    // A long port path gives way to the status texts; the tool tip keeps it whole.
+    panels_[1]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }
 
 void MonitorWindow::ApplyGeometry() {
@@ -267,6 +269,7 @@ void MonitorWindow::ApplyTexts() {
     for (int i = 0; i < 6; ++i) panels_[i]->setAccessibleName(Q(kPanelNames[i], lang_));
     panels_[0]->setText(Q(Listening() && port_ && port_->IsOpen() ? kConnected : kDisconnected, lang_));
     panels_[1]->setText(QString::fromStdString(settings_.comPort));
+    panels_[1]->setToolTip(panels_[1]->text());
     panels_[2]->setText(QString::fromStdString(settings_.ParameterText()));
 }
 
