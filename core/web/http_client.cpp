@@ -290,7 +290,6 @@ bool THTTP::HostMissing() {
     if (HasUsableHost(config_.service)) return false;
     const std::string message = Fmt(kErr1120NoHost, config_.lang);
     Log("APPE904 : " + message);
-    posts_.PostLogLine(LogLine(message));
     if (connection_.conHandleErr) dialogs_.Error(message);
     else connection_.conMsg = message.substr(0, 255);
     return true;

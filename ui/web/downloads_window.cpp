@@ -216,6 +216,8 @@ void DownloadsWindow::Relabel(Lang lang) {
         b->setAccessibleName(Accessible(b->text()));
     lbl_deviceId->setAccessibleName(Accessible(lbl_deviceId->text()));
     lbl_Download->setAccessibleName(Accessible(lbl_Download->text()));
+    // The other language's captions may be wider: fit the window now, not on the next event.
+    layout()->activate();
 }
 
 QString DownloadsWindow::deviceId() const { return edt_DeviceId->text(); }
@@ -260,6 +262,7 @@ void DownloadsWindow::SetBusy(bool busy) {
     } else {
         pb_Download->setRange(0, 1);
         pb_Download->setValue(0);
+        pb_Download->setTextVisible(false);
         unsetCursor();
     }
 }
@@ -362,6 +365,7 @@ void DownloadsWindow::Download(TMyLabel* link) {
         QMetaObject::invokeMethod(this, [this, now, total] {
             if (!busy_ || total <= 0) return;
             pb_Download->setRange(0, 1000);
+            pb_Download->setTextVisible(true);
             pb_Download->setValue(static_cast<int>(now * 1000 / total));
         }, Qt::QueuedConnection);
     });
