@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "editors/message_texts_page.h"
+
 // One include and one row per editor.
 
 namespace qx::ui {
@@ -19,7 +21,7 @@ EditorPage* Make(PageContext& ctx) {
 
 const std::vector<std::pair<TreeDataType, PageFactory>>& Pages() {
     static const std::vector<std::pair<TreeDataType, PageFactory>> pages = {
-        // {tFatTexte, Make<MessageTextsPage>},
+        {tFatTexte, Make<MessageTextsPage>},
         {tEspaCfg, Make<EspaPage>},
         {tZelvarqCfg, Make<ZelvarqPage>},
     };
