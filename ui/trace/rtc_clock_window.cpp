@@ -1,0 +1,154 @@
+#include "trace/rtc_clock_window.h"
+
+#include <QDateTime>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <memory>
+
+#include "link/transfers/device_clock.h"
+#include "link/transfers/operation_runner.h"
+
+namespace qx::ui {
+
+namespace {
+
+constexpr Text kTitle{"RTC  Uhrzeit ", "RTC Time"};
+constexpr Text kNotRead{"nicht gelesen", "not read"};
+constexpr Text kRead{"Uhr auslesen", "Read Device Time"};
+constexpr Text kSet{"Gerät Uhr auf aktuelle PC Zeit setzen", "Set Device Time to Current PC Time"};
+constexpr Text kOldFormat{"ACHTUNG   Altes Uhrzeit Format   Veraltete Firmware vor 26.11.2021  ",
+                          "WARNING   Old Time Format   Outdated Firmware before 26.11.2021"};
+constexpr Text kDeviceTime{"Uhrzeit im Gerät", "Device Time"};
+constexpr Text kPcTime{"PC Zeit", "PC Time"};
+
+QString T(const Text& t, Lang l) { return QString::fromUtf8(t.in(l)); }
+
+struct ClockRead {
+    bool ok = false;
+    blocks::typeDateFormat fmt = blocks::tDtNew;
+    TRtcDT raw;
+};
+
+}  // namespace
+
+RtcClockWindow::RtcClockWindow(OperationRunner& runner, Lang lang, QWidget* parent)
+    : QDialog(parent), runner_(runner), lang_(lang) {
+    setObjectName(QStringLiteral("TForm_RtcClock"));
+    deviceLabel_ = new QLabel;
+    pcLabel_ = new QLabel;
+    device_ = new QLineEdit;
+    pc_ = new QLineEdit;
+    for (QLineEdit* e : {device_, pc_}) {
+        e->setReadOnly(true);
+        e->setMinimumWidth(220);
+    }
+    device_->setObjectName(QStringLiteral("edt_Rtc"));
+    pc_->setObjectName(QStringLiteral("edt_PC_Time"));
+    readBtn_ = new QPushButton;
+    readBtn_->setObjectName(QStringLiteral("bbtn_RtcRead"));
+    setBtn_ = new QPushButton;
+    setBtn_->setObjectName(QStringLiteral("bbtn_SetTime"));
+    firmware_ = new QLabel;
+    firmware_->setObjectName(QStringLiteral("lbl_Firmware"));
+    firmware_->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
+    firmware_->setWordWrap(true);
+    firmware_->hide();
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(deviceLabel_, 0, 0);
+    grid->addWidget(device_, 0, 1);
+    grid->addWidget(readBtn_, 0, 2);
+    grid->addWidget(pcLabel_, 1, 0);
+    grid->addWidget(pc_, 1, 1);
+    grid->addWidget(setBtn_, 1, 2);
+    grid->addWidget(firmware_, 2, 0, 1, 3);
+
+    tick_ = new QTimer(this);
+    tick_->setInterval(1000);
+    connect(tick_, &QTimer::timeout, this, [this] { ShowPcTime(); });
+    connect(readBtn_, &QPushButton::clicked, this, [this] { ReadClock(); });
+    connect(setBtn_, &QPushButton::clicked, this, [this] { SetClock(); });
+    Relabel(lang);
+    ShowPcTime();
+}
+
+RtcClockWindow* RtcClockWindow::Show(OperationRunner& runner, Lang lang, QWidget* parent) {
+    auto* w = parent ? parent->findChild<RtcClockWindow*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!w) {
+        w = new RtcClockWindow(runner, lang, parent);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    w->Relabel(lang);
+    w->show();
+    w->raise();
+    w->activateWindow();
+    return w;
+}
+
+void RtcClockWindow::Relabel(Lang lang) {
+    lang_ = lang;
+    setWindowTitle(T(kTitle, lang));
+    deviceLabel_->setText(T(kDeviceTime, lang));
+    pcLabel_->setText(T(kPcTime, lang));
+    readBtn_->setText(T(kRead, lang));
+    setBtn_->setText(T(kSet, lang));
+    firmware_->setText(T(kOldFormat, lang));
+    if (!read_) device_->setText(T(kNotRead, lang));
+    device_->setAccessibleName(deviceLabel_->text());
+    pc_->setAccessibleName(pcLabel_->text());
+    for (QWidget* w : std::initializer_list<QWidget*>{readBtn_, setBtn_, firmware_})
+        w->setAccessibleName(w->property("text").toString());
+}
+
+bool RtcClockWindow::ReadClock() {
+    auto r = std::make_shared<ClockRead>();
+    runner_.Run([r](TransferEnv& env, Progress*) {
+        DeviceClock clock(env, 0);
+        r->fmt = clock.ReadDateFormat();
+        r->ok = clock.ReadRtc(r->raw, clock.address());
+        return r->ok;
+    });
+    read_ = r->ok;
+    device_->setText(r->ok ? QString::fromStdString(blocks::ClockText(r->raw, r->fmt, "   ")) : T(kNotRead, lang_));
+    if (r->ok) ShowFormat(r->fmt);
+    return r->ok;
+}
+
+bool RtcClockWindow::SetClock() {
+    auto fmt = std::make_shared<blocks::typeDateFormat>(blocks::tDtNew);
+    const bool ok = runner_.Run([fmt](TransferEnv& env, Progress*) {
+        DeviceClock clock(env, 0);
+        *fmt = clock.ReadDateFormat();
+        return clock.SetRtcTime();
+    });
+    ShowFormat(*fmt);
+    return ok;
+}
+
+void RtcClockWindow::ShowFormat(blocks::typeDateFormat fmt) { firmware_->setVisible(fmt == blocks::tDt211126); }
+
+void RtcClockWindow::ShowPcTime() {
+    const QDateTime now = QDateTime::currentDateTime();
+    pc_->setText(now.toString(QStringLiteral("dd.MM.yyyy   ")) + now.toString(QStringLiteral("HH:mm:ss ")));
+}
+
+void RtcClockWindow::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    firmware_->hide();
+    ShowPcTime();
+    tick_->start();
+}
+
+void RtcClockWindow::hideEvent(QHideEvent* e) {
+    tick_->stop();
+    QDialog::hideEvent(e);
+}
+
+QString RtcClockWindow::deviceTime() const { return device_->text(); }
+QString RtcClockWindow::pcTime() const { return pc_->text(); }
+bool RtcClockWindow::oldFormatShown() const { return !firmware_->isHidden(); }
+
+}  // namespace qx::ui
