@@ -3,6 +3,13 @@
 #include "interfaces/espa_page.h"
 #include "interfaces/zelvarq_page.h"
 
+#include "editors/areas_page.h"
+#include "editors/device_config_page.h"
+#include "editors/device_page.h"
+#include "editors/lz_page.h"
+#include "editors/message_config_page.h"
+#include "editors/project_page.h"
+
 #include <utility>
 #include <vector>
 
@@ -24,6 +31,12 @@ const std::vector<std::pair<TreeDataType, PageFactory>>& Pages() {
         {tFatTexte, Make<MessageTextsPage>},
         {tEspaCfg, Make<EspaPage>},
         {tZelvarqCfg, Make<ZelvarqPage>},
+        {tProject, Make<ProjectPage>},
+        {tDevData, Make<DevicePage>},
+        {tDevConfig, Make<DeviceConfigPage>},
+        {tMsgConfig, Make<MessageConfigPage>},
+        {tLzCode, Make<LzPage>},
+        {tBereiche, Make<AreasPage>},
     };
     return pages;
 }
