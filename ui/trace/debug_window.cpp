@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <atomic>
 #include <mutex>
 
 #include "link/link_worker.h"
@@ -30,6 +31,8 @@ struct DebugLines {
     std::mutex mu;
     std::vector<std::string> pending;
     bool ended = false;
+    // Also reaches a session whose job has not begun yet (the worker's stop only reaches a running one).
+    std::atomic<bool> stop{false};
 };
 
 namespace {
@@ -111,6 +114,7 @@ DebugWindow::DebugWindow(LinkWorker& worker, UserDialogs& dialogs, std::string d
     setObjectName(QStringLiteral("TForm_Debug"));
     tabs_ = new QTabWidget;
     tabs_->setObjectName(QStringLiteral("pg_Control"));
+    tabs_->tabBar()->setUsesScrollButtons(false);  // all six areas in view
     for (const Tab& t : Tabs()) {
         auto* page = new QWidget;
         auto* v = new QVBoxLayout(page);
@@ -180,7 +184,7 @@ DebugWindow::DebugWindow(LinkWorker& worker, UserDialogs& dialogs, std::string d
 
 DebugWindow::~DebugWindow() {
     // The worker's job keeps the session and its lines; it only has to be told to end.
-    if (running_) worker_.RequestStop();
+    Stop();
 }
 
 DebugWindow* DebugWindow::Show(LinkWorker& worker, UserDialogs& dialogs, std::string dataFolder, Lang lang,
@@ -257,6 +261,7 @@ bool DebugWindow::Start() {
     DebugSettings settings;
     settings.boxes = Boxes();
     auto lines = lines_ = std::make_shared<DebugLines>();
+    settings.alsoStop = [lines] { return lines->stop.load(); };
     auto session = std::make_shared<DebugSession>(settings, [lines](const std::string& line) {
         std::lock_guard lock(lines->mu);
         lines->pending.push_back(line);
@@ -282,7 +287,9 @@ bool DebugWindow::Start() {
 }
 
 void DebugWindow::Stop() {
-    if (running_) worker_.RequestStop();
+    if (!running_) return;
+    lines_->stop = true;
+    worker_.RequestStop();
 }
 
 void DebugWindow::Flush() {

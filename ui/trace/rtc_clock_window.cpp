@@ -10,6 +10,7 @@
 
 #include "link/transfers/device_clock.h"
 #include "link/transfers/operation_runner.h"
+#include "seams/user_dialogs.h"
 
 namespace qx::ui {
 
@@ -23,6 +24,10 @@ constexpr Text kOldFormat{"ACHTUNG   Altes Uhrzeit Format   Veraltete Firmware v
                           "WARNING   Old Time Format   Outdated Firmware before 26.11.2021"};
 constexpr Text kDeviceTime{"Uhrzeit im Gerät", "Device Time"};
 constexpr Text kPcTime{"PC Zeit", "PC Time"};
+constexpr Text kErrRead{"ERR9178 Die Geräte-Uhr konnte nicht gelesen werden. Kabel und Port prüfen und erneut versuchen.",
+                        "ERR9178 The device clock could not be read. Check the cable and the port and try again."};
+constexpr Text kErrSet{"ERR9179 Die Geräte-Uhr konnte nicht gestellt werden. Kabel und Port prüfen und erneut versuchen.",
+                       "ERR9179 The device clock could not be set. Check the cable and the port and try again."};
 
 QString T(const Text& t, Lang l) { return QString::fromUtf8(t.in(l)); }
 
@@ -34,8 +39,8 @@ struct ClockRead {
 
 }  // namespace
 
-RtcClockWindow::RtcClockWindow(OperationRunner& runner, Lang lang, QWidget* parent)
-    : QDialog(parent), runner_(runner), lang_(lang) {
+RtcClockWindow::RtcClockWindow(OperationRunner& runner, UserDialogs& dialogs, Lang lang, QWidget* parent)
+    : QDialog(parent), runner_(runner), dialogs_(dialogs), lang_(lang) {
     setObjectName(QStringLiteral("TForm_RtcClock"));
     deviceLabel_ = new QLabel;
     pcLabel_ = new QLabel;
@@ -65,6 +70,7 @@ RtcClockWindow::RtcClockWindow(OperationRunner& runner, Lang lang, QWidget* pare
     grid->addWidget(pc_, 1, 1);
     grid->addWidget(setBtn_, 1, 2);
     grid->addWidget(firmware_, 2, 0, 1, 3);
+    grid->setSizeConstraint(QLayout::SetMinimumSize);  // the German captions are longer
 
     tick_ = new QTimer(this);
     tick_->setInterval(1000);
@@ -75,10 +81,10 @@ RtcClockWindow::RtcClockWindow(OperationRunner& runner, Lang lang, QWidget* pare
     ShowPcTime();
 }
 
-RtcClockWindow* RtcClockWindow::Show(OperationRunner& runner, Lang lang, QWidget* parent) {
+RtcClockWindow* RtcClockWindow::Show(OperationRunner& runner, UserDialogs& dialogs, Lang lang, QWidget* parent) {
     auto* w = parent ? parent->findChild<RtcClockWindow*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
     if (!w) {
-        w = new RtcClockWindow(runner, lang, parent);
+        w = new RtcClockWindow(runner, dialogs, lang, parent);
         w->setAttribute(Qt::WA_DeleteOnClose);
     }
     w->Relabel(lang);
@@ -97,10 +103,13 @@ void RtcClockWindow::Relabel(Lang lang) {
     setBtn_->setText(T(kSet, lang));
     firmware_->setText(T(kOldFormat, lang));
     if (!read_) device_->setText(T(kNotRead, lang));
+    deviceLabel_->setAccessibleName(deviceLabel_->text());
+    pcLabel_->setAccessibleName(pcLabel_->text());
     device_->setAccessibleName(deviceLabel_->text());
     pc_->setAccessibleName(pcLabel_->text());
     for (QWidget* w : std::initializer_list<QWidget*>{readBtn_, setBtn_, firmware_})
         w->setAccessibleName(w->property("text").toString());
+    layout()->activate();
 }
 
 bool RtcClockWindow::ReadClock() {
@@ -113,7 +122,10 @@ bool RtcClockWindow::ReadClock() {
     });
     read_ = r->ok;
     device_->setText(r->ok ? QString::fromStdString(blocks::ClockText(r->raw, r->fmt, "   ")) : T(kNotRead, lang_));
-    if (r->ok) ShowFormat(r->fmt);
+    if (r->ok)
+        ShowFormat(r->fmt);
+    else
+        dialogs_.Error(kErrRead.in(lang_));
     return r->ok;
 }
 
@@ -125,6 +137,7 @@ bool RtcClockWindow::SetClock() {
         return clock.SetRtcTime();
     });
     ShowFormat(*fmt);
+    if (!ok) dialogs_.Error(kErrSet.in(lang_));
     return ok;
 }
 

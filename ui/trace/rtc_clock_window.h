@@ -2,7 +2,7 @@
 // TForm_RtcClock: the device clock beside the PC clock; reads it and sets it to the PC time. The
 // transfers run on the link worker through the operation runner (address 0: the device on the cable).
 //
-// Open it with RtcClockWindow::Show(runner, lang, parent): one window per parent, raised when open.
+// Open it with RtcClockWindow::Show(runner, dialogs, lang, parent): one window per parent, raised when open.
 #include <QDialog>
 
 #include "link/blocks/clock_value.h"
@@ -15,14 +15,15 @@ class QTimer;
 
 namespace qx {
 class OperationRunner;
-}
+class UserDialogs;
+}  // namespace qx
 
 namespace qx::ui {
 
 class RtcClockWindow : public QDialog {
 public:
-    RtcClockWindow(OperationRunner& runner, Lang lang, QWidget* parent = nullptr);
-    static RtcClockWindow* Show(OperationRunner& runner, Lang lang, QWidget* parent);
+    RtcClockWindow(OperationRunner& runner, UserDialogs& dialogs, Lang lang, QWidget* parent = nullptr);
+    static RtcClockWindow* Show(OperationRunner& runner, UserDialogs& dialogs, Lang lang, QWidget* parent);
 
     void Relabel(Lang lang);
     // What the buttons do; false when the device did not answer.
@@ -42,6 +43,7 @@ private:
     void ShowFormat(blocks::typeDateFormat fmt);
 
     OperationRunner& runner_;
+    UserDialogs& dialogs_;
     Lang lang_;
     bool read_ = false;
     QLabel* deviceLabel_;

@@ -1,0 +1,68 @@
+// The debug monitor against a simulated device's debug output.
+#include "trace/debug_window.h"
+
+#include <QAbstractItemModel>
+#include <QTableView>
+
+#include "link_window_fixture.h"
+#include "screenshot.h"
+#include "settings/temp_dir.h"
+#include "trace/bus_status_view.h"
+
+namespace qx::ui {
+namespace {
+
+class DebugWindowTest : public LinkWindowTest {
+protected:
+    // Runs events until `done` or five seconds have passed.
+    template <class Pred>
+    static bool Until(Pred done) {
+        for (int i = 0; i < 1000 && !done(); ++i) {
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return done();
+    }
+    test::TempDir dir;
+};
+
+TEST_F(DebugWindowTest, ChosenAreasReachTheDeviceAndBusReportsFeedTheStatusView) {
+    DebugWindow w(*worker, dialogs, dir.Slash(), Lang::En);
+    w.show();
+    DebugCheckBoxes b;
+    b.BMZ_Info = true;
+    b.Vexo_Data = true;
+    w.SetBoxes(b);
+    ASSERT_TRUE(w.Start());
+    EXPECT_FALSE(w.Start()) << "one session at a time";
+    ASSERT_TRUE(Until([&] { return w.lineCount() >= 20; }));
+    ASSERT_NE(w.busView(), nullptr);
+    EXPECT_TRUE(Until([&] { return w.busView()->table().model()->rowCount() > 0; }));
+    w.Stop();
+    ASSERT_TRUE(Until([&] { return !w.running(); }));
+    const QString text = w.text();
+    EXPECT_TRUE(text.contains(QStringLiteral("BMZ  I Poll ok")));
+    EXPECT_FALSE(text.contains(QStringLiteral("MSG "))) << "only the chosen areas";
+    EXPECT_FALSE(text.contains(QStringLiteral("BMZ  W"))) << "only the chosen levels";
+    EXPECT_TRUE(text.contains(QStringLiteral("DEBUG End")));
+    SaveScreenshot(w, QStringLiteral("debug_window_en"));
+    SaveScreenshot(*w.busView(), QStringLiteral("bus_status_view_live_en"));
+
+    const QString path = QString::fromStdString(dir.Slash()) + QStringLiteral("debug.txt");
+    ASSERT_TRUE(w.SaveTo(path));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().count("\r\n"), w.text().count(QLatin1Char('\n')) + 1);
+
+    // Closing unsaved asks whether to save; closed at once, before the worker began the session,
+    // the session must still end.
+    answer = DialogAnswer::No;
+    ASSERT_TRUE(w.Start());
+    w.close();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], QStringLiteral("Save debug data?"));
+    EXPECT_TRUE(Until([&] { return !worker->Busy(); })) << "closing stops the session";
+}
+
+}  // namespace
+}  // namespace qx::ui
