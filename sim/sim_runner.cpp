@@ -10,7 +10,13 @@ namespace qx::sim {
 
 namespace {
 constexpr int kStreamPeriodMs = 20;
+constexpr std::size_t kReadBuffer = 4096;
+
+// 10 bits a byte at the line rate.
+std::chrono::nanoseconds WireTime(std::size_t bytes, int lineRate) {
+    return std::chrono::nanoseconds(10'000'000'000LL * static_cast<long long>(bytes) / lineRate);
 }
+}  // namespace
 
 SimRunner::SimRunner(SimBus& bus, SerialPort& line, Faults faults, bool pace)
     : bus_(bus), line_(line), faults_(faults), pace_(pace), rng_(faults.seed) {}
@@ -42,8 +48,7 @@ void SimRunner::Paced(const Bytes& b) {
         line_.Write(b);
         return;
     }
-    // 10 bits a byte at the device's current rate.
-    const auto perByte = std::chrono::nanoseconds(10'000'000'000LL / bus_.lineRate());
+    const auto perByte = WireTime(1, bus_.lineRate());
     auto due = std::max(std::chrono::steady_clock::now(), inputDue_);
     for (std::uint8_t c : b) {
         due += perByte;
@@ -52,13 +57,18 @@ void SimRunner::Paced(const Bytes& b) {
     }
 }
 
+std::size_t SimRunner::ReadSize() const {
+    if (!pace_) return kReadBuffer;
+    return std::clamp<std::size_t>(static_cast<std::size_t>(bus_.lineRate()) / 10'000, 1, kReadBuffer);
+}
+
 void SimRunner::AwaitArrival(std::size_t n) {
     if (!pace_) return;
-    // The bytes the PC wrote at once reach a real device one after the other at the line rate; the
-    // answer leaves after the last of them (Paced waits for both at once).
-    const auto now = std::chrono::steady_clock::now();
-    inputDue_ = std::max(inputDue_, now) + std::chrono::nanoseconds(10'000'000'000LL * static_cast<long long>(n) /
-                                                                     bus_.lineRate());
+    // The bytes the PC wrote at once reach a real device one after the other at the line rate: the
+    // device sees them only then, and the rest waits in the line's buffer, so a long write takes
+    // as long as on a real line.
+    inputDue_ = std::max(inputDue_, std::chrono::steady_clock::now()) + WireTime(n, bus_.lineRate());
+    std::this_thread::sleep_until(inputDue_);
 }
 
 Bytes ApplyFaults(Bytes out, const Faults& faults, std::mt19937& rng) {
@@ -85,10 +95,10 @@ void SimRunner::Send(Bytes out) {
 void SimRunner::Run() {
     // Pacing sleeps a byte time at a time: the default timer slack of 50 us would stretch each.
     if (pace_) ::prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL);
-    std::uint8_t buf[4096];
+    std::uint8_t buf[kReadBuffer];
     while (!stop_) {
         const bool streaming = bus_.stream() != StreamKind::None;
-        const int n = line_.Read(buf, sizeof buf, streaming ? kStreamPeriodMs : 50);
+        const int n = line_.Read(buf, ReadSize(), streaming ? kStreamPeriodMs : 50);
         if (n > 0) {
             AwaitArrival(static_cast<std::size_t>(n));
             Send(bus_.Feed(buf, static_cast<std::size_t>(n)));

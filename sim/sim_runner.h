@@ -41,7 +41,9 @@ private:
     void Run();
     void Send(Bytes out);
     void Paced(const Bytes& b);
-    // With pacing, waits until `n` bytes read at once would have arrived over the line.
+    // How many bytes one read may take: with pacing, what the line carries in about a millisecond.
+    std::size_t ReadSize() const;
+    // With pacing, waits until `n` bytes just read would have arrived over the line.
     void AwaitArrival(std::size_t n);
 
     SimBus& bus_;
