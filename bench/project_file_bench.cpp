@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <string_view>
 
 #include <fmt/format.h>
 #include <pugixml.hpp>
@@ -160,7 +161,16 @@ private:
 
 }  // namespace
 
+// For timing whole commands: --write FILE writes the large project; --pugixml-resave IN OUT is
+// pugixml's own parse and save of a file, as one program run.
 int main(int argc, char** argv) {
+    const std::string_view mode = argc > 1 ? argv[1] : "";
+    if (mode == "--write" && argc == 3) return SaveProjectFile(LargeProject(), argv[2], ProjectWriterInfo{}) ? 0 : 1;
+    if (mode == "--pugixml-resave" && argc == 4) {
+        pugi::xml_document doc;
+        if (!doc.load_file(argv[2])) return 1;
+        return doc.save_file(argv[3], "  ", pugi::format_indent, pugi::encoding_latin1) ? 0 : 1;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     Data();  // built before any timing starts

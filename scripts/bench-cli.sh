@@ -1,34 +1,81 @@
 #!/usr/bin/env bash
 # The quelix command as a user runs it, beside reference programs on the same input:
-#   trace decode of a 64 MiB recording per decoder against xxd (MiB/s and ratio),
+#   trace decode of a 64 MiB recording per decoder against xxd (MiB/s and ratio) and against the
+#     decoder alone (trace_decode_bench), with the command's peak memory;
+#   project dump and project resave of a large project (32 devices, 15 550 texts each) against
+#     pugixml's own parse and save of the same file (time and peak memory);
 #   quelix info against the simulator on a pseudo-terminal against quelix --help (ms per run).
-# Medians of interleaved hyperfine runs. Long: not part of CI.
-# Usage: scripts/bench-cli.sh [BUILD_DIR]   (a Release build; default build/release)
+# Times are medians of interleaved hyperfine runs (rounds that alternate the commands); peak
+# memory is /usr/bin/time's maximum resident set size. Long: not part of CI.
+# Usage: scripts/bench-cli.sh [BUILD_DIR]   (an optimised build; default build/release)
 set -euo pipefail
 build=${1:-build/release}
-quelix=$build/cli/quelix sim=$build/sim/quelix-sim bench=$build/bench/trace_decode_bench
-for p in "$quelix" "$sim" "$bench"; do [[ -x $p ]] || { echo "missing $p: build it first" >&2; exit 1; }; done
-command -v hyperfine >/dev/null || { echo "hyperfine missing: apt-get install -y hyperfine" >&2; exit 1; }
+quelix=$build/cli/quelix sim=$build/sim/quelix-sim
+decode_bench=$build/bench/trace_decode_bench project_bench=$build/bench/project_file_bench
+for p in "$quelix" "$sim" "$decode_bench" "$project_bench"; do
+    [[ -x $p ]] || { echo "missing $p: build it first" >&2; exit 1; }
+done
+for t in hyperfine xxd /usr/bin/time python3; do
+    command -v "$t" >/dev/null || { echo "$t missing: scripts/setup.sh installs it" >&2; exit 1; }
+done
 work=$(mktemp -d)
 trap 'kill "${simpid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 
-# Median seconds of command N (0-based) in a hyperfine JSON export.
-median() { python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["results"][int(sys.argv[2])]["median"])' "$1" "$2"; }
+# median ROUNDS RUNS CMD...: runs the commands in turn, RUNS each per round; prints each command's
+# median seconds over all rounds, one a line.
+median() {
+    local rounds=$1 runs=$2; shift 2
+    for ((r = 0; r < rounds; r++)); do
+        hyperfine --warmup 1 --runs "$runs" --style none --export-json "$work/h$r.json" "$@" >/dev/null
+    done
+    python3 - "$work" "$rounds" <<'EOF'
+import json, statistics, sys
+work, rounds = sys.argv[1], int(sys.argv[2])
+per = None
+for r in range(rounds):
+    res = json.load(open(f"{work}/h{r}.json"))["results"]
+    per = per or [[] for _ in res]
+    for i, c in enumerate(res):
+        per[i] += c["times"]
+for t in per:
+    print(statistics.median(t))
+EOF
+}
 
-"$bench" --write "$work/rec" >/dev/null
-printf '%-9s %12s %12s %8s\n' decoder 'quelix MiB/s' 'xxd MiB/s' ratio
+# Peak resident memory in MiB of one run of a shell command.
+peak() {
+    /usr/bin/time -v sh -c "$1" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ {printf "%.0f", $2 / 1024}'
+}
+
+"$decode_bench" --write "$work/rec" >/dev/null
+echo "trace decode, 64 MiB recording per decoder"
+printf '%-9s %12s %10s %7s %14s %9s %10s\n' decoder 'quelix MiB/s' 'xxd MiB/s' ratio 'decoder MiB/s' share 'peak MiB'
 for d in default espa esser flex redbus; do
     f=$work/rec/$d.trc
-    hyperfine --warmup 1 --runs 7 --export-json "$work/d.json" --style none \
-        "$quelix trace decode --decoder $d $f > /dev/null" "xxd $f > /dev/null" >/dev/null
-    q=$(median "$work/d.json" 0) x=$(median "$work/d.json" 1)
-    python3 -c "import sys; q,x=float(sys.argv[1]),float(sys.argv[2]); print(f'{sys.argv[3]:<9} {64/q:12.1f} {64/x:12.1f} {x/q:7.1f}x')" "$q" "$x" "$d"
+    read -r q x < <(median 3 3 "$quelix trace decode --decoder $d $f > /dev/null" "xxd $f > /dev/null" | xargs)
+    alone=$("$decode_bench" "$d" | awk -v d="$d" '$1 == d {print $4}')
+    mem=$(peak "$quelix trace decode --decoder $d $f > /dev/null")
+    python3 -c "import sys; q,x,a=map(float,sys.argv[1:4]); print(f'{sys.argv[4]:<9} {64/q:12.1f} {64/x:10.1f} {x/q:6.1f}x {a:14.1f} {64/q/a:8.0%} {sys.argv[5]:>10}')" \
+        "$q" "$x" "$alone" "$d" "$mem"
 done
 
+echo
+"$project_bench" --write "$work/large.qpf"
+size=$(python3 -c "import os,sys; print(f'{os.path.getsize(sys.argv[1]) / 2**20:.0f}')" "$work/large.qpf")
+echo "large project ($size MiB, 32 devices, 15 550 texts each)"
+dump="$quelix project dump $work/large.qpf > /dev/null"
+resave="$quelix --yes project resave $work/large.qpf $work/resaved.qpf"
+pugi="$project_bench --pugixml-resave $work/large.qpf $work/pugixml.qpf"
+read -r td tr tp < <(median 3 2 "$dump" "$resave" "$pugi" | xargs)
+printf '%-24s %8s %10s\n' '' seconds 'peak MiB'
+for row in "quelix project dump|$td|$dump" "quelix project resave|$tr|$resave" "pugixml parse+save|$tp|$pugi"; do
+    IFS='|' read -r name t cmd <<<"$row"
+    printf '%-24s %8.2f %10s\n' "$name" "$t" "$(peak "$cmd")"
+done
+
+echo
 "$sim" --link "$work/tty" --devices 4 >/dev/null 2>&1 &
 simpid=$!
 for _ in $(seq 50); do [[ -e $work/tty ]] && break; sleep 0.1; done
-hyperfine --warmup 2 --runs 20 --export-json "$work/i.json" --style none \
-    "$quelix --port $work/tty info" "$quelix --help" >/dev/null
-i=$(median "$work/i.json" 0) h=$(median "$work/i.json" 1)
-python3 -c "import sys; i,h=float(sys.argv[1]),float(sys.argv[2]); print(f'quelix info {i*1e3:.1f} ms per run, quelix --help {h*1e3:.1f} ms')" "$i" "$h"
+read -r i h < <(median 3 10 "$quelix --port $work/tty info" "$quelix --help" | xargs)
+python3 -c "import sys; i,h=map(float,sys.argv[1:3]); print(f'quelix info {i*1e3:.1f} ms per run, quelix --help {h*1e3:.1f} ms')" "$i" "$h"

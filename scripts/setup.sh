@@ -11,7 +11,7 @@ PACKAGES=(
   libfmt-dev libsimpleini-dev libudev-dev libqrencode-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 openssl ca-certificates
-  xxd
+  xxd hyperfine
 )
 
 missing=()
