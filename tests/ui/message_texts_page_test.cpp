@@ -211,7 +211,7 @@ TEST(MessageTextsPage, InputDialogOverwritesItsKeyDropsDefaultsAndNumbersCopies)
         Type(d, "edt_Melder", QStringLiteral("1"));
         Click(d, "btn_Save");
         EXPECT_TRUE(d->isVisible());
-        Type(d, "edt_Melder", QStringLiteral("256"));
+        Type(d, "edt_Melder", QString());  // format 1 takes two digits: an empty detector is the wrong one
         Type(d, "edt_Linie", QStringLiteral("7"));
         Click(d, "btn_Save");
         EXPECT_TRUE(d->isVisible());
@@ -329,7 +329,7 @@ TEST(MessageTextsPage, InlineCellsCheckCommitAndMove) {
     f.Enter(QStringLiteral(" 3 "));  // Enter acts as Tab
     EXPECT_EQ(f.model().record(0).sLinie, "3");
     EXPECT_EQ(f.At(), std::make_pair(0, 1));
-    f.Enter(QStringLiteral("300"), Qt::Key_Tab);
+    f.Enter(QString(), Qt::Key_Tab);  // the cell takes two digits only: an empty detector is refused
     EXPECT_EQ(f.Shown(), (std::vector<std::string>{"Melder muß zwischen 0 und 255 liegen"}));
     Key(f.cell(), Qt::Key_Down);  // still refused: no move
     EXPECT_EQ(f.At(), std::make_pair(0, 1));
@@ -354,6 +354,7 @@ TEST(MessageTextsPage, InlineCellsCheckCommitAndMove) {
     f.cell()->setCursorPosition(f.cell()->text().size());
     Key(f.cell(), Qt::Key_Right);
     EXPECT_EQ(f.At(), std::make_pair(0, 3));
+    f.cell()->setText(QStringLiteral("Keller"));
     f.cell()->setCursorPosition(2);
     Key(f.cell(), Qt::Key_Left);
     EXPECT_EQ(f.At(), std::make_pair(0, 3));

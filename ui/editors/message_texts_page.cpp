@@ -338,7 +338,7 @@ void MessageTextsPage::CurrentChanged(const QModelIndex& now, const QModelIndex&
     PreviewRow(now.row());
 }
 
-void MessageTextsPage::PlaceEditor(const QModelIndex& at) {
+void MessageTextsPage::PlaceEditor(QModelIndex at) {
     cell_->hide();
     editing_ = {};
     if (!enableEditMode_ || !at.isValid()) return;

@@ -63,7 +63,7 @@ private:
     void Edited();
     void SelectRow(int row);
     void CurrentChanged(const QModelIndex& now, const QModelIndex& before);
-    void PlaceEditor(const QModelIndex& at);
+    void PlaceEditor(QModelIndex at);  // by value: callers pass editing_, which it resets
     void RepositionEditor();
     bool CommitCell();
     bool CellKey(QKeyEvent* key);
