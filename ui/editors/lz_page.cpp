@@ -76,7 +76,7 @@ void LzPage::SelectRow(int row) {
     if (row < 0 || row >= kLzCount) return;
     SelectedRow = row;
     cbx_LZ->setCurrentIndex(lzArr_C[static_cast<std::size_t>(row)]);
-    lbl_EdtLz->setText(QString::fromUtf8(kAssignLabel.in(lang())) + QLatin1Char(' ') + QString::number(row));
+    lbl_EdtLz->setText(QString::fromUtf8(kAssignLabel.in(shown_)) + QLatin1Char(' ') + QString::number(row));
     ShowRows();
 }
 
@@ -101,7 +101,7 @@ void LzPage::NoteChange() {
 
 // Kinds other than the standard's stand out, except in the selected row.
 void LzPage::ShowRows() {
-    const auto names = LzKindNames(lang());
+    const auto names = LzKindNames(shown_);
     for (int row = 0; row < kLzCount; ++row) {
         const auto i = static_cast<std::size_t>(row);
         const bool bold = lzArr_C[i] != LZ_Default[i] && row != SelectedRow;
@@ -125,6 +125,7 @@ bool LzPage::Store() {
 }
 
 void LzPage::Relabel(Lang lang) {
+    shown_ = lang;
     texts_.Apply(lang);
     vle_LZ->setHorizontalHeaderLabels({QString::fromUtf8(kNumberColumn.in(lang)), QString::fromUtf8(kKindColumn.in(lang))});
     const QSignalBlocker block(cbx_LZ);

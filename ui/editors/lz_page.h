@@ -35,6 +35,7 @@ private:
     PageTexts texts_;
     TLzArray LZ_Default{}, lzArr_A{}, lzArr_B{}, lzArr_C{};
     int SelectedRow = 0;
+    Lang shown_ = Lang::De;  // the language of the last Relabel
 };
 
 }  // namespace qx::ui
