@@ -41,7 +41,8 @@ TEST(LzPage, ADefaultDeviceShowsTheStandardAssignmentWithoutMarks) {
     page.Load(0);
     auto* table = Child<QTableWidget>(page, "vle_LZ");
     EXPECT_EQ(table->rowCount(), 256);
-    EXPECT_EQ(RowsWithKind(*table), 17);
+    const TLzArray standard = StandardLz();
+    EXPECT_EQ(RowsWithKind(*table), 256 - std::count(standard.begin(), standard.end(), tLzNo));
     EXPECT_EQ(BoldRows(*table), 0);
     EXPECT_EQ(table->item(14, 1)->text(), QStringLiteral("FeuerAlarm"));
     const auto rev = f.doc.revision();

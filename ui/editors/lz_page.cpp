@@ -65,8 +65,9 @@ void LzPage::Load(int deviceIndex) {
     if (deviceIndex < 0 || deviceIndex >= ctx().doc.deviceCount()) return;
     const LzShown shown = LzAsShown(ctx().doc.device(deviceIndex).LzArr);
     if (shown.firstInvalid) ctx().posts.PostLogLine("E " + Fmt(kErr2201InvalidLz, lang(), *shown.firstInvalid));
-    // What is shown is what a save stores, so an invalid kind counts as loaded as "-".
-    lzArr_A = lzArr_B = lzArr_C = shown.lz;
+    // An invalid kind shows as "-" and differs from what was loaded, so a save mends it.
+    lzArr_A = ctx().doc.device(deviceIndex).LzArr;
+    lzArr_B = lzArr_C = shown.lz;
     ShowRows();
     vle_LZ->setCurrentCell(0, 1);
     SelectRow(0);
