@@ -96,7 +96,6 @@ BluetoothLoginDialog::BluetoothLoginDialog(UserDialogs& dialogs, Lang lang, QWid
     grid->addWidget(buttons, 2, 0, 1, 2);
     connect(buttons, &QDialogButtonBox::accepted, this, &BluetoothLoginDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &BluetoothLoginDialog::reject);
-    connect(edt_Password, &QLineEdit::returnPressed, this, &BluetoothLoginDialog::accept);
 }
 
 void BluetoothLoginDialog::setAdminUser(const std::string& validUser, const std::string& validPwd) {
