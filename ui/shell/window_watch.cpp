@@ -105,10 +105,14 @@ void MainWindow::ApplyEditControls() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
-    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Insert &&
-        static_cast<QKeyEvent*>(e)->modifiers() == Qt::NoModifier && watched == QApplication::focusWidget()) {
+    // Taken here, before any widget: the cells read the mode, and a key passed on to the parents would
+    // toggle it once per parent.
+    if (e->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        static_cast<QKeyEvent*>(e)->key() == Qt::Key_Insert &&
+        static_cast<QKeyEvent*>(e)->modifiers() == Qt::NoModifier) {
         SetOverwriteMode(!OverwriteMode());
         post_.PostMainCommand("CMD 4004 " + std::to_string(OverwriteMode() ? 1 : 0));
+        return true;
     }
     return QMainWindow::eventFilter(watched, e);
 }
