@@ -145,8 +145,9 @@ TEST_F(TextImportWindows, ImportsIntoTheDeviceAndKeepsTheChoicesForTheNextImport
     ProjectState state;
     AddNewDevice(state);
     state.devices[0]->FatTexte.resize(1);
+    // 2/8, not 2/7: the file's 2/007 has the numeric key of 2/7 and would count as a duplicate.
     state.devices[0]->FatTexte[0].sLinie = "2";
-    state.devices[0]->FatTexte[0].sMelder = "7";
+    state.devices[0]->FatTexte[0].sMelder = "8";
     doc.Reset(std::move(state), "p.qpf");
     const auto before = doc.device(0).FatTexte;
 
