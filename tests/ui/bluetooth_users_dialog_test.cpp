@@ -105,13 +105,19 @@ TEST(BluetoothUsers, EditedPasswordsStayMaskedAndIncompleteSlotsBlockSaving) {
     EXPECT_EQ(dialogs.shown[0].text, "Benutzer 4 Benutzer oder Passwort leer \r\n\r\nBitte korrigieren");
     EXPECT_NE(dlg.result(), QDialog::Accepted);
 
+    // Tab left the editor on the password cell; the name cell's editor is gone once deletions ran.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     grid->setCurrentCell(3, 2);
     grid->editItem(grid->item(3, 2));
-    cell = grid->findChild<QLineEdit*>(QStringLiteral("edt_Cell"));
+    cell = nullptr;
+    for (QLineEdit* open : grid->findChildren<QLineEdit*>(QStringLiteral("edt_Cell")))
+        if (open->isVisibleTo(grid)) cell = open;
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->echoMode(), QLineEdit::Password);
     QTest::keyClicks(cell, QStringLiteral("sesam"));
     QTest::keyClick(cell, Qt::Key_Return);
+    // Qt commits an item editor on Return through a queued call, so let the event loop deliver it.
+    QCoreApplication::processEvents();
     EXPECT_EQ(grid->item(3, 2)->text(), kBullet.repeated(5));
     SaveScreenshot(dlg, QStringLiteral("bluetooth_users_dialog_de"));
     dlg.accept();

@@ -360,7 +360,10 @@ void DevicePage::Relabel(Lang lang) {
     texts_.Apply(lang);
     const QSignalBlocker block(cbx_Language);
     const int language = cbx_Language->currentIndex();
-    SetItems(cbx_Language, DeviceLanguageNames(lang), language < 0 ? 0 : language);
+    // The language names are UTF-8 literals, not Windows-1252 record text as SetItems expects.
+    cbx_Language->clear();
+    for (const auto& name : DeviceLanguageNames(lang)) cbx_Language->addItem(QString::fromStdString(name));
+    cbx_Language->setCurrentIndex(language < 0 ? 0 : language);
     if (deviceIndex() >= 0) BuildQrCode();
 }
 
