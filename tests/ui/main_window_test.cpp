@@ -13,6 +13,7 @@
 #include "settings/temp_dir.h"
 #include "common/display_preview.h"
 #include "shell/log_pane.h"
+#include "trace/rtc_clock_window.h"
 #include "shell/project_tree.h"
 #include "shell/status_panels.h"
 #include "sim_runner.h"
@@ -144,6 +145,32 @@ TEST_F(MainWindowTest, PreviewPostsInsertKeyAndTheTreeMenu) {
     EXPECT_TRUE(visible("act_Del"));
     w->treeMenu().findChild<QAction*>(QStringLiteral("act_Del"))->trigger();
     EXPECT_EQ(w->document().deviceCount(), 3);
+}
+
+TEST_F(MainWindowTest, PagesToolWindowsAndTheirLanguage) {
+    auto w = Window(Lang::En);
+    w->ShowStartPage(false);
+    w->Run(Cmd::ReadProject);
+    ASSERT_EQ(w->document().deviceCount(), 3);
+    auto* tree = w->findChild<ProjectTree*>();
+    // Every device has its configuration page; leaving it unchanged leaves the project unchanged.
+    tree->setCurrentItem(tree->PageNode(1, tDevConfig));
+    ASSERT_NE(w->shownPage(), nullptr);
+    EXPECT_EQ(w->shownPage()->deviceIndex(), 1);
+    EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("pnl_MainCaption"))->text(), w->shownPage()->Caption(Lang::En));
+    const bool changedBefore = w->document().changed();
+    tree->setCurrentItem(tree->DeviceNode(2));
+    EXPECT_EQ(w->document().changed(), changedBefore);
+
+    w->Run(Cmd::RtcClock);
+    RtcClockWindow* clock = nullptr;
+    for (QDialog* d : w->findChildren<QDialog*>())
+        if (auto* c = dynamic_cast<RtcClockWindow*>(d)) clock = c;
+    ASSERT_NE(clock, nullptr);
+    const QString english = clock->windowTitle();
+    w->SetLanguageId(kLangIdGerman);
+    EXPECT_NE(clock->windowTitle(), english);
+    EXPECT_FALSE(clock->windowTitle().isEmpty());
 }
 
 }  // namespace

@@ -64,6 +64,7 @@ void MainWindow::Run(Cmd c) {
         if (c == Cmd::ReadProject) tree_->BuildProjectTree();
         return;
     }
+    if (OpenToolWindow(c)) return;
     switch (c) {
         case Cmd::UseAddress0:
         case Cmd::UseAddress0Special: lctx_.UseAddress0 = ribbon_->action(c)->isChecked(); break;

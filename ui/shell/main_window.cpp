@@ -21,6 +21,7 @@
 #include "common/typing_mode.h"
 #include "model/version_info.h"
 #include "shell/about_box.h"
+#include "editors/message_texts_page.h"
 #include "shell/log_pane.h"
 #include "shell/page_registry.h"
 #include "shell/project_tree.h"
@@ -212,6 +213,7 @@ void MainWindow::ApplyLanguage() {
     info_->setHeaderLabels({FromCore(kInfoColumns[0].in(l)), FromCore(kInfoColumns[1].in(l))});
     for (auto& [kind, page] : pages_) page->Relabel(l);
     RelabelContextMenu(l);
+    RelabelToolWindows(l);
     preview_->SetLanguage(l);
     status_->SetTypingMode(OverwriteMode(), l);
     if (auto* help = findChild<QToolButton*>(QStringLiteral("btn_Help"))) help->setToolTip(FromCore(kAboutButton.in(l)));
@@ -269,6 +271,8 @@ void MainWindow::HandleCommandEvent(int code, int value) {
             break;
         }
         case 4004: status_->SetTypingMode(value != 0, lang()); break;
+        case 4002: ShowTextCounts(); break;
+        case 4005: status_->SetTextFormat(value, false, lang()); break;
         default: tree_->HandleCommandEvent(code, value); break;
     }
 }
@@ -321,6 +325,15 @@ void MainWindow::ShowPage(int kind, int deviceIndex) {
     dataArea_->setCurrentWidget(page);
     caption_->setText(page->Caption(lang()));
     ApplyEditControls();
+}
+
+// Panels 3 to 5 from the message-text page's counters.
+void MainWindow::ShowTextCounts() {
+    const auto* texts = dynamic_cast<const MessageTextsPage*>(shown_);
+    if (!texts || texts->deviceIndex() < 0 || texts->deviceIndex() >= doc_.deviceCount()) return;
+    const TextCounters c = texts->Counters();
+    const int capacity = MaxMsgOfFormat(doc_.device(texts->deviceIndex()).cfg.msgConf.cTxtformat);
+    status_->SetCounts(QString::number(c.rows), c.rows, capacity, lang());
 }
 
 bool MainWindow::StoreShownPage() {

@@ -35,6 +35,7 @@ namespace qx::ui {
 class DisplayPreview;
 class LogPane;
 class PortDialog;
+class TextImportFlow;
 class StatusPanels;
 class ProgressDialog;
 class ProjectTree;
@@ -132,6 +133,11 @@ private:
     void RunDeviceCommand(Cmd c);
     void Connect();
     void StartBesideProgram(const char* name);
+    bool OpenToolWindow(Cmd c);
+    void ReadDeviceId();
+    void ImportTexts();
+    void RelabelToolWindows(Lang l);
+    void ShowTextCounts();
     void FirmwareCommand(Cmd c);
     void ApplyPortSettings();
 
@@ -172,6 +178,7 @@ private:
     QAction* actEdit_ = nullptr;
     QAction* actDel_ = nullptr;
     QPointer<PortDialog> portDialog_;
+    TextImportFlow* importFlow_ = nullptr;
     std::unique_ptr<PortMonitor> monitor_;
 };
 

@@ -18,6 +18,7 @@ namespace qx::ui {
 class BusStatusTable;
 
 class BusStatusView : public QDialog {
+    Q_OBJECT
 public:
     BusStatusView(const Clock& clock, Lang lang, QWidget* parent = nullptr);
     ~BusStatusView() override;

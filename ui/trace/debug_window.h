@@ -30,6 +30,7 @@ class BusStatusView;
 struct DebugLines;
 
 class DebugWindow : public QDialog {
+    Q_OBJECT
 public:
     // Lines kept in the view; older ones go.
     static constexpr int kMaxLines = 200000;

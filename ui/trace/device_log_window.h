@@ -27,6 +27,7 @@ namespace qx::ui {
 class LogRowsModel;
 
 class DeviceLogWindow : public QDialog {
+    Q_OBJECT
 public:
     enum class Kind { Messages, SysEvents };
     struct Seams {

@@ -26,6 +26,7 @@ namespace qx::ui {
 struct ListenBytes;
 
 class NewDeviceDialog : public QDialog {
+    Q_OBJECT
 public:
     NewDeviceDialog(LinkWorker& worker, Lang lang, QWidget* parent = nullptr);
     ~NewDeviceDialog() override;

@@ -21,6 +21,7 @@ class UserDialogs;
 namespace qx::ui {
 
 class RtcClockWindow : public QDialog {
+    Q_OBJECT
 public:
     RtcClockWindow(OperationRunner& runner, UserDialogs& dialogs, Lang lang, QWidget* parent = nullptr);
     static RtcClockWindow* Show(OperationRunner& runner, UserDialogs& dialogs, Lang lang, QWidget* parent);
