@@ -263,8 +263,7 @@ TEST(EspaPage, AProjectFileThroughThePageAndBackIsTheSameFile) {
     EXPECT_EQ(ProjectFileBytes(f.doc.state(), info), before);
 }
 
-// Not yet run with the fix below (the shared build did not finish in time): its earlier failure was Store() false after Yes to ERR1014.
-TEST(EspaPage, DISABLED_AnInvalidConfigurationIsStoredOnlyWhenTheUserSaysSo) {
+TEST(EspaPage, AnInvalidConfigurationIsStoredOnlyWhenTheUserSaysSo) {
     Fixture f(SmallConfig());
     f.page.DeletePagerRow();  // nothing selected: nothing happens
     ASSERT_EQ(f.page.tree().pagers.size(), 2u);
@@ -330,8 +329,7 @@ TEST(EspaPage, PortDialogKeepsWhatItCannotChangeAndMasksThePin) {
     EXPECT_EQ(f.stored().cfgPort.Baudrate, br_57600);
 }
 
-// Not yet run with the fix below (the shared build did not finish in time): its earlier failure was the keyword box not ticked by the click.
-TEST(EspaPage, DISABLED_HeaderDialogDefaultsExampleAndKeyword) {
+TEST(EspaPage, HeaderDialogDefaultsExampleAndKeyword) {
     TCfgEspa e = SmallConfig();
     e.E_Header[1] = "ST ";
     Fixture f(e);
@@ -353,8 +351,7 @@ TEST(EspaPage, DISABLED_HeaderDialogDefaultsExampleAndKeyword) {
     EXPECT_EQ(f.stored().E_Header[5], " Ruhe Storung");
 }
 
-// Not yet run with the fix below (the shared build did not finish in time): its earlier failure was doc.changed() true after an unchanged save.
-TEST(EspaPage, DISABLED_ScreenshotsOfTheDialogsInEnglish) {
+TEST(EspaPage, ScreenshotsOfTheDialogsInEnglish) {
     Fixture f(AsWritten(SmallConfig()), "ESPA");
     f.language = Lang::En;
     f.page.Relabel(Lang::En);

@@ -79,8 +79,7 @@ struct Fixture {
     bool Shown(const char* name) { return Child<QWidget>(page, name)->isVisibleTo(&page); }
 };
 
-// Not yet run with the fix below (the shared build did not finish in time): its earlier failure was the connection radio not switched by the click.
-TEST(ZelvarqPage, DISABLED_ConnectionDecidesWhatIsShownAndUnchangedSavesNothing) {
+TEST(ZelvarqPage, ConnectionDecidesWhatIsShownAndUnchangedSavesNothing) {
     Fixture f(Config(tmLte));
     EXPECT_TRUE(f.Shown("gb_Mobile"));
     EXPECT_TRUE(f.Shown("cbx_https_Protokoll"));
