@@ -1,13 +1,16 @@
 #include "editors/message_config_page.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include "editor_fixture.h"
 #include "editors/config_dialog.h"
+#include "editors/message_texts_format_dialog.h"
 #include "screenshot.h"
 
 namespace qx::ui {
@@ -154,6 +157,21 @@ TEST(ConfigDialog, OffsetIsCheckedBeforeOk) {
     EXPECT_EQ(dlg.Offset(), QStringLiteral("0"));
     EXPECT_EQ(Child<QPushButton>(dlg, "btn_Cancel")->text(), QStringLiteral("&Cancel"));
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Configuration"));
+}
+
+TEST(MessageConfigPage, FormatButtonOpensTheDisplayFormatDialogOnTheWorkingCopy) {
+    Editor s([](TMsgConfData& m) { m.szTxtFormat = "  00 -# "; });
+    std::string shown;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<DisplayFormatDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr) << "the display format dialog is open";
+        shown = d->Format();
+        d->findChild<QLineEdit*>(QStringLiteral("edt_trennzeichen"))->setText(QStringLiteral("/"));
+        d->findChild<QPushButton*>(QStringLiteral("btn_Apply"))->click();
+    });
+    Child<QPushButton>(s.page, "btn_GrpFormat")->click();
+    EXPECT_EQ(shown, "  00 -# ");
+    EXPECT_EQ(s.Saved().szTxtFormat, "  00 /# ");
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 #include "editors/message_config_page.h"
 
 #include <QGridLayout>
-#include <QInputDialog>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "common/value_marking.h"
 #include "editors/config_dialog.h"
+#include "editors/message_texts_format_dialog.h"
 #include "model/message_config_rules.h"
 #include "model/project_tree_rules.h"
 
@@ -36,12 +37,11 @@ constexpr const char* kColumns[][9] = {
 }  // namespace
 
 std::optional<std::string> EditDisplayFormat(QWidget* parent, PageContext& ctx, const std::string& format) {
-    bool ok = false;
-    const QString text = QInputDialog::getText(parent, QString::fromUtf8(kGrpFormat.in(ctx.lang())),
-                                               QString::fromUtf8(kGrpFormat.in(ctx.lang())), QLineEdit::Normal,
-                                               FromRecord(format), &ok);
-    if (!ok) return std::nullopt;
-    return ToRecord(text.left(kFieldMax));
+    DisplayFormatDialog dlg(parent);
+    dlg.Relabel(ctx.lang());
+    const auto f = dlg.Edit(format);
+    if (!f) return std::nullopt;
+    return f->substr(0, std::min<std::size_t>(f->size(), kFieldMax));
 }
 
 std::optional<std::string> EditGroupOffset(QWidget* parent, PageContext& ctx, const std::string& offset) {
