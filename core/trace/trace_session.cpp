@@ -27,8 +27,18 @@ std::string TraceSession::ProposedBaseName() const {
     return TraceProposedBaseName(identity_.szFirmware.str(), start_);
 }
 
+// A window with a bounded view keeps no second copy of every line.
+void TraceSession::Record(std::string_view ascii, std::string_view hex, std::string_view raw, bool header) {
+    if (!settings_.keepLines)
+        rec_.raw.append(raw);
+    else if (header)
+        rec_.AddHeaderLine(ascii, raw);
+    else
+        rec_.AddLine(ascii, hex, raw);
+}
+
 void TraceSession::Header(const std::string& line, std::string_view raw) {
-    rec_.AddHeaderLine(line, raw);
+    Record(line, line, raw, true);
     sink_.HeaderLine(line);
 }
 
@@ -69,7 +79,7 @@ void TraceSession::Stream(TransferEnv& env, const std::stop_token& stop) {
     const std::uint8_t option = settings_.option.value_or(static_cast<std::uint8_t>(settings_.iface));
     auto decoder = MakeTraceDecoder(kind, env.clock);
     decoder->onTrEvent = [this](std::string_view a, std::string_view h, std::string_view r) {
-        rec_.AddLine(a, h, r);
+        Record(a, h, r, false);
         if (!a.empty() || !h.empty()) sink_.Line(a, h);
     };
     env.link.TraceStart(option);

@@ -39,6 +39,7 @@ struct TraceSettings {
     std::string programVersion;               // in the header
     std::shared_ptr<const SystemCatalogue> catalogue;  // names the firmware of the identity
     std::function<bool()> alsoStop;           // besides the job's stop token (the console's Ctrl-C)
+    bool keepLines = true;                    // false: the sink keeps the lines, the recording only the raw bytes
 };
 
 class TraceSession {
@@ -62,6 +63,7 @@ private:
     void Run(TransferEnv& env, const std::stop_token& stop);
     void ReadIdentity(TransferEnv& env);
     void Header(const std::string& line, std::string_view raw = {});
+    void Record(std::string_view ascii, std::string_view hex, std::string_view raw, bool header);
     void Stream(TransferEnv& env, const std::stop_token& stop);
 
     TraceSettings settings_;
