@@ -1,6 +1,8 @@
 #include "model/codepage.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 namespace qx {
@@ -89,20 +91,47 @@ ByteTextTable::ByteTextTable(const std::function<std::string(unsigned char)>& te
         lens_[b] = static_cast<std::uint8_t>(t.size());
         same_[b] = t.size() == 1 && static_cast<unsigned char>(t[0]) == b;
         t.copy(texts_[b].text, t.size());
+        maxLen_ = std::max<std::size_t>(maxLen_, t.size());
     }
+    unsigned bestLo = 0, bestLen = 0;
+    for (unsigned b = 0; b < 0x80;) {
+        unsigned e = b;
+        while (e < 0x80 && same_[e]) ++e;
+        if (e - b > bestLen) bestLo = b, bestLen = e - b;
+        b = e + 1;
+    }
+    runs8_ = bestLen >= 8;
+    lo_ = 0x0101010101010101ull * bestLo;
+    hi_ = 0x0101010101010101ull * (0x7F - (bestLo + bestLen - 1));
 }
 
-void ByteTextTable::Append(std::string& out, std::string_view bytes) const {
+char* ByteTextTable::Write(char* dst, std::string_view bytes) const {
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
     const char* p = bytes.data();
     const char* const end = p + bytes.size();
     while (p < end) {
-        const char* run = p;
-        while (p < end && same_[static_cast<unsigned char>(*p)]) ++p;
-        out.append(run, static_cast<std::size_t>(p - run));
-        if (p == end) break;
-        const auto b = static_cast<unsigned char>(*p++);
-        out.append(texts_[b].text, lens_[b]);
+        if (runs8_) {
+            // Eight bytes at once while all lie in [lo, hi]: no byte below lo, none above hi.
+            for (std::uint64_t w; end - p >= 8; p += 8, dst += 8) {
+                std::memcpy(&w, p, 8);
+                if ((((w - lo_) & ~w) | ((w + hi_) | w)) & kHigh) break;
+                std::memcpy(dst, &w, 8);
+            }
+        }
+        const char* const stop = std::min(end, p + 8);
+        for (; p < stop; ++p) {
+            const auto b = static_cast<unsigned char>(*p);
+            std::memcpy(dst, texts_[b].text, kMaxText);
+            dst += lens_[b];
+        }
     }
+    return dst;
+}
+
+void ByteTextTable::Append(std::string& out, std::string_view bytes) const {
+    const std::size_t old = out.size();
+    out.resize(old + Room(bytes.size()));
+    out.resize(static_cast<std::size_t>(Write(out.data() + old, bytes) - out.data()));
 }
 
 void AppendCp1252ToUtf8(std::string& out, std::string_view bytes) {

@@ -23,6 +23,11 @@ public:
     explicit ByteTextTable(const std::function<std::string(unsigned char)>& text);
     void Append(std::string& out, std::string_view bytes) const;
 
+    // What Write may need for n bytes: their longest texts and room for its whole-cell copies.
+    std::size_t Room(std::size_t n) const { return n * maxLen_ + kMaxText; }
+    // Writes the texts of `bytes` at dst, which has Room(bytes.size()); returns the end.
+    char* Write(char* dst, std::string_view bytes) const;
+
 private:
     struct Entry {
         char text[kMaxText] = {};
@@ -30,6 +35,10 @@ private:
     std::array<Entry, 256> texts_{};
     std::array<std::uint8_t, 256> lens_{};
     std::array<bool, 256> same_{};  // the byte stands for itself: copied in runs
+    std::size_t maxLen_ = 0;
+    // The widest range of ASCII bytes that stand for themselves: checked and copied eight at a time.
+    std::uint64_t lo_ = 0, hi_ = 0;  // its bounds in every byte of a word
+    bool runs8_ = false;
 };
 
 // Cp1252ToUtf8 appended to out, by table.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -43,6 +44,33 @@ TEST(CodepageTable, RunsOfSameBytesAndTextsOfOtherBytes) {
     }
     EXPECT_THROW(ByteTextTable([](unsigned char) { return std::string(ByteTextTable::kMaxText + 1, 'a'); }),
                  std::length_error);
+}
+
+// Bytes that stand for themselves go eight at a time while a word holds nothing else: every
+// other byte, at every place of a run around the word bounds, still gets its own text.
+TEST(CodepageTable, WordsOfSameBytesAroundEveryOtherByteAtEveryPlace) {
+    const std::function<std::string(unsigned char)> texts[] = {
+        [](unsigned char b) { return b >= 0x20 && b < 0x7F ? std::string(1, static_cast<char>(b)) : "<" + std::to_string(b) + ">"; },
+        [](unsigned char b) { return b == 'm' ? std::string() : std::string(1, static_cast<char>(b)); },  // split range
+        [](unsigned char b) { return std::string(b % 3, static_cast<char>(b)); },  // no run of eight
+    };
+    for (const auto& text : texts) {
+        const ByteTextTable table(text);
+        for (int odd = 0; odd < 256; ++odd) {
+            for (std::size_t len = 1; len <= 20; ++len) {
+                for (std::size_t at = 0; at < len; ++at) {
+                    std::string in;
+                    for (std::size_t i = 0; i < len; ++i) in += static_cast<char>('a' + i % 20);
+                    in[at] = static_cast<char>(odd);
+                    std::string want = "lead";
+                    for (unsigned char b : in) want += text(b);
+                    std::string out = "lead";
+                    table.Append(out, in);
+                    ASSERT_EQ(out, want) << "byte " << odd << " at " << at << " of " << len;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
