@@ -8,6 +8,7 @@
 #include "trace/device_log_window.h"
 #include "trace/new_device_dialog.h"
 #include "trace/rtc_clock_window.h"
+#include "trace/trace_window.h"
 #include "web/downloads_window.h"
 
 namespace qx::ui {
@@ -24,6 +25,9 @@ bool MainWindow::OpenToolWindow(Cmd c) {
         case Cmd::ReadMessages: DeviceLogWindow::Show(LogKind::Messages, logSeams(false), lang(), this); return true;
         case Cmd::ReadSysEvents: DeviceLogWindow::Show(LogKind::SysEvents, logSeams(true), lang(), this); return true;
         case Cmd::Debug: DebugWindow::Show(*worker_, dialogs_, setup_.dataFolder, lang(), this); return true;
+        case Cmd::Trace:
+            TraceWindow::Show({*worker_, lctx_, dialogs_, setup_.dataFolder, setup_.catalogue}, lang(), this);
+            return true;
         case Cmd::ReadId: ReadDeviceId(); return true;
         case Cmd::ImportFile: ImportTexts(); return true;
         default: return false;
