@@ -16,6 +16,7 @@
 #include "firmware_device.h"
 #include "firmware_maker.h"
 #include "pty_link.h"
+#include "sim_links.h"
 #include "sim_runner.h"
 #include "sim_setup.h"
 #include "text_memory.h"
@@ -27,6 +28,21 @@ void OnSignal(int) {
     [[maybe_unused]] auto n = ::write(g_signalPipe[1], &c, 1);
 }
 }  // namespace
+
+// The --device-log file, as `quelix-sim --help` shows it.
+constexpr const char* kDeviceLogHelp = R"(--device-log FILE: one JSON object, every key optional; texts UTF-8.
+  "messages": pending messages, each {"address" (bus address, default 1), "group", "detector",
+              "status" (one letter, default "A"), "text1", "text2", "text3", "source" (0..255),
+              "vexo" (VEXO status 0..255)}
+  "events":   system events, each {"address" (default 1), "index" (0..255),
+              "time" (device seconds 0..4294967295), "text"}
+  "clockOffset": {"ADDRESS": seconds the device clock runs ahead (negative: behind)}
+Example:
+  {"messages": [{"address": 1, "group": "12", "detector": "4", "status": "A",
+                 "text1": "Brandmelder", "text2": "Halle Nord"}],
+   "events": [{"address": 1, "index": 3, "time": 1700000000, "text": "Netzausfall"}],
+   "clockOffset": {"1": -30}}
+While it runs, the simulator announces its port in $XDG_RUNTIME_DIR/quelix-sim/ for `quelix ports --all`.)";
 
 int main(int argc, char** argv) {
     using namespace qx::sim;
@@ -60,7 +76,9 @@ int main(int argc, char** argv) {
     app.add_flag("--old-debug-firmware", oldDebug, "Debug output only for the older one-byte debug start");
     app.add_option("--build", build, "Firmware build stamp of every device, e.g. 240115.1200");
     app.add_option("--device-log", deviceLog,
-                   "JSON file with pending messages, system events and clock offsets to seed the devices with");
+                   "JSON file with pending messages, system events and clock offsets to seed the devices with "
+                   "(format below)");
+    app.footer(kDeviceLogHelp);
     std::string firmwareFile, firmwareDump, cpuName = "rx63n";
     bool bootLoader = false;
     app.add_option("--firmware", firmwareFile, "Firmware file the device at the port runs (its vector table may carry the ID code)");
@@ -163,7 +181,10 @@ int main(int argc, char** argv) {
         std::signal(SIGINT, OnSignal);
         std::signal(SIGTERM, OnSignal);
         runner.Start();
-        std::cout << (link.empty() ? pty.slavePath() : link) << std::endl;
+        const std::string port = link.empty() ? pty.slavePath() : link;
+        const SimLinkAnnouncement announced(
+            {port, "quelix-sim, " + std::to_string(bus.devices().size()) + " device(s)", static_cast<long>(::getpid())});
+        std::cout << port << std::endl;
         pollfd p{g_signalPipe[0], POLLIN, 0};
         while (::poll(&p, 1, -1) < 0) {}
         runner.Stop();
