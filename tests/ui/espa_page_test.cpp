@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -327,6 +328,14 @@ TEST(EspaPage, PortDialogKeepsWhatItCannotChangeAndMasksThePin) {
     f.page.EditPort();
     EXPECT_TRUE(f.page.Store());
     EXPECT_EQ(f.stored().cfgPort.Baudrate, br_57600);
+}
+
+TEST(EspaPage, HelpButtonAsksForItsTopic) {
+    Fixture f(SmallConfig());
+    QSignalSpy help(&f.page, &EditorPage::helpRequested);
+    Child<QPushButton>(f.page, "btn_Hilfe")->click();
+    ASSERT_EQ(help.count(), 1);
+    EXPECT_EQ(help.at(0).at(0).toInt(), 470);
 }
 
 TEST(EspaPage, HeaderDialogDefaultsExampleAndKeyword) {

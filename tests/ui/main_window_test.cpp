@@ -2,6 +2,7 @@
 #include "shell/main_window.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <thread>
@@ -161,6 +162,22 @@ TEST_F(MainWindowTest, PagesToolWindowsAndTheirLanguage) {
     const bool changedBefore = w->document().changed();
     tree->setCurrentItem(tree->DeviceNode(2));
     EXPECT_EQ(w->document().changed(), changedBefore);
+
+    // Every editor page opens from the tree of each device; the areas node comes with the areas switch.
+    const auto opens = [&](QTreeWidgetItem* node, int device) {
+        if (!node) return false;
+        tree->setCurrentItem(node);
+        return w->shownPage() && w->shownPage()->deviceIndex() == device;
+    };
+    EXPECT_TRUE(opens(tree->topLevelItem(0), -1)) << "project information";
+    for (int d = 0; d < 3; ++d) {
+        for (TreeDataType kind : {tDevData, tDevConfig, tMsgConfig, tLzCode})
+            EXPECT_TRUE(opens(tree->PageNode(d, kind), d)) << "device " << d << " kind " << int(kind);
+        ASSERT_TRUE(opens(tree->PageNode(d, tMsgConfig), d));
+        if (!tree->PageNode(d, tBereiche)) w->shownPage()->findChild<QCheckBox*>(QStringLiteral("cb_View_Bereich"))->click();
+        ASSERT_TRUE(Until([&] { return tree->PageNode(d, tBereiche) != nullptr; })) << "device " << d;
+        EXPECT_TRUE(opens(tree->PageNode(d, tBereiche), d)) << "areas of device " << d;
+    }
 
     w->Run(Cmd::RtcClock);
     RtcClockWindow* clock = nullptr;

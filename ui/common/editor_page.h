@@ -61,6 +61,8 @@ signals:
     // The user changed a value that decides whether a page of `kind` belongs to the device (the
     // protocol choice, the display-area switch, the text mode): the tree adds or removes that page.
     void pageValueChanged(int kind, int value);
+    // The page's help button: `context` names the topic.
+    void helpRequested(int context);
 
 protected:
     PageContext& ctx() { return ctx_; }

@@ -79,9 +79,6 @@ public:
     bool DropPagerOnRule(int pager, int rule);
     bool DropGroupOnRule(int group, int rule);
 
-signals:
-    void helpRequested(int context);
-
 private:
     struct Selected {
         int level = 0;  // 0 root or nothing, 1 rule/group, 2 target/member

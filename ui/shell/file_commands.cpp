@@ -36,6 +36,11 @@ bool FileExists(const std::string& path) {
 }
 }  // namespace
 
+void MainWindow::OpenHelp(const QString& address) {
+    post_.PostLogLine("D DBG2011 DEBUG ImageTextItemHelp1ItemDblClick >" + address.toStdString() + "<");
+    QDesktopServices::openUrl(QUrl(address));
+}
+
 void MainWindow::ConnectStartPage() {
     connect(startPage_, &StartPage::fileSave, this, [this] { ShowStartPage(false), HandleFileSave(); });
     connect(startPage_, &StartPage::fileSaveAs, this, [this] { ShowStartPage(false), StoreShownPage() && SaveAs(); });
@@ -44,10 +49,7 @@ void MainWindow::ConnectStartPage() {
     connect(startPage_, &StartPage::showOptions, this, [this] { ShowStartPage(false), ShowOptions(); });
     connect(startPage_, &StartPage::fileExit, this, &MainWindow::close);
     connect(startPage_, &StartPage::printProject, this, [this] { dialogs_.Info(kPrintMissing.in(lang())); });
-    connect(startPage_, &StartPage::showHelp, this, [this](const QString& address) {
-        post_.PostLogLine("D DBG2011 DEBUG ImageTextItemHelp1ItemDblClick >" + address.toStdString() + "<");
-        QDesktopServices::openUrl(QUrl(address));
-    });
+    connect(startPage_, &StartPage::showHelp, this, &MainWindow::OpenHelp);
     connect(startPage_, &StartPage::newFromTemplate, this, [this](int index, const QString&) {
         ShowStartPage(false);
         NewFromTemplate(index);

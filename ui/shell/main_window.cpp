@@ -12,6 +12,7 @@
 #include "link/posix_serial_port.h"
 #include "model/bus_configuration.h"
 #include "model/codepage.h"
+#include "model/file_menu.h"
 #include "model/firmware_string.h"
 #include "model/log_entries.h"
 #include "model/message_code.h"
@@ -307,6 +308,10 @@ EditorPage* MainWindow::PageOf(int kind) {
     connect(page, &EditorPage::pageValueChanged, this, [this, page](int pageKind, int value) {
         if (QTreeWidgetItem* node = tree_->DeviceNode(page->deviceIndex()))
             tree_->UpdatePageNode(node, static_cast<TreeDataType>(pageKind), value);
+    });
+    // There is one help place; the topic goes along as its anchor.
+    connect(page, &EditorPage::helpRequested, this, [this](int context) {
+        OpenHelp(QString::fromUtf8(kMakerHomePage) + QStringLiteral("#help-%1").arg(context));
     });
     pages_.emplace(kind, page);
     return page;

@@ -125,6 +125,7 @@ private:
     void NewFromTemplate(int index);
     void ShowOptions();
     void ConnectStartPage();
+    void OpenHelp(const QString& address);
     void AddRecent(const std::string& path);
     void SaveWindowState();
 
