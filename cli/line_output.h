@@ -32,7 +32,7 @@ private:
     int error_ = 0;
 };
 
-// "@" and the offset as at least 8 upper-case hexadecimal digits, then a blank.
-void AppendOffset(std::string& out, std::uint64_t offset);
+// Writes all n bytes, retrying short and interrupted writes; 0 or the errno of the failure.
+int WriteAll(int fd, const char* data, std::size_t n);
 
 }  // namespace qx::cli

@@ -7,12 +7,21 @@
 #   quelix info against the simulator on a pseudo-terminal against quelix --help (ms per run).
 # Times are medians of interleaved hyperfine runs (rounds that alternate the commands); peak
 # memory is /usr/bin/time's maximum resident set size. Long: not part of CI.
-# Usage: scripts/bench-cli.sh [BUILD_DIR]   (an optimised build; default build/release)
+# The output column is the command's output size against xxd's on the same file: what each
+# program has to write bounds the ratio of their speeds.
+# Usage: scripts/bench-cli.sh [BUILD_DIR] [decode|project|info]   (an optimised build; default
+# build/release; all parts unless one is named)
 set -euo pipefail
 build=${1:-build/release}
+part=${2:-all}
+want() { [[ $part == all || $part == "$1" ]]; }
 quelix=$build/cli/quelix sim=$build/sim/quelix-sim
 decode_bench=$build/bench/trace_decode_bench project_bench=$build/bench/project_file_bench
-for p in "$quelix" "$sim" "$decode_bench" "$project_bench"; do
+need=("$quelix")
+want decode && need+=("$decode_bench")
+want project && need+=("$project_bench")
+want info && need+=("$sim")
+for p in "${need[@]}"; do
     [[ -x $p ]] || { echo "missing $p: build it first" >&2; exit 1; }
 done
 for t in hyperfine xxd /usr/bin/time python3; do
@@ -47,35 +56,45 @@ peak() {
     /usr/bin/time -v sh -c "$1" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ {printf "%.0f", $2 / 1024}'
 }
 
-"$decode_bench" --write "$work/rec" >/dev/null
-echo "trace decode, 64 MiB recording per decoder"
-printf '%-9s %12s %10s %7s %14s %9s %10s\n' decoder 'quelix MiB/s' 'xxd MiB/s' ratio 'decoder MiB/s' share 'peak MiB'
-for d in default espa esser flex redbus; do
-    f=$work/rec/$d.trc
-    read -r q x < <(median 3 3 "$quelix trace decode --decoder $d $f > /dev/null" "xxd $f > /dev/null" | xargs)
-    alone=$("$decode_bench" "$d" | awk -v d="$d" '$1 == d {print $4}')
-    mem=$(peak "$quelix trace decode --decoder $d $f > /dev/null")
-    python3 -c "import sys; q,x,a=map(float,sys.argv[1:4]); print(f'{sys.argv[4]:<9} {64/q:12.1f} {64/x:10.1f} {x/q:6.1f}x {a:14.1f} {64/q/a:8.0%} {sys.argv[5]:>10}')" \
-        "$q" "$x" "$alone" "$d" "$mem"
-done
+decode() {
+    "$decode_bench" --write "$work/rec" >/dev/null
+    echo "trace decode, 64 MiB recording per decoder"
+    printf '%-9s %12s %10s %7s %14s %9s %10s %7s\n' decoder 'quelix MiB/s' 'xxd MiB/s' ratio 'decoder MiB/s' share 'peak MiB' output
+    for d in default espa esser flex redbus; do
+        f=$work/rec/$d.trc
+        read -r q x < <(median 3 3 "$quelix trace decode --decoder $d $f > /dev/null" "xxd $f > /dev/null" | xargs)
+        alone=$("$decode_bench" "$d" | awk -v d="$d" '$1 == d {print $4}')
+        mem=$(peak "$quelix trace decode --decoder $d $f > /dev/null")
+        out=$("$quelix" trace decode --decoder "$d" "$f" | wc -c) xout=$(xxd "$f" | wc -c)
+        python3 -c "import sys; q,x,a,o=map(float,sys.argv[1:5]); print(f'{sys.argv[5]:<9} {64/q:12.1f} {64/x:10.1f} {x/q:6.1f}x {a:14.1f} {64/q/a:8.0%} {sys.argv[6]:>10} {o:6.2f}x')" \
+            "$q" "$x" "$alone" "$(( out * 100 / xout ))e-2" "$d" "$mem"
+    done
+}
+if want decode; then decode; fi
 
-echo
-"$project_bench" --write "$work/large.qpf"
-size=$(python3 -c "import os,sys; print(f'{os.path.getsize(sys.argv[1]) / 2**20:.0f}')" "$work/large.qpf")
-echo "large project ($size MiB, 32 devices, 15 550 texts each)"
-dump="$quelix project dump $work/large.qpf > /dev/null"
-resave="$quelix --yes project resave $work/large.qpf $work/resaved.qpf"
-pugi="$project_bench --pugixml-resave $work/large.qpf $work/pugixml.qpf"
-read -r td tr tp < <(median 3 2 "$dump" "$resave" "$pugi" | xargs)
-printf '%-24s %8s %10s\n' '' seconds 'peak MiB'
-for row in "quelix project dump|$td|$dump" "quelix project resave|$tr|$resave" "pugixml parse+save|$tp|$pugi"; do
-    IFS='|' read -r name t cmd <<<"$row"
-    printf '%-24s %8.2f %10s\n' "$name" "$t" "$(peak "$cmd")"
-done
+project() {
+    echo
+    "$project_bench" --write "$work/large.qpf"
+    size=$(python3 -c "import os,sys; print(f'{os.path.getsize(sys.argv[1]) / 2**20:.0f}')" "$work/large.qpf")
+    echo "large project ($size MiB, 32 devices, 15 550 texts each)"
+    dump="$quelix project dump $work/large.qpf > /dev/null"
+    resave="$quelix --yes project resave $work/large.qpf $work/resaved.qpf"
+    pugi="$project_bench --pugixml-resave $work/large.qpf $work/pugixml.qpf"
+    read -r td tr tp < <(median 3 2 "$dump" "$resave" "$pugi" | xargs)
+    printf '%-24s %8s %10s\n' '' seconds 'peak MiB'
+    for row in "quelix project dump|$td|$dump" "quelix project resave|$tr|$resave" "pugixml parse+save|$tp|$pugi"; do
+        IFS='|' read -r name t cmd <<<"$row"
+        printf '%-24s %8.2f %10s\n' "$name" "$t" "$(peak "$cmd")"
+    done
+}
+if want project; then project; fi
 
-echo
-"$sim" --link "$work/tty" --devices 4 >/dev/null 2>&1 &
-simpid=$!
-for _ in $(seq 50); do [[ -e $work/tty ]] && break; sleep 0.1; done
-read -r i h < <(median 3 10 "$quelix --port $work/tty info" "$quelix --help" | xargs)
-python3 -c "import sys; i,h=map(float,sys.argv[1:3]); print(f'quelix info {i*1e3:.1f} ms per run, quelix --help {h*1e3:.1f} ms')" "$i" "$h"
+info() {
+    echo
+    "$sim" --link "$work/tty" --devices 4 >/dev/null 2>&1 &
+    simpid=$!
+    for _ in $(seq 50); do [[ -e $work/tty ]] && break; sleep 0.1; done
+    read -r i h < <(median 3 10 "$quelix --port $work/tty info" "$quelix --help" | xargs)
+    python3 -c "import sys; i,h=map(float,sys.argv[1:3]); print(f'quelix info {i*1e3:.1f} ms per run, quelix --help {h*1e3:.1f} ms')" "$i" "$h"
+}
+if want info; then info; fi
