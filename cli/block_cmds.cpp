@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "device_session.h"
+#include "help_language.h"
+#include "json_output.h"
 #include "model/codepage.h"
 #include "model/record_json.h"
 #include "project_cli.h"
@@ -77,24 +79,11 @@ const BlockCommand* FindBlock(const std::string& name) {
     return nullptr;
 }
 
-// Leaves of a JSON value as "path: value" lines.
-void PrintFlat(const nlohmann::json& j, const std::string& path) {
-    if (j.is_object() || j.is_array()) {
-        std::size_t i = 0;
-        for (auto it = j.begin(); it != j.end(); ++it, ++i) {
-            const std::string key = j.is_object() ? it.key() : std::to_string(i);
-            PrintFlat(*it, path.empty() ? key : path + "." + key);
-        }
-        return;
-    }
-    std::cout << path << ": " << (j.is_string() ? j.get<std::string>() : j.dump()) << '\n';
-}
-
 void RunRead(CliContext& ctx, const std::string& block, int address, bool json) {
     const BlockCommand* b = FindBlock(block);
     if (!b || !DeviceSession::NeedPort(ctx)) return;
     DeviceSession s(ctx);
-    s.Target(address);
+    if (!s.Target(address)) return;
     auto data = std::make_unique<BlockData>();
     bool damaged = false;
     if (!b->read(s.runner(), *data, address, damaged)) {
@@ -104,9 +93,9 @@ void RunRead(CliContext& ctx, const std::string& block, int address, bool json) 
     s.Drain();
     const nlohmann::json j = b->json(*data);
     if (json)
-        std::cout << j.dump(2) << '\n';
+        PrintJson(j);
     else
-        PrintFlat(j, "");
+        PrintFlat(j, ctx.lang());
     if (damaged) ctx.exitCode = 3;  // data handed over with the damage warning
 }
 
@@ -139,9 +128,14 @@ void RunWrite(CliContext& ctx, const std::string& block, const std::string& proj
     data->prj = state.project;
     if (!AddressFits(ctx, *b, data->dev, t)) return;
     const int address = t.address;
+    if (!ConfirmDeviceAct(ctx, DeviceAct::Write, block, address)) return;
     DeviceSession s(ctx);
-    s.Target(address);
-    if (!b->write(s.runner(), *data, address)) FailedOperation(ctx, s, block.c_str());
+    if (!s.Target(address)) return;
+    if (!b->write(s.runner(), *data, address)) return FailedOperation(ctx, s, block.c_str());
+    if (ctx.json)
+        PrintJson({{"written", block}, {"project", project}, {"device", t.device}, {"address", address}});
+    else
+        ReportDeviceAct(ctx, DeviceAct::Write, block, address);
 }
 
 std::vector<std::string> BlockNames() {
@@ -154,28 +148,29 @@ CommandRegistration reg(220, [](CLI::App& app, CliContext& ctx) {
     struct Options {
         std::string block, project;
         int address = 1, device = 1, writeAddress = kRecordAddress;
-        bool json = false, force = false;
+        bool force = false;
     };
     auto o = std::make_shared<Options>();
-    auto* read = app.add_subcommand("read-block", "Read one configuration block of a device and print it");
-    read->add_option("BLOCK", o->block, "config, prjinfo, idle, lz, bluetooth, areas, zelvarq or espa")
+    auto* read = app.add_subcommand("read-block", Help(ctx, {"Einen Konfigurationsblock eines Geräts lesen und ausgeben", "Read one configuration block of a device and print it"}));
+    read->add_option("BLOCK", o->block, Help(ctx, {"config, prjinfo, idle, lz, bluetooth, areas, zelvarq oder espa", "config, prjinfo, idle, lz, bluetooth, areas, zelvarq or espa"}))
         ->required()
         ->check(CLI::IsMember(BlockNames()));
-    read->add_option("--address", o->address, "Bus address (default 1)")->check(CLI::Range(0, 64));
-    read->add_flag("--json", o->json, "Print the record as JSON (passwords masked)");
-    read->callback([&ctx, o] { RunRead(ctx, o->block, o->address, o->json); });
+    read->add_option("--address", o->address, Help(ctx, {"Busadresse (Vorgabe 1)", "Bus address (default 1)"}))->check(CLI::Range(0, 64));
+    read->add_flag("--json", ctx.json, Help(ctx, {"Den Datensatz als JSON ausgeben (Passwörter verdeckt)", "Print the record as JSON (passwords masked)"}));
+    read->callback([&ctx, o] { RunRead(ctx, o->block, o->address, ctx.json); });
 
-    auto* write = app.add_subcommand("write-block", "Write one configuration block of a project's device");
-    write->add_option("BLOCK", o->block, "config, prjinfo, idle, lz, bluetooth, areas, zelvarq or espa")
+    auto* write = app.add_subcommand("write-block", Help(ctx, {"Einen Konfigurationsblock eines Geräts aus einem Projekt schreiben", "Write one configuration block of a project's device"}));
+    write->add_option("BLOCK", o->block, Help(ctx, {"config, prjinfo, idle, lz, bluetooth, areas, zelvarq oder espa", "config, prjinfo, idle, lz, bluetooth, areas, zelvarq or espa"}))
         ->required()
         ->check(CLI::IsMember(BlockNames()));
-    write->add_option("--project", o->project, "Project file")->required();
-    write->add_option("--device", o->device, "Number of the device in the project, from 1 as 'project show' lists them")
+    write->add_option("--project", o->project, Help(ctx, {"Projektdatei", "Project file"}))->required();
+    write->add_option("--device", o->device, Help(ctx, {"Nummer des Geräts im Projekt, ab 1, wie 'project show' sie auflistet", "Number of the device in the project, from 1 as 'project show' lists them"}))
         ->required();
     write->add_option("--address", o->writeAddress,
-                      "Bus address: the device's own (the default) or 0 for the device on the cable")
+                      Help(ctx, {"Busadresse: die eigene des Geräts (Vorgabe) oder 0 für das Gerät am Kabel", "Bus address: the device's own (the default) or 0 for the device on the cable"}))
         ->check(CLI::Range(0, 64));
-    write->add_flag("--force", o->force, "Write even to an address that is not the device's own");
+    write->add_flag("--force", o->force, Help(ctx, {"Auch an eine Adresse schreiben, die nicht die eigene des Geräts ist", "Write even to an address that is not the device's own"}));
+    AddJsonFlag(write, ctx);
     write->callback([&ctx, o] { RunWrite(ctx, o->block, o->project, {o->device, o->writeAddress, o->force}); });
 });
 

@@ -18,6 +18,7 @@ struct CliContext {
     bool yes = false;
     bool no = false;
     bool verbose = false;
+    bool json = false;  // --json of the command: one JSON document on stdout
     int exitCode = 0;
 
 private:

@@ -3,6 +3,9 @@
 #include <memory>
 
 #include "device_session.h"
+#include "help_language.h"
+#include "json_output.h"
+#include "model/record_json.h"
 #include "link/transfers/device_clock.h"
 
 namespace qx::cli {
@@ -21,8 +24,13 @@ void RunGet(CliContext& ctx, DeviceSession& s, DeviceClock& clock) {
         return;
     }
     s.Drain();
-    std::cout << blocks::ClockText(raw, fmt, "   ") << '\n';
-    if (fmt == blocks::tDt211126) std::cerr << kOldFormat.in(ctx.lang()) << '\n';
+    const bool old = fmt == blocks::tDt211126;
+    if (ctx.json)
+        PrintJson({{"address", clock.address()}, {"clock", blocks::ClockText(raw, fmt, " ")}, {"raw", ToJson(raw)},
+                   {"oldFormat", old}});
+    else
+        std::cout << blocks::ClockText(raw, fmt, "   ") << '\n';
+    if (old) std::cerr << kOldFormat.in(ctx.lang()) << '\n';
 }
 
 void RunCheck(CliContext& ctx, DeviceSession& s, DeviceClock& clock) {
@@ -32,7 +40,13 @@ void RunCheck(CliContext& ctx, DeviceSession& s, DeviceClock& clock) {
         return;
     }
     s.Drain();
-    std::cout << c.firstLine << '\n';
+    if (ctx.json) {
+        nlohmann::json j{{"address", clock.address()}, {"check", c.firstLine}, {"set", c.set}};
+        j["deviationS"] = c.deviation ? nlohmann::json(*c.deviation) : nlohmann::json();
+        PrintJson(j);
+    } else {
+        std::cout << c.firstLine << '\n';
+    }
     // A clock that stays off by more than the allowed deviation is worth a non-zero exit.
     if (!c.question.empty() && !c.set) ctx.exitCode = 3;
 }
@@ -40,7 +54,7 @@ void RunCheck(CliContext& ctx, DeviceSession& s, DeviceClock& clock) {
 void Run(CliContext& ctx, const std::string& action, int address) {
     if (!DeviceSession::NeedPort(ctx)) return;
     DeviceSession s(ctx);
-    s.Target(address);
+    if (!s.Target(address)) return;
     bool setFailed = false;
     s.OnLink([&](TransferEnv& env, std::stop_token) {
         DeviceClock clock(env, address);
@@ -48,8 +62,9 @@ void Run(CliContext& ctx, const std::string& action, int address) {
             RunGet(ctx, s, clock);
         } else if (action == "set") {
             setFailed = !clock.SetRtcTime();
-            if (!setFailed)
-                std::cout << Fmt(kClockSet, ctx.lang(), PcTimeText(SystemClock::Instance().Local())) << '\n';
+            const std::string now = PcTimeText(SystemClock::Instance().Local());
+            if (!setFailed && ctx.json) PrintJson({{"address", address}, {"set", now}});
+            else if (!setFailed) std::cout << Fmt(kClockSet, ctx.lang(), now) << '\n';
         } else {
             RunCheck(ctx, s, clock);
         }
@@ -60,10 +75,11 @@ void Run(CliContext& ctx, const std::string& action, int address) {
 CommandRegistration reg(230, [](CLI::App& app, CliContext& ctx) {
     auto action = std::make_shared<std::string>();
     auto address = std::make_shared<int>(0);
-    auto* cmd = app.add_subcommand("clock", "Read, set or check the device clock (check offers to correct it)");
-    cmd->add_option("ACTION", *action, "get, set or check")->required()->check(CLI::IsMember({"get", "set", "check"}));
-    cmd->add_option("--address", *address, "Bus address of the device (default 0: the device on the cable)")
+    auto* cmd = app.add_subcommand("clock", Help(ctx, {"Die Geräteuhr lesen, stellen oder prüfen (check bietet an, sie zu korrigieren)", "Read, set or check the device clock (check offers to correct it)"}));
+    cmd->add_option("ACTION", *action, Help(ctx, {"get, set oder check", "get, set or check"}))->required()->check(CLI::IsMember({"get", "set", "check"}));
+    cmd->add_option("--address", *address, Help(ctx, {"Busadresse des Geräts (Vorgabe 0: das Gerät am Kabel)", "Bus address of the device (default 0: the device on the cable)"}))
         ->check(CLI::Range(0, 64));
+    AddJsonFlag(cmd, ctx);
     cmd->callback([&ctx, action, address] { Run(ctx, *action, *address); });
 });
 

@@ -5,11 +5,14 @@
 
 #include "commands/device_commands.h"
 #include "device_session.h"
+#include "help_language.h"
+#include "json_output.h"
 #include "model/app_services.h"
 #include "model/bus_configuration.h"
 #include "model/codepage.h"
 #include "model/project_backups.h"
 #include "model/project_file_names.h"
+#include "model/record_json.h"
 #include "project_cli.h"
 
 namespace qx::cli {
@@ -50,18 +53,42 @@ bool SaveDevices(CliContext& ctx, const ProjectDocument& doc, const std::string&
 }
 
 void PrintBus(CliContext& ctx, const DeviceList& bus) {
+    nlohmann::json j = nlohmann::json::array();
     for (const auto& d : bus) {
         const auto& info = d->cfg.deviceInfo;
-        std::cout << Cp1252ToUtf8(Fmt(kBusLine, ctx.lang(), int{d->cfg.deviceConf.cVexoAdr}, info.ShortDevice.str(),
-                                      info.DeviceName.str(), info.DeviceId.str(), info.szFirmware.str()))
-                  << '\n';
+        if (ctx.json)
+            j.push_back({{"address", int{d->cfg.deviceConf.cVexoAdr}}, {"ShortDevice", Cp1252ToUtf8(info.ShortDevice)},
+                         {"DeviceName", Cp1252ToUtf8(info.DeviceName)}, {"DeviceId", Cp1252ToUtf8(info.DeviceId)},
+                         {"szFirmware", Cp1252ToUtf8(info.szFirmware)}});
+        else
+            std::cout << Cp1252ToUtf8(Fmt(kBusLine, ctx.lang(), int{d->cfg.deviceConf.cVexoAdr}, info.ShortDevice.str(),
+                                          info.DeviceName.str(), info.DeviceId.str(), info.szFirmware.str()))
+                      << '\n';
     }
+    if (ctx.json) PrintJson(j);
+}
+
+// What a write sent (or with --dry-run would send): block by block, with the changed fields.
+nlohmann::json PlanJson(const ProjectWritePlan& plan, Lang lang) {
+    nlohmann::json devices = nlohmann::json::array();
+    for (const auto& d : plan.devices) {
+        nlohmann::json blocks = nlohmann::json::array();
+        for (const auto& b : d.blocks) {
+            nlohmann::json changes = nlohmann::json::array();
+            for (const auto& c : b.changes)
+                changes.push_back({{"field", c.field}, {"from", c.secret ? kMaskedSecret : c.confA},
+                                   {"to", c.secret ? kMaskedSecret : c.confB}});
+            blocks.push_back({{"block", BlockName(b.block, lang)}, {"changes", changes}});
+        }
+        devices.push_back({{"address", d.address}, {"name", d.name}, {"restart", d.configChanged}, {"blocks", blocks}});
+    }
+    return {{"projectInfo", plan.projectInfo}, {"devices", devices}, {"missingOnBus", plan.missingOnBus}};
 }
 
 void RunReadDevice(CliContext& ctx, int address, const std::string& out) {
     if (!DeviceSession::NeedPort(ctx)) return;
     CommandRun run(ctx);
-    run.session.Target(address < 0 ? 0 : address);
+    if (!run.session.Target(address < 0 ? 0 : address)) return;
     if (address >= 0) {
         // A record at the asked address makes the read go there; without one the device on the cable answers.
         ProjectState state;
@@ -78,7 +105,7 @@ void RunReadDevice(CliContext& ctx, int address, const std::string& out) {
 void RunReadBus(CliContext& ctx, const std::string& out, bool project, bool texts) {
     if (!DeviceSession::NeedPort(ctx)) return;
     CommandRun run(ctx);
-    run.session.Target(0);
+    if (!run.session.Target(0)) return;
     bool ok = run.session.Cancellable([&] { return project ? run.commands.ReadProject() : run.commands.ReadBus(); });
     if (ok && project && texts) {
         // Texts come only from the device on the cable.
@@ -110,13 +137,17 @@ void RunWriteDevice(CliContext& ctx, const std::string& path, int device, bool d
     if (!dryRun && !DeviceSession::NeedPort(ctx)) return;
     CommandRun run(ctx);
     if (!LoadInto(ctx, run, path, device)) return;
+    const ProjectWritePlan plan = run.commands.PlanDeviceWrite();
     if (dryRun) {
-        std::cout << TerminalText(DescribePlan(run.commands.PlanDeviceWrite(), ctx.lang()));
+        if (ctx.json) PrintJson({{"dryRun", true}, {"plan", PlanJson(plan, ctx.lang())}});
+        else std::cout << TerminalText(DescribePlan(plan, ctx.lang()));
         return;
     }
-    run.session.Target(0);
+    if (!run.session.Target(0)) return;
     const bool ok = run.session.Cancellable([&] { return run.commands.WriteDevice(); });
     Finish(ctx, run, ok, "WriteDevice");
+    if (ok && ctx.json) PrintJson({{"written", "device"}, {"project", path}, {"device", device}, {"plan", PlanJson(plan, ctx.lang())}});
+    else if (ok) ReportDeviceAct(ctx, DeviceAct::Write, path, run.session.context().TargetDevAdr);
 }
 
 void RunWriteProject(CliContext& ctx, const std::string& path, bool dryRun, const std::string& backupFolder) {
@@ -137,35 +168,43 @@ void RunWriteProject(CliContext& ctx, const std::string& path, bool dryRun, cons
         if (saved) std::cerr << Fmt(kBackupSaved, ctx.lang(), *saved) << '\n';
         return error;
     });
-    run.session.Target(0);
+    if (!run.session.Target(0)) return;
     ProjectWritePlan plan;
     const bool ok = run.session.Cancellable([&] { return run.commands.WriteProject({dryRun, !ctx.yes}, &plan); });
     Finish(ctx, run, ok, "WriteProject");
     if (!ok) return;
-    if (plan.Empty()) std::cout << kNothingToWrite.in(ctx.lang()) << '\n';
+    if (ctx.json) PrintJson({{"written", dryRun ? "nothing" : "project"}, {"project", path}, {"dryRun", dryRun},
+                             {"plan", PlanJson(plan, ctx.lang())}});
+    else if (plan.Empty()) std::cout << kNothingToWrite.in(ctx.lang()) << '\n';
     else if (dryRun) std::cout << TerminalText(DescribePlan(plan, ctx.lang()));
+    else ReportDeviceAct(ctx, DeviceAct::WriteBus, path, 0);
 }
 
 void RunBusCheck(CliContext& ctx, const std::string& path) {
     ProjectState state;
     if (!LoadProjectForCli(ctx, path, state)) return;
     const auto findings = BusConfigurationFindings(state.devices, ctx.lang());
+    if (!findings.empty()) ctx.exitCode = 1;
+    if (ctx.json) {
+        PrintJson({{"project", path}, {"devices", state.devices.size()}, {"ok", findings.empty()}, {"findings", findings}});
+        return;
+    }
     for (const auto& f : findings) std::cerr << f << '\n';
     if (findings.empty()) std::cout << Fmt(kBusOk, ctx.lang(), static_cast<int>(state.devices.size())) << '\n';
-    else ctx.exitCode = 1;
 }
 
 void RunRestart(CliContext& ctx, int address) {
-    if (!DeviceSession::NeedPort(ctx)) return;
+    if (!DeviceSession::NeedPort(ctx) || !ConfirmDeviceAct(ctx, DeviceAct::Restart, {}, address)) return;
     CommandRun run(ctx);
     ProjectState state;
     AddNewDevice(state);
     state.devices.front()->cfg.deviceConf.cVexoAdr = static_cast<std::uint8_t>(address);
     run.doc.Reset(std::move(state), {});
     run.session.context().UseAddress0 = address == 0;
-    run.session.Target(address);
+    if (!run.session.Target(address)) return;
     const bool ok = run.commands.RestartDevice();
     Finish(ctx, run, ok, "Reboot");
+    if (ok) ReportDeviceAct(ctx, DeviceAct::Restart, {}, address);
 }
 
 CommandRegistration reg(230, [](CLI::App& app, CliContext& ctx) {
@@ -175,43 +214,47 @@ CommandRegistration reg(230, [](CLI::App& app, CliContext& ctx) {
         bool texts = false, dryRun = false;
     };
     auto o = std::make_shared<Options>();
-    auto* readDevice = app.add_subcommand("read-device", "Read every block of one device into a project file");
-    readDevice->add_option("--address", o->address, "Bus address (default: the device on the cable)")
+    auto* readDevice = app.add_subcommand("read-device", Help(ctx, {"Alle Blöcke eines Geräts in eine Projektdatei lesen", "Read every block of one device into a project file"}));
+    readDevice->add_option("--address", o->address, Help(ctx, {"Busadresse (Vorgabe: das Gerät am Kabel)", "Bus address (default: the device on the cable)"}))
         ->check(CLI::Range(0, 32));
-    readDevice->add_option("-o,--output", o->out, "Project file to write (.qpf)")->required();
+    readDevice->add_option("-o,--output", o->out, Help(ctx, {"Zu schreibende Projektdatei (.qpf)", "Project file to write (.qpf)"}))->required();
     readDevice->callback([&ctx, o] { RunReadDevice(ctx, o->address, o->out); });
 
-    auto* readBus = app.add_subcommand("read-bus", "List the devices of the bus, with every block read");
-    readBus->add_option("-o,--output", o->out, "Also save them as a project file (.qpf)");
+    auto* readBus = app.add_subcommand("read-bus", Help(ctx, {"Die Geräte des Busses auflisten, mit allen Blöcken gelesen", "List the devices of the bus, with every block read"}));
+    readBus->add_option("-o,--output", o->out, Help(ctx, {"Sie auch als Projektdatei (.qpf) speichern", "Also save them as a project file (.qpf)"}));
+    AddJsonFlag(readBus, ctx);
     readBus->callback([&ctx, o] { RunReadBus(ctx, o->out, false, false); });
 
-    auto* readProject = app.add_subcommand("read-project", "Read the project of the bus: every block of every device");
-    readProject->add_option("-o,--output", o->out, "Project file to write (.qpf)")->required();
-    readProject->add_flag("--texts", o->texts, "Also read the message texts of the device on the cable");
+    auto* readProject = app.add_subcommand("read-project", Help(ctx, {"Das Projekt des Busses lesen: alle Blöcke aller Geräte", "Read the project of the bus: every block of every device"}));
+    readProject->add_option("-o,--output", o->out, Help(ctx, {"Zu schreibende Projektdatei (.qpf)", "Project file to write (.qpf)"}))->required();
+    readProject->add_flag("--texts", o->texts, Help(ctx, {"Auch die Meldungstexte des Geräts am Kabel lesen", "Also read the message texts of the device on the cable"}));
     readProject->callback([&ctx, o] { RunReadBus(ctx, o->out, true, o->texts); });
 
-    auto* writeDevice = app.add_subcommand("write-device", "Write every block of one device of a project");
-    writeDevice->add_option("--project", o->project, "Project file")->required();
-    writeDevice->add_option("--device", o->device, "Number of the device, from 1 as 'project show' lists them")
+    auto* writeDevice = app.add_subcommand("write-device", Help(ctx, {"Alle Blöcke eines Geräts aus einem Projekt schreiben", "Write every block of one device of a project"}));
+    writeDevice->add_option("--project", o->project, Help(ctx, {"Projektdatei", "Project file"}))->required();
+    writeDevice->add_option("--device", o->device, Help(ctx, {"Nummer des Geräts, ab 1, wie 'project show' sie auflistet", "Number of the device, from 1 as 'project show' lists them"}))
         ->required();
-    writeDevice->add_flag("--dry-run", o->dryRun, "Only list what would be sent");
+    writeDevice->add_flag("--dry-run", o->dryRun, Help(ctx, {"Nur auflisten, was gesendet würde", "Only list what would be sent"}));
+    AddJsonFlag(writeDevice, ctx);
     writeDevice->callback([&ctx, o] { RunWriteDevice(ctx, o->project, o->device, o->dryRun); });
 
     auto* writeProject = app.add_subcommand(
-        "write-project", "Write what differs from the bus, then restart the devices whose configuration changed");
-    writeProject->add_option("--project", o->project, "Project file (a backup file restores the bus)")->required();
-    writeProject->add_flag("--dry-run", o->dryRun, "Read the bus and list what would be sent, send nothing");
-    writeProject->add_flag("--yes", ctx.yes, "Write without asking");
+        "write-project", Help(ctx, {"Schreiben, was vom Bus abweicht, dann die Geräte mit geänderter Konfiguration neu starten", "Write what differs from the bus, then restart the devices whose configuration changed"}));
+    writeProject->add_option("--project", o->project, Help(ctx, {"Projektdatei (eine Sicherungsdatei stellt den Bus wieder her)", "Project file (a backup file restores the bus)"}))->required();
+    writeProject->add_flag("--dry-run", o->dryRun, Help(ctx, {"Den Bus lesen und auflisten, was gesendet würde, nichts senden", "Read the bus and list what would be sent, send nothing"}));
+    writeProject->add_flag("--yes", ctx.yes, Help(ctx, {"Ohne Rückfrage schreiben", "Write without asking"}));
     writeProject->add_option("--data-folder", o->dataFolder,
-                             "Data folder whose backups folder receives the bus before the write (default: the program's)");
+                             Help(ctx, {"Datenordner, in dessen Sicherungsordner der Bus vor dem Schreiben gesichert wird (Vorgabe: der des Programms)", "Data folder whose backups folder receives the bus before the write (default: the program's)"}));
+    AddJsonFlag(writeProject, ctx);
     writeProject->callback([&ctx, o] { RunWriteProject(ctx, o->project, o->dryRun, o->dataFolder); });
 
-    auto* busCheck = app.add_subcommand("bus-check", "Check the addresses and device counts of a project");
-    busCheck->add_option("--project", o->project, "Project file")->required();
+    auto* busCheck = app.add_subcommand("bus-check", Help(ctx, {"Adressen und Geräteanzahlen eines Projekts prüfen", "Check the addresses and device counts of a project"}));
+    busCheck->add_option("--project", o->project, Help(ctx, {"Projektdatei", "Project file"}))->required();
+    AddJsonFlag(busCheck, ctx);
     busCheck->callback([&ctx, o] { RunBusCheck(ctx, o->project); });
 
-    auto* restart = app.add_subcommand("restart", "Restart a device");
-    restart->add_option("--address", o->address, "Bus address (0: the device on the cable)")
+    auto* restart = app.add_subcommand("restart", Help(ctx, {"Ein Gerät neu starten", "Restart a device"}));
+    restart->add_option("--address", o->address, Help(ctx, {"Busadresse (0: das Gerät am Kabel)", "Bus address (0: the device on the cable)"}))
         ->required()
         ->check(CLI::Range(0, 32));
     restart->callback([&ctx, o] { RunRestart(ctx, o->address); });

@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "device_session.h"
+#include "help_language.h"
+#include "json_output.h"
 #include "link/transfers/device_logs.h"
 #include "model/atomic_file.h"
 #include "model/app_services.h"
@@ -17,43 +19,63 @@ constexpr Text kErrCsv{"ERR9147 Die Datei %s kann nicht geschrieben werden (%s).
 constexpr Text kCount{"Anzahl gelesener Meldungen: %d", "Number of Messages Read: %d"};
 constexpr Text kOverwrite{"ACHTUNG  Datei %s überschreiben ?", "WARNING  Overwrite file %s?"};
 
+constexpr std::array<const char*, 8> kMessageColumns{"group", "detector", "status", "text1",
+                                                     "text2", "text3", "source", "vexo"};
+constexpr std::array<const char*, 3> kEventColumns{"time", "event", "index"};
+
+// Printed as tab-separated lines, as JSON or CSV (header row, every column), or written to `file` as that CSV.
 template <std::size_t N>
-void Output(CliContext& ctx, const std::vector<std::array<std::string, N>>& rows, const std::string& csv,
-            const std::string& file) {
-    if (!file.empty()) {
+void Output(CliContext& ctx, const std::vector<std::array<std::string, N>>& rows,
+            const std::array<const char*, N>& columns, const std::string& file, bool csv) {
+    // The texts come from the device: no control character of theirs reaches the terminal.
+    std::vector<std::vector<std::string>> cells;
+    for (const auto& r : rows) {
+        cells.emplace_back();
+        for (const auto& c : r) cells.back().push_back(ReadableUtf8(c));
+    }
+    if (!file.empty() || csv) {
+        const std::string text = CsvWithHeader({columns.begin(), columns.end()}, cells);
         std::string error;
-        if (!WriteFileAtomically(file, csv, &error)) Fail(ctx, Fmt(kErrCsv, ctx.lang(), file, error), 1);
+        if (file.empty()) std::cout << text;
+        else if (!WriteFileAtomically(file, text, &error)) Fail(ctx, Fmt(kErrCsv, ctx.lang(), file, error), 1);
+    } else if (ctx.json) {
+        nlohmann::json j = nlohmann::json::array();
+        for (const auto& r : cells) {
+            nlohmann::json row = nlohmann::json::object();
+            for (std::size_t i = 0; i < N; ++i) row[columns[i]] = r[i];
+            j.push_back(std::move(row));
+        }
+        PrintJson(j);
     } else {
-        for (const auto& r : rows) {
-            // The texts come from the device: no control character of theirs reaches the terminal.
-            for (std::size_t i = 0; i < N; ++i) std::cout << (i ? "\t" : "") << ReadableUtf8(r[i]);
+        for (const auto& r : cells) {
+            for (std::size_t i = 0; i < N; ++i) std::cout << (i ? "\t" : "") << r[i];
             std::cout << '\n';
         }
     }
     std::cerr << Fmt(kCount, ctx.lang(), static_cast<int>(rows.size())) << '\n';
 }
 
-void RunMessages(CliContext& ctx, int address, const std::string& file) {
+void RunMessages(CliContext& ctx, int address, const std::string& file, bool csv) {
     if (!DeviceSession::NeedPort(ctx)) return;
     if (!file.empty() && !MayOverwriteFile(ctx, file, kOverwrite)) return;
     DeviceSession s(ctx);
-    s.Target(address);
+    if (!s.Target(address)) return;
     std::vector<MessageRow> rows;
     if (!s.runner().ReadMessages(rows, address)) {
         FailedOperation(ctx, s, "ReadMessages");
         return;
     }
     s.Drain();
-    Output(ctx, rows, MessagesCsv(rows), file);
+    Output(ctx, rows, kMessageColumns, file, csv);
 }
 
-void RunEvents(CliContext& ctx, int address, const std::string& file) {
+void RunEvents(CliContext& ctx, int address, const std::string& file, bool csv) {
     if (!DeviceSession::NeedPort(ctx)) return;
     if (!file.empty() && !MayOverwriteFile(ctx, file, kOverwrite)) return;
     SilentDialogs quiet;
     const auto cat = AppServices::ForThisProgram().Catalogue(quiet, ctx.lang());
     DeviceSession s(ctx);
-    s.Target(address);
+    if (!s.Target(address)) return;
     std::vector<SysEventRow> rows;
     if (!s.runner().ReadSysEvents(rows, address, CatalogueEventLookup(*cat))) {
         FailedOperation(ctx, s, "ReadSysEvents");
@@ -61,33 +83,43 @@ void RunEvents(CliContext& ctx, int address, const std::string& file) {
     }
     s.Drain();
     SortRows(rows, 0, true);
-    Output(ctx, rows, SysEventsCsv(rows), file);
+    Output(ctx, rows, kEventColumns, file, csv);
 }
 
-void RunClear(CliContext& ctx) {
-    if (!DeviceSession::NeedPort(ctx)) return;
+void RunClear(CliContext& ctx, int address) {
+    if (!DeviceSession::NeedPort(ctx) || !ConfirmDeviceAct(ctx, DeviceAct::ClearMessages, {}, address)) return;
     DeviceSession s(ctx);
-    s.Target(0);
+    if (!s.Target(address)) return;
     bool cleared = false;
-    s.OnLink([&cleared](TransferEnv& env, std::stop_token) { cleared = DeviceLogs(env).ClearMsgOnDevice(); });
-    if (!cleared) FailedOperation(ctx, s, "ClearMsgOnDevice");
+    s.OnLink([&](TransferEnv& env, std::stop_token) { cleared = DeviceLogs(env).ClearMsgOnDevice(address); });
+    if (!cleared) return FailedOperation(ctx, s, "ClearMsgOnDevice");
+    ReportDeviceAct(ctx, DeviceAct::ClearMessages, {}, address);
 }
 
 CommandRegistration reg(240, [](CLI::App& app, CliContext& ctx) {
     struct Options {
         int address = 1;
         std::string file;
+        bool csv = false;
     };
     auto o = std::make_shared<Options>();
-    auto* msgs = app.add_subcommand("messages", "Read the pending messages of a device");
-    msgs->add_option("--address", o->address, "Bus address (default 1)")->check(CLI::Range(0, 64));
-    msgs->add_option("-o,--output", o->file, "Write them as CSV (UTF-8) instead of printing them");
-    msgs->callback([&ctx, o] { RunMessages(ctx, o->address, o->file); });
-    auto* events = app.add_subcommand("events", "Read the system events of a device, oldest first");
-    events->add_option("--address", o->address, "Bus address (default 1)")->check(CLI::Range(0, 64));
-    events->add_option("-o,--output", o->file, "Write them as CSV (UTF-8) instead of printing them");
-    events->callback([&ctx, o] { RunEvents(ctx, o->address, o->file); });
-    app.add_subcommand("clear-messages", "Delete the stored messages in the device")->callback([&ctx] { RunClear(ctx); });
+    const auto common = [&ctx, o](CLI::App* cmd) {
+        cmd->add_option("--address", o->address, Help(ctx, {"Busadresse (Vorgabe 1)", "Bus address (default 1)"}))->check(CLI::Range(0, 64));
+        auto* out = cmd->add_option("-o,--output", o->file, Help(ctx, {"Sie als CSV (UTF-8, Kopfzeile) schreiben statt sie auszugeben", "Write them as CSV (UTF-8, header row) instead of printing them"}));
+        cmd->add_flag("--csv", o->csv, Help(ctx, {"Sie als CSV ausgeben (UTF-8, Kopfzeile)", "Print them as CSV (UTF-8, header row)"}))->excludes(out);
+        AddJsonFlag(cmd, ctx);
+    };
+    auto* msgs = app.add_subcommand("messages", Help(ctx, {"Die anstehenden Meldungen eines Geräts lesen", "Read the pending messages of a device"}));
+    common(msgs);
+    msgs->callback([&ctx, o] { RunMessages(ctx, o->address, o->file, o->csv); });
+    auto* events = app.add_subcommand("events", Help(ctx, {"Die Systemereignisse eines Geräts lesen, älteste zuerst", "Read the system events of a device, oldest first"}));
+    common(events);
+    events->callback([&ctx, o] { RunEvents(ctx, o->address, o->file, o->csv); });
+    auto* clear = app.add_subcommand("clear-messages", Help(ctx, {"Die gespeicherten Meldungen im Gerät löschen", "Delete the stored messages in the device"}));
+    auto clearAddress = std::make_shared<int>(0);
+    clear->add_option("--address", *clearAddress, Help(ctx, {"Busadresse (Vorgabe 0: alle Geräte des Busses)", "Bus address (default 0: every device of the bus)"}))
+        ->check(CLI::Range(0, 64));
+    clear->callback([&ctx, clearAddress] { RunClear(ctx, *clearAddress); });
 });
 
 }  // namespace

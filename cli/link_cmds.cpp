@@ -3,7 +3,9 @@
 #include <memory>
 
 #include "cli_context.h"
+#include "help_language.h"
 #include "identity_output.h"
+#include "json_output.h"
 #include "device_session.h"
 #include "link/device_link.h"
 #include "link/port_list.h"
@@ -12,17 +14,54 @@
 #include "model/firmware_string.h"
 #include "model/app_services.h"
 #include "model/system_catalogue.h"
+#if __has_include("sim_links.h")
+#include "sim_links.h"
+#endif
 
 namespace qx::cli {
 
 namespace {
 
-void RunPorts(CliContext&) {
-    for (const auto& p : ListSerialPorts()) {
-        std::cout << p.path << '\t' << (p.byIdPath.empty() ? "-" : p.byIdPath) << '\t'
-                  << (p.description.empty() ? "-" : p.description) << '\t'
-                  << (p.accessible ? "accessible" : "no access (group " + OwningGroup(p.path) + ")") << '\n';
+constexpr Text kPortsHeader{"PORT\tSTABILER NAME\tADAPTER\tZUGRIFF", "PORT\tSTABLE NAME\tADAPTER\tACCESS"};
+constexpr Text kAccessible{"Zugriff erlaubt", "accessible"};
+constexpr Text kNoAccess{"kein Zugriff (Gruppe %s)", "no access (group %s)"};
+constexpr Text kSimulated{"simuliert", "simulated"};
+
+struct PortRow {
+    std::string path, byId, description, access;
+    bool accessible, simulated;
+};
+
+std::vector<PortRow> PortRows(Lang lang, bool withSimulator) {
+    std::vector<PortRow> rows;
+    for (const auto& p : ListSerialPorts())
+        rows.push_back({p.path, p.byIdPath, p.description,
+                        p.accessible ? kAccessible.in(lang) : Fmt(kNoAccess, lang, OwningGroup(p.path)), p.accessible,
+                        false});
+#if __has_include("sim_links.h")
+    if (withSimulator)
+        for (const auto& l : sim::ListSimLinks())
+            rows.push_back({l.path, {}, l.description, kSimulated.in(lang), true, true});
+#else
+    (void)withSimulator;
+#endif
+    return rows;
+}
+
+void RunPorts(CliContext& ctx, bool all) {
+    const auto rows = PortRows(ctx.lang(), all);
+    if (ctx.json) {
+        nlohmann::json j = nlohmann::json::array();
+        for (const auto& r : rows)
+            j.push_back({{"path", r.path}, {"byIdPath", r.byId}, {"description", r.description},
+                         {"accessible", r.accessible}, {"simulated", r.simulated}});
+        PrintJson(j);
+        return;
     }
+    std::cout << kPortsHeader.in(ctx.lang()) << '\n';
+    const auto dash = [](const std::string& s) { return s.empty() ? std::string("-") : s; };
+    for (const auto& r : rows)
+        std::cout << r.path << '\t' << dash(r.byId) << '\t' << dash(r.description) << '\t' << r.access << '\n';
 }
 
 void RunConnect(CliContext& ctx) {
@@ -39,6 +78,11 @@ void RunConnect(CliContext& ctx) {
         ctx.exitCode = 1;
         return;
     }
+    if (ctx.json) {
+        PrintJson({{"port", ctx.port}, {"ConnectedDevAdr", cl.context().ConnectedDevAdr.load()},
+                   {"DevicesOnBus", cl.context().DevicesOnBus.load()}});
+        return;
+    }
     std::cout << "ConnectedDevAdr: " << cl.context().ConnectedDevAdr << '\n'
               << "DevicesOnBus: " << cl.context().DevicesOnBus << '\n';
 }
@@ -50,7 +94,7 @@ void RunInfo(CliContext& ctx, int address) {
     SilentDialogs quiet;
     const auto cat = AppServices::ForThisProgram().Catalogue(quiet, ctx.lang());
     const Lang lang = ctx.lang();
-    cl.context().TargetDevAdr = address;
+    if (!cl.Target(address)) return;
     TDevCfg cfg;
     bool ok = false;
     cl.OnLink([&](TransferEnv& env, std::stop_token) {
@@ -67,16 +111,20 @@ void RunInfo(CliContext& ctx, int address) {
         ctx.exitCode = 1;
         return;
     }
-    PrintIdentity(cfg.deviceInfo, IdentityFields::FromDevice);
+    if (ctx.json)
+        PrintJson(IdentityJson(cfg.deviceInfo, IdentityFields::FromDevice));
+    else
+        PrintIdentity(cfg.deviceInfo, IdentityFields::FromDevice);
 }
 
 void RunReboot(CliContext& ctx, int address) {
-    if (!DeviceSession::NeedPort(ctx)) return;
+    if (!DeviceSession::NeedPort(ctx) || !ConfirmDeviceAct(ctx, DeviceAct::Restart, {}, address)) return;
     DeviceSession cl(ctx);
-    cl.context().TargetDevAdr = address;
-    cl.OnLink([&](TransferEnv& env, std::stop_token) {
-        if (!env.link.WriteRebootDevice(address, nullptr)) ctx.exitCode = 1;
-    });
+    if (!cl.Target(address)) return;
+    bool ok = false;
+    cl.OnLink([&](TransferEnv& env, std::stop_token) { ok = env.link.WriteRebootDevice(address, nullptr); });
+    if (!ok) return FailedOperation(ctx, cl, "WriteRebootDevice");
+    ReportDeviceAct(ctx, DeviceAct::Restart, {}, address);
 }
 
 void RunContrast(CliContext& ctx, int address) {
@@ -87,19 +135,25 @@ void RunContrast(CliContext& ctx, int address) {
 }
 
 CommandRegistration reg(200, [](CLI::App& app, CliContext& ctx) {
-    app.add_subcommand("ports", "List the serial ports: path, stable name, adapter, whether you may open it")
-        ->callback([&ctx] { RunPorts(ctx); });
-    app.add_subcommand("connect", "Connect to the device at the port: its address and the number of devices on the bus")
-        ->callback([&ctx] { RunConnect(ctx); });
+    auto all = std::make_shared<bool>(false);
+    auto* ports = app.add_subcommand("ports", Help(ctx, {"Die seriellen Ports auflisten: Pfad, stabiler Name, Adapter, ob Sie ihn öffnen dürfen", "List the serial ports: path, stable name, adapter, whether you may open it"}));
+    ports->add_flag("--all", *all, Help(ctx, {"Auch die Ports laufender Simulatoren (quelix-sim) auflisten", "Also list the ports of running simulators (quelix-sim)"}));
+    AddJsonFlag(ports, ctx);
+    ports->callback([&ctx, all] { RunPorts(ctx, *all); });
+    auto* connect =
+        app.add_subcommand("connect", Help(ctx, {"Mit dem Gerät am Port verbinden: seine Adresse und die Zahl der Geräte am Bus", "Connect to the device at the port: its address and the number of devices on the bus"}));
+    AddJsonFlag(connect, ctx);
+    connect->callback([&ctx] { RunConnect(ctx); });
     auto address = std::make_shared<int>(0);
-    auto* info = app.add_subcommand("info", "Read and decode the device information");
-    info->add_option("--address", *address, "Bus address (0 = the device at the port)")->check(CLI::Range(0, 64));
+    auto* info = app.add_subcommand("info", Help(ctx, {"Die Geräteinformation lesen und entschlüsseln", "Read and decode the device information"}));
+    info->add_option("--address", *address, Help(ctx, {"Busadresse (0 = das Gerät am Port)", "Bus address (0 = the device at the port)"}))->check(CLI::Range(0, 64));
+    AddJsonFlag(info, ctx);
     info->callback([&ctx, address] { RunInfo(ctx, *address); });
-    auto* reboot = app.add_subcommand("reboot", "Reboot a device");
-    reboot->add_option("--address", *address, "Bus address")->required()->check(CLI::Range(0, 64));
+    auto* reboot = app.add_subcommand("reboot", Help(ctx, {"Ein Gerät neu booten", "Reboot a device"}));
+    reboot->add_option("--address", *address, Help(ctx, {"Busadresse", "Bus address"}))->required()->check(CLI::Range(0, 64));
     reboot->callback([&ctx, address] { RunReboot(ctx, *address); });
-    auto* contrast = app.add_subcommand("contrast", "Set the display contrast of a device to its standard value");
-    contrast->add_option("--address", *address, "Bus address")->required()->check(CLI::Range(0, 64));
+    auto* contrast = app.add_subcommand("contrast", Help(ctx, {"Den Displaykontrast eines Geräts auf seinen Standardwert setzen", "Set the display contrast of a device to its standard value"}));
+    contrast->add_option("--address", *address, Help(ctx, {"Busadresse", "Bus address"}))->required()->check(CLI::Range(0, 64));
     contrast->callback([&ctx, address] { RunContrast(ctx, *address); });
 });
 

@@ -4,6 +4,7 @@
 
 #include "build_info.h"
 #include "cli_context.h"
+#include "help_language.h"
 #include "model/app_settings.h"
 
 namespace qx::cli {
@@ -48,8 +49,12 @@ int main(int argc, char** argv) {
     CLI::App app{"quelix " QX_VERSION " - engineering tool for Quelix interface devices"};
     app.set_version_flag("--version", std::string(QX_VERSION " (" QX_BUILD_DATE ")"));
     CliContext ctx;
+    // The help is built before parsing: its language comes from a look at the arguments.
+    ctx.langOption = LangFromArgs(argc, argv);
+    UseHelpLanguage(app, ctx.lang());
     app.add_option("--lang", ctx.langOption, "Language of messages: de or en (default: from the settings)")
-        ->check(CLI::IsMember({"de", "en"}));
+        ->check(CLI::IsMember({"de", "en"}))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("--port", ctx.port, "Serial port device path, e.g. /dev/ttyUSB0 (default: from the settings)");
     app.add_option("--log-dir", ctx.logDir, "Folder of the transfer log");
     app.add_flag("--yes", ctx.yes, "Answer every question with Yes");

@@ -24,6 +24,7 @@
 #include "model/record_json.h"
 #include "model/settings_file.h"
 #include "model/system_catalogue.h"
+#include "help_language.h"
 #include "project_cli.h"
 
 namespace qx::cli {
@@ -143,36 +144,36 @@ std::vector<std::string> TemplateNames() {
 }
 
 CommandRegistration reg(300, [](CLI::App& app, CliContext& ctx) {
-    CLI::App* project = app.add_subcommand("project", "Inspect, convert and create project files (.qpf)");
+    CLI::App* project = app.add_subcommand("project", Help(ctx, {"Projektdateien (.qpf) ansehen, umwandeln und anlegen", "Inspect, convert and create project files (.qpf)"}));
     project->require_subcommand(1);
     auto a = std::make_shared<std::string>();
     auto b = std::make_shared<std::string>();
     auto kind = std::make_shared<std::string>("single");
     auto reproducible = std::make_shared<bool>(false);
 
-    CLI::App* show = project->add_subcommand("show", "Summary of a project and its devices");
-    show->add_option("FILE", *a, "Project file")->required();
+    CLI::App* show = project->add_subcommand("show", Help(ctx, {"Übersicht über ein Projekt und seine Geräte", "Summary of a project and its devices"}));
+    show->add_option("FILE", *a, Help(ctx, {"Projektdatei", "Project file"}))->required();
     show->callback([&ctx, a] { Show(ctx, *a); });
 
-    CLI::App* dump = project->add_subcommand("dump", "Every record of a project as JSON (passwords masked)");
-    dump->add_option("FILE", *a, "Project file")->required();
+    CLI::App* dump = project->add_subcommand("dump", Help(ctx, {"Alle Datensätze eines Projekts als JSON (Passwörter verdeckt)", "Every record of a project as JSON (passwords masked)"}));
+    dump->add_option("FILE", *a, Help(ctx, {"Projektdatei", "Project file"}))->required();
     dump->callback([&ctx, a] { Dump(ctx, *a); });
 
-    CLI::App* resave = project->add_subcommand("resave", "Load a project and save it again");
-    resave->add_option("IN", *a, "Project file to read")->required();
-    resave->add_option("OUT", *b, "Project file to write")->required();
+    CLI::App* resave = project->add_subcommand("resave", Help(ctx, {"Ein Projekt laden und wieder speichern", "Load a project and save it again"}));
+    resave->add_option("IN", *a, Help(ctx, {"Zu lesende Projektdatei", "Project file to read"}))->required();
+    resave->add_option("OUT", *b, Help(ctx, {"Zu schreibende Projektdatei", "Project file to write"}))->required();
     resave->callback([&ctx, a, b] { Resave(ctx, *a, *b); });
 
-    CLI::App* create = project->add_subcommand("new", "Create a project from a template");
-    create->add_option("OUT", *a, "Project file to write")->required();
-    create->add_option("--template", *kind, "single, qpffat or zelvarq")
+    CLI::App* create = project->add_subcommand("new", Help(ctx, {"Ein Projekt aus einer Vorlage anlegen", "Create a project from a template"}));
+    create->add_option("OUT", *a, Help(ctx, {"Zu schreibende Projektdatei", "Project file to write"}))->required();
+    create->add_option("--template", *kind, Help(ctx, {"single, qpffat oder zelvarq", "single, qpffat or zelvarq"}))
         ->check(CLI::IsMember(TemplateNames()));
-    create->add_flag("--reproducible", *reproducible, "Leave out the program path and today's date (for templates)");
+    create->add_flag("--reproducible", *reproducible, Help(ctx, {"Programmpfad und heutiges Datum weglassen (für Vorlagen)", "Leave out the program path and today's date (for templates)"}));
     create->callback([&ctx, a, kind, reproducible] { New(ctx, *a, *kind, *reproducible); });
 
-    CLI::App* diff = project->add_subcommand("diff", "Field-by-field differences; exit 1 when there are any");
-    diff->add_option("A", *a, "First project file")->required();
-    diff->add_option("B", *b, "Second project file")->required();
+    CLI::App* diff = project->add_subcommand("diff", Help(ctx, {"Unterschiede Feld für Feld; Rückgabewert 1, wenn es welche gibt", "Field-by-field differences; exit 1 when there are any"}));
+    diff->add_option("A", *a, Help(ctx, {"Erste Projektdatei", "First project file"}))->required();
+    diff->add_option("B", *b, Help(ctx, {"Zweite Projektdatei", "Second project file"}))->required();
     diff->callback([&ctx, a, b] { Diff(ctx, *a, *b); });
 });
 

@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "device_session.h"
+#include "help_language.h"
+#include "json_output.h"
 #include "model/codepage.h"
 #include "model/project_state.h"
 #include "model/record_json.h"
@@ -12,8 +14,9 @@ namespace qx::cli {
 
 namespace {
 
-constexpr Text kWritten{"%d Texte geschrieben (Alarm %d, Störung %d, Abschaltung %d), %d Blöcke, %d Wiederholungen",
-                        "%d texts written (alarm %d, fault %d, disablement %d), %d blocks, %d repeats"};
+constexpr Text kWritten{"%d Texte geschrieben (Alarm %d, Störung %d, Abschaltung %d), %d Blöcke, %d Wiederholungen, in Gerät %d an %s",
+                        "%d texts written (alarm %d, fault %d, disablement %d), %d blocks, %d repeats, to device %d on %s"};
+constexpr Text kTextsOf{"die Meldungstexte aus %s", "the message texts of %s"};
 
 nlohmann::json TextsJson(const TDeviceData& d) {
     nlohmann::json j;
@@ -50,7 +53,7 @@ bool SaveAsProject(CliContext& ctx, const TDeviceData& read, const std::string& 
 void RunRead(CliContext& ctx, int address, bool json, const std::string& out) {
     if (!DeviceSession::NeedPort(ctx)) return;
     DeviceSession s(ctx);
-    s.Target(address);
+    if (!s.Target(address)) return;
     auto dev = std::make_unique<TDeviceData>();
     TextReadReport rep;
     if (!s.Cancellable([&] { return s.runner().ReadTexte(*dev, address, &rep); })) {
@@ -61,7 +64,7 @@ void RunRead(CliContext& ctx, int address, bool json, const std::string& out) {
     if (!out.empty()) {
         if (!SaveAsProject(ctx, *dev, out)) return;
     } else if (json) {
-        std::cout << TextsJson(*dev).dump(2) << '\n';
+        PrintJson(TextsJson(*dev));
     } else {
         PrintRows(*dev);
     }
@@ -76,8 +79,9 @@ void RunWrite(CliContext& ctx, const std::string& project, int device, int addre
     if (!found) return;
     const TDeviceData& dev = *found;
     if (address < 0) address = dev.cfg.deviceConf.cVexoAdr;
+    if (!ConfirmDeviceAct(ctx, DeviceAct::Write, Fmt(kTextsOf, ctx.lang(), project), address)) return;
     DeviceSession s(ctx);
-    s.Target(address);
+    if (!s.Target(address)) return;
     TextWriteReport rep;
     if (!s.Cancellable([&] { return s.runner().WriteTexte(dev, address, &rep); })) {
         FailedOperation(ctx, s, "WriteTexte");
@@ -85,7 +89,14 @@ void RunWrite(CliContext& ctx, const std::string& project, int device, int addre
     }
     s.Drain();
     const int total = rep.count[0] + rep.count[1] + rep.count[2];
-    std::cout << Fmt(kWritten, ctx.lang(), total, rep.count[0], rep.count[1], rep.count[2], rep.blocks, rep.nakRepeats)
+    if (ctx.json) {
+        PrintJson({{"written", "texts"}, {"project", project}, {"device", device}, {"address", address},
+                   {"texts", total}, {"alarm", rep.count[0]}, {"fault", rep.count[1]}, {"disablement", rep.count[2]},
+                   {"blocks", rep.blocks}, {"repeats", rep.nakRepeats}});
+        return;
+    }
+    std::cout << Fmt(kWritten, ctx.lang(), total, rep.count[0], rep.count[1], rep.count[2], rep.blocks, rep.nakRepeats,
+                     address, ctx.port)
               << '\n';
 }
 
@@ -93,20 +104,20 @@ CommandRegistration reg(225, [](CLI::App& app, CliContext& ctx) {
     struct Options {
         std::string project, out;
         int address = 1, device = 1, writeAddress = -1;
-        bool json = false;
     };
     auto o = std::make_shared<Options>();
-    auto* read = app.add_subcommand("read-texts", "Read the message texts of a device");
-    read->add_option("--address", o->address, "Bus address (default 1)")->check(CLI::Range(0, 64));
-    auto* json = read->add_flag("--json", o->json, "Print FatTexte and SysTexte as JSON");
-    read->add_option("-o,--output", o->out, "Save the device with its texts as a project file (.qpf)")->excludes(json);
-    read->callback([&ctx, o] { RunRead(ctx, o->address, o->json, o->out); });
+    auto* read = app.add_subcommand("read-texts", Help(ctx, {"Die Meldungstexte eines Geräts lesen", "Read the message texts of a device"}));
+    read->add_option("--address", o->address, Help(ctx, {"Busadresse (Vorgabe 1)", "Bus address (default 1)"}))->check(CLI::Range(0, 64));
+    auto* json = read->add_flag("--json", ctx.json, Help(ctx, {"FatTexte und SysTexte als JSON ausgeben", "Print FatTexte and SysTexte as JSON"}));
+    read->add_option("-o,--output", o->out, Help(ctx, {"Das Gerät mit seinen Texten als Projektdatei (.qpf) speichern", "Save the device with its texts as a project file (.qpf)"}))->excludes(json);
+    read->callback([&ctx, o] { RunRead(ctx, o->address, ctx.json, o->out); });
 
-    auto* write = app.add_subcommand("write-texts", "Write the message texts of a project's device");
-    write->add_option("--project", o->project, "Project file")->required();
-    write->add_option("--device", o->device, "Number of the device in the project, from 1 as 'project show' lists them")
+    auto* write = app.add_subcommand("write-texts", Help(ctx, {"Die Meldungstexte eines Geräts aus einem Projekt schreiben", "Write the message texts of a project's device"}));
+    write->add_option("--project", o->project, Help(ctx, {"Projektdatei", "Project file"}))->required();
+    write->add_option("--device", o->device, Help(ctx, {"Nummer des Geräts im Projekt, ab 1, wie 'project show' sie auflistet", "Number of the device in the project, from 1 as 'project show' lists them"}))
         ->required();
-    write->add_option("--address", o->writeAddress, "Bus address (default: the device's own)")->check(CLI::Range(0, 64));
+    write->add_option("--address", o->writeAddress, Help(ctx, {"Busadresse (Vorgabe: die eigene des Geräts)", "Bus address (default: the device's own)"}))->check(CLI::Range(0, 64));
+    AddJsonFlag(write, ctx);
     write->callback([&ctx, o] { RunWrite(ctx, o->project, o->device, o->writeAddress); });
 });
 

@@ -1,0 +1,79 @@
+// quelix project set / get: fields changed with the editors' limits and rules, read back, saved in place.
+#include <gtest/gtest.h>
+
+#include "run_program.h"
+#include "settings/temp_dir.h"
+
+namespace qx::test {
+namespace {
+
+ProgramResult Quelix(const std::string& args) { return RunProgram(QuelixCommand(args + " 2>&1")); }
+
+class CliProjectSet : public ::testing::Test {
+protected:
+    void SetUp() override {
+        file = (dir / "p.qpf").string();
+        ASSERT_EQ(Quelix("project new " + file + " --template single").rc, 0);
+        ASSERT_EQ(Quelix("project set " + file + " --device 1 cb_RedActive=1").rc, 0);
+    }
+    std::string Get(const std::string& fields) { return Quelix("project get " + file + " --device 1 " + fields).out; }
+
+    TempDir dir;
+    std::string file;
+};
+
+TEST_F(CliProjectSet, ChangesRoundTripThroughTheFile) {
+    const ProgramResult set = Quelix("project set " + file +
+                                     " --device 1 szDeviceName=Foyer\\ Süd cVexoAdr=7 cVexoAnz=9 LzArr.3=2 "
+                                     "cTxtformat=6 szTxtOffset=-12 Kde_Ort=Köln cb_View_Bereich=1");
+    ASSERT_EQ(set.rc, 0) << set.out;
+    EXPECT_NE(set.out.find("cVexoAdr: 1 -> 7"), std::string::npos) << set.out;
+    EXPECT_EQ(Get("szDeviceName cVexoAdr cVexoAnz LzArr.3 cTxtformat szTxtOffset Kde_Ort cb_View_Bereich"),
+              "szDeviceName=Foyer Süd\ncVexoAdr=7\ncVexoAnz=9\nLzArr.3=2\ncTxtformat=6\nszTxtOffset=-12\n"
+              "Kde_Ort=Köln\ncb_View_Bereich=1\n");
+    // The same values again: nothing to save.
+    const ProgramResult again = Quelix("project set " + file + " --device 1 cVexoAdr=7");
+    EXPECT_EQ(again.rc, 0);
+    EXPECT_NE(again.out.find("INF9232"), std::string::npos) << again.out;
+}
+
+TEST_F(CliProjectSet, RefusedValuesNameTheFieldAndChangeNothing) {
+    const std::string before = Get("");
+    const struct {
+        std::string args, code, names;
+    } cases[] = {
+        {"cVexoAdr=100", "ERR9233", "from 0 to 99"},
+        {"cVexoAdr=x", "ERR9233", "from 0 to 99"},
+        {"szDeviceName=ABCDEFGHIJKLMNOP", "ERR9233", "at most 15 characters"},
+        {"szDeviceName=\xE2\x82\xAC\xE2\x98\x83", "ERR9233", "at most 15"},
+        {"cTxtformat=1", "ERR9233", "5, 2, 6, 4"},
+        {"cb_RuheTexte=2", "ERR9233", "0 or 1"},
+        {"szTxtOffset=10000", "ERR9233", "-9999 to 9999"},
+        {"LzArr.256=1", "ERR9231", "LzArr.256"},
+        {"cVexoAdr=3 nosuchfield=1", "ERR9231", "nosuchfield"},
+        {"cVexoAdr", "ERR9232", "FIELD=VALUE"},
+        // The page keeps the bus fields at 1 while the VEXO bus is off.
+        {"cb_RedActive=0 cVexoAdr=4", "ERR9234", "becomes 1"},
+    };
+    for (const auto& c : cases) {
+        const ProgramResult r = Quelix("project set " + file + " --device 1 " + c.args);
+        EXPECT_EQ(r.rc, 2) << c.args << '\n' << r.out;
+        EXPECT_EQ(r.out.rfind(c.code, 0), 0u) << c.args << '\n' << r.out;
+        EXPECT_NE(r.out.find(c.names), std::string::npos) << c.args << '\n' << r.out;
+    }
+    EXPECT_EQ(Get(""), before);
+    const ProgramResult noDevice = Quelix("project get " + file + " --device 2 cVexoAdr");
+    EXPECT_EQ(noDevice.rc, 2);
+    EXPECT_EQ(noDevice.out.rfind("ERR9146", 0), 0u) << noDevice.out;
+}
+
+TEST_F(CliProjectSet, ABusConflictIsSavedWithAWarning) {
+    const std::string second = (dir / "two.qpf").string();
+    ASSERT_EQ(Quelix("project new " + second + " --template qpffat").rc, 0);
+    const ProgramResult r = Quelix("project set " + second + " --device 1 cb_RedActive=1 cVexoAdr=2 cVexoAnz=1");
+    EXPECT_EQ(r.rc, 3) << r.out;
+    EXPECT_NE(r.out.find("INF9231"), std::string::npos) << r.out;
+}
+
+}  // namespace
+}  // namespace qx::test
