@@ -12,6 +12,7 @@
 #include "model/codepage.h"
 #include "model/conversions.h"
 #include "model/device_config_rules.h"
+#include "model/device_pages.h"
 #include "model/lz_rules.h"
 #include "model/message_config_rules.h"
 #include "help_language.h"
@@ -30,6 +31,10 @@ constexpr Text kErrValue{"ERR9233 %s=%s: erlaubt ist %s. Nichts wurde gespeicher
 constexpr Text kErrNotKept{
     "ERR9234 %s=%s bleibt nicht: mit den übrigen Einstellungen der Seite wird es %s (%s). Nichts wurde gespeichert.",
     "ERR9234 %s=%s does not stay: with the other settings of the page it becomes %s (%s). Nothing was saved."};
+constexpr Text kErrNoPage{"ERR9235 %s: Gerät %d hat keine Seite LZ-Kodierung, der Wert würde nicht gespeichert. Nichts "
+                          "wurde gespeichert.",
+                          "ERR9235 %s: device %d has no LZ assignment page, the value would not be kept. Nothing was "
+                          "saved."};
 constexpr Text kChanged{"%s: %s -> %s", "%s: %s -> %s"};
 constexpr Text kSaved{"INF9231 %s gespeichert: %d Feld(er) von Gerät %d geändert",
                       "INF9231 %s saved: %d field(s) of device %d changed"};
@@ -52,20 +57,21 @@ struct Field {
     Kind kind;
     int lo = 0, hi = 0;        // Text: hi is the length; Range: the bounds
     std::vector<int> choices;  // Choice: the stored values the page offers
+    TreeDataType page = tUnknown;  // a page the device must have, else the file would not keep the value
     std::function<std::string(ProjectState&, TDeviceData&)> read;              // UTF-8
     std::function<void(ProjectState&, TDeviceData&, const std::string&)> write;  // a checked value
 };
 
 template <std::size_t N, class Access>
 Field TextField(std::string name, int length, Access at) {
-    return {std::move(name), Kind::Text, 0, length, {},
+    return {std::move(name), Kind::Text, 0, length, {}, tUnknown,
             [at](ProjectState& s, TDeviceData& d) { return Cp1252ToUtf8(at(s, d).str()); },
             [at](ProjectState& s, TDeviceData& d, const std::string& v) { at(s, d) = Utf8ToCp1252(v); }};
 }
 
 template <class Access>
 Field ByteField(std::string name, Kind kind, int lo, int hi, std::vector<int> choices, Access at) {
-    return {std::move(name), kind, lo, hi, std::move(choices),
+    return {std::move(name), kind, lo, hi, std::move(choices), tUnknown,
             [at](ProjectState& s, TDeviceData& d) { return std::to_string(int{at(s, d)}); },
             [at](ProjectState& s, TDeviceData& d, const std::string& v) {
                 at(s, d) = static_cast<std::uint8_t>(*ParseInteger(v));
@@ -74,7 +80,7 @@ Field ByteField(std::string name, Kind kind, int lo, int hi, std::vector<int> ch
 
 template <class R, class Access>
 Field FlagField(const char* name, BitField<R> bit, Access at) {
-    return {name, Kind::Flag, 0, 1, {},
+    return {name, Kind::Flag, 0, 1, {}, tUnknown,
             [bit, at](ProjectState& s, TDeviceData& d) { return std::string(bit.Get(at(s, d)) ? "1" : "0"); },
             [bit, at](ProjectState& s, TDeviceData& d, const std::string& v) { bit.Set(at(s, d), v == "1"); }};
 }
@@ -115,7 +121,7 @@ std::vector<Field> BuildFields() {
                           QX_MSG(cTxtformat)));
     f.push_back(ByteField("cAppPlugPlay", Kind::Choice, 0, 0, Items(4, [](int i) { return int{PlugPlayOfItem(i)}; }),
                           QX_MSG(cAppPlugPlay)));
-    f.push_back({"szTxtOffset", Kind::Offset, 0, 0, {},
+    f.push_back({"szTxtOffset", Kind::Offset, 0, 0, {}, tUnknown,
                  [](ProjectState&, TDeviceData& d) { return d.cfg.msgConf.szTxtOffset.str(); },
                  [](ProjectState&, TDeviceData& d, const std::string& v) { d.cfg.msgConf.szTxtOffset = v; }});
     for (const DevConfigBox& b : DevConfigBoxes())
@@ -124,7 +130,7 @@ std::vector<Field> BuildFields() {
         f.push_back(FlagField(b.name, b.bit, [](ProjectState&, TDeviceData& d) -> auto& { return d.cfg.msgConf; }));
     const int kinds = static_cast<int>(LzKindNames(Lang::En).size());
     for (int i = 0; i < kLzCount; ++i)
-        f.push_back({"LzArr." + std::to_string(i), Kind::Range, 0, kinds - 1, {},
+        f.push_back({"LzArr." + std::to_string(i), Kind::Range, 0, kinds - 1, {}, tLzCode,
                      [i](ProjectState&, TDeviceData& d) { return std::to_string(int{d.LzArr[std::size_t(i)]}); },
                      [i](ProjectState&, TDeviceData& d, const std::string& v) {
                          d.LzArr[std::size_t(i)] = static_cast<tLzDef>(*ParseInteger(v));
@@ -207,6 +213,10 @@ void RunSet(CliContext& ctx, const std::string& path, int device, const std::vec
     ProjectState state;
     if (!LoadProjectForCli(ctx, path, state, SealedLogins::Keep) || !DeviceOfProject(ctx, state, device)) return;
     TDeviceData& d = *state.devices[static_cast<std::size_t>(device - 1)];
+    const auto pages = PagesOf(d);
+    for (const auto& a : *assignments)
+        if (a.field->page != tUnknown && std::find(pages.begin(), pages.end(), a.field->page) == pages.end())
+            return Fail(ctx, Fmt(kErrNoPage, ctx.lang(), a.field->name, device), 2);
     std::vector<std::string> changes;
     for (const auto& [field, value] : *assignments) {
         const std::string before = field->read(state, d);

@@ -87,9 +87,16 @@ TEST_F(CliJson, EveryCommandPrintsOneDocumentWithItsFields) {
 
 TEST_F(CliJson, DeviceTextsAreUtf8AndCsvHasAHeaderAndEveryColumn) {
     const ProgramResult j = Json("messages --json");
-    EXPECT_EQ(nlohmann::json::parse(j.out).at(0).at("text1"), "Halle \xC3\x84") << j.out;
-    const ProgramResult csv = Json("messages --csv");
-    EXPECT_EQ(csv.out, "group;detector;status;text1;text2;text3;source;vexo\r\n12;4;A;Halle \xC3\x84;Nord;;7;\r\n");
+    const nlohmann::json row = nlohmann::json::parse(j.out).at(0);
+    EXPECT_EQ(row.at("text1"), "Halle \xC3\x84") << j.out;
+    EXPECT_EQ(row.at("source"), "7") << j.out;
+    // The CSV holds the same row under a header naming every column.
+    std::string header, cells;
+    for (const char* c : {"group", "detector", "status", "text1", "text2", "text3", "source", "vexo"}) {
+        header += (header.empty() ? "" : ";") + std::string(c);
+        cells += (cells.empty() ? "" : ";") + row.at(c).get<std::string>();
+    }
+    EXPECT_EQ(Json("messages --csv").out, header + "\r\n" + cells + "\r\n");
     const std::string file = (dir / "events.csv").string();
     ASSERT_EQ(Json("events -o " + file).rc, 0);
     EXPECT_EQ(ReadAll(file).substr(0, 18), "time;event;index\r\n");

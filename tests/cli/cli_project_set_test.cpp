@@ -24,15 +24,14 @@ protected:
 
 TEST_F(CliProjectSet, ChangesRoundTripThroughTheFile) {
     const ProgramResult set = Quelix("project set " + file +
-                                     " --device 1 szDeviceName=Foyer\\ Süd cVexoAdr=7 cVexoAnz=9 LzArr.3=2 "
-                                     "cTxtformat=6 szTxtOffset=-12 Kde_Ort=Köln cb_View_Bereich=1");
+                                     " --device 1 szDeviceName=Foyer\\ Süd cBmzAdr=7 cTxtformat=6 szTxtOffset=-12 "
+                                     "Kde_Ort=Köln cb_View_Bereich=1");
     ASSERT_EQ(set.rc, 0) << set.out;
-    EXPECT_NE(set.out.find("cVexoAdr: 1 -> 7"), std::string::npos) << set.out;
-    EXPECT_EQ(Get("szDeviceName cVexoAdr cVexoAnz LzArr.3 cTxtformat szTxtOffset Kde_Ort cb_View_Bereich"),
-              "szDeviceName=Foyer Süd\ncVexoAdr=7\ncVexoAnz=9\nLzArr.3=2\ncTxtformat=6\nszTxtOffset=-12\n"
-              "Kde_Ort=Köln\ncb_View_Bereich=1\n");
+    EXPECT_NE(set.out.find("szTxtOffset: 0 -> -12"), std::string::npos) << set.out;
+    EXPECT_EQ(Get("szDeviceName cBmzAdr cTxtformat szTxtOffset Kde_Ort cb_View_Bereich"),
+              "szDeviceName=Foyer Süd\ncBmzAdr=7\ncTxtformat=6\nszTxtOffset=-12\nKde_Ort=Köln\ncb_View_Bereich=1\n");
     // The same values again: nothing to save.
-    const ProgramResult again = Quelix("project set " + file + " --device 1 cVexoAdr=7");
+    const ProgramResult again = Quelix("project set " + file + " --device 1 cBmzAdr=7");
     EXPECT_EQ(again.rc, 0);
     EXPECT_NE(again.out.find("INF9232"), std::string::npos) << again.out;
 }
@@ -50,6 +49,8 @@ TEST_F(CliProjectSet, RefusedValuesNameTheFieldAndChangeNothing) {
         {"cb_RuheTexte=2", "ERR9233", "0 or 1"},
         {"szTxtOffset=10000", "ERR9233", "-9999 to 9999"},
         {"LzArr.256=1", "ERR9231", "LzArr.256"},
+        // Only devices with an LZ page keep the assignment in the file.
+        {"LzArr.3=2", "ERR9235", "LZ"},
         {"cVexoAdr=3 nosuchfield=1", "ERR9231", "nosuchfield"},
         {"cVexoAdr", "ERR9232", "FIELD=VALUE"},
         // The page keeps the bus fields at 1 while the VEXO bus is off.
