@@ -7,6 +7,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli_errors.h"
+#include "exit_codes.h"
 #include "model/language.h"
 
 namespace qx::cli {
@@ -20,6 +22,15 @@ struct CliContext {
     bool verbose = false;
     bool json = false;  // --json of the command: one JSON document on stdout
     int exitCode = 0;
+    Outcome failure = Outcome::None;  // the worst failure the error layer saw
+    bool refused = false;             // a question came without a terminal and without --yes/--no
+    bool cancelled = false;           // Ctrl-C during a cancellable operation
+
+    void Note(Outcome o) {
+        if (static_cast<int>(o) > static_cast<int>(failure)) failure = o;
+    }
+    // The code main returns: a failure the error layer classified wins over the plain "failed".
+    int FinalExitCode() const;
 
 private:
     mutable std::optional<Lang> settingsLang_;

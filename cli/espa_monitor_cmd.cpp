@@ -31,6 +31,7 @@ constexpr Text kErrFraming{
     "Odd, and stop bits 1 or 2."};
 constexpr Text kInfListening{"INF9203 Monitor %s auf %s, %d Baud; Ende mit Strg-C",
                              "INF9203 Monitor %s on %s, %d baud; Ctrl-C ends"};
+constexpr Text kInfLogs{"INF9286 Protokolle in %s", "INF9286 Logs in %s"};
 
 struct MonitorOptions {
     bool gsm = false;
@@ -51,31 +52,32 @@ std::optional<std::string> DataFolder(CliContext& ctx) {
     return choice->folder;
 }
 
-// Prints the views: the hex lines on request, an information line (which reaches every view) once.
+// Prints the views: the hex lines on request, an information line (which reaches every view) once,
+// and no call for a block refused for its checksum: the device sends it again, and only the repeat that
+// is acknowledged is delivered.
 class MonitorPrinter : public EspaMonitorSink {
 public:
     explicit MonitorPrinter(bool hex) : hex_(hex) {}
 
     void Line(EspaView view, const std::string& l) override {
-        switch (view) {
-            case EspaView::Hex:
-                if (hex_) std::cout << l << '\n';
-                break;
-            case EspaView::Data:
-                std::cout << l << '\n';
-                lastData_ = l;
-                break;
-            case EspaView::Telegram:
-                if (l != lastData_) std::cout << l << '\n';
-                break;
-        }
+        if (view == EspaView::Hex && !hex_) return;
+        if (view != lastView_ && l == last_) return;  // the same information line in the next view
+        if (view == EspaView::Data) refused_ = l.find(kRefusedBlock) != std::string::npos;
+        if (view == EspaView::Telegram && refused_) return;
+        std::cout << l << '\n';
+        last_ = l;
+        lastView_ = view;
     }
     void Status(int, const std::string& text) override { std::cout << text << '\n'; }
     void Error(const std::string& message) override { std::cerr << message << '\n'; }
 
 private:
+    static constexpr std::string_view kRefusedBlock = "   CS  ERROR";  // the data line of a block with a wrong BCC
+
     bool hex_;
-    std::string lastData_;
+    bool refused_ = false;
+    std::string last_;
+    EspaView lastView_ = EspaView::Hex;
 };
 
 void RunMonitor(CliContext& ctx, const MonitorOptions& o) {
@@ -109,8 +111,9 @@ void RunMonitor(CliContext& ctx, const MonitorOptions& o) {
     MonitorPrinter printer(o.hex);
     EspaMonitorSession session(port, SystemClock::Instance(), dialogs, lang, printer, options);
     const PortOpenResult r = session.Open();
-    if (!r.ok()) return Fail(ctx, PortOpenErrorText(r, ctx.port, lang), 2);
+    if (!r.ok()) return Fail(ctx, PortOpenErrorText(r, ctx.port, lang), kExitNoDevice);
     std::cerr << Fmt(kInfListening, lang, options.mode == 1 ? "ESPA" : "GSM", ctx.port, *rate) << '\n';
+    std::cerr << Fmt(kInfLogs, lang, (std::filesystem::path(options.logFolder) / "LOGESPA").string()) << '\n';
     if (!ctx.logDir.empty()) {
         std::error_code ec;  // a folder that cannot be made is reported by the first log line
         std::filesystem::create_directories(ctx.logDir, ec);

@@ -104,12 +104,13 @@ void RunInProject(CliContext& ctx, const FirmwareOptions& o, const ProjectFirmwa
     ProjectState state;
     if (!LoadProjectForCli(ctx, o.project, state, SealedLogins::Keep) || !DeviceOfProject(ctx, state, o.device)) return;
     SetActiveDevice(state, o.device - 1);
+    if (!ConfirmDeviceAct(ctx, DeviceAct::Firmware, o.file, 0)) return;
     const auto cat = LoadCatalogue(ctx);
     DeviceSession s(ctx);
     ProjectDocument doc;
     doc.Reset(std::move(state), o.project);
     DeviceCommands commands(doc, {s.runner(), s.context(), s.dialogs(), s.post()});
-    s.Target(0);
+    if (!s.Target(0)) return;
     const bool ok = PrepareFirmwareTarget(s.context(), s.post(), s.dialogs()) &&
                     s.Cancellable([&] { return transfer(commands, bytes, *cat); });
     s.Drain();
@@ -133,9 +134,10 @@ void RunUpdate(CliContext& ctx, const FirmwareOptions& o) {
     }
     FirmwareBytes bytes;
     if (!DeviceSession::NeedPort(ctx) || !ReadFirmwareFile(ctx, o.file, bytes)) return;
+    if (!ConfirmDeviceAct(ctx, DeviceAct::Firmware, o.file, 0)) return;
     const auto cat = LoadCatalogue(ctx);
     DeviceSession s(ctx);
-    s.Target(0);
+    if (!s.Target(0)) return;
     if (!HeaderAccepted(ctx, bytes, DeviceRelease(s, *cat).value_or(0))) return;
     const auto t0 = std::chrono::steady_clock::now();
     const std::string file = o.file;
@@ -150,6 +152,7 @@ void RunUpdate(CliContext& ctx, const FirmwareOptions& o) {
         return;
     }
     std::cout << TerminalText(Fmt(kInf2033, ctx.lang(), SecondsSince(t0))) << '\n';
+    ReportDeviceAct(ctx, DeviceAct::Firmware, file, 0);
 }
 
 void RunFlash(CliContext& ctx, const FirmwareOptions& o) {
@@ -178,7 +181,7 @@ void RunFlash(CliContext& ctx, const FirmwareOptions& o) {
     }
     const auto cat = LoadCatalogue(ctx);
     DeviceSession s(ctx);
-    s.Target(0);
+    if (!s.Target(0)) return;
     const auto t0 = std::chrono::steady_clock::now();
     auto erased = std::make_shared<bool>(true);
     const std::string file = o.file;

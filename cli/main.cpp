@@ -42,6 +42,34 @@ void Fail(CliContext& ctx, const std::string& message, int exitCode) {
     ctx.exitCode = exitCode;
 }
 
+int CliContext::FinalExitCode() const {
+    if (refused) return kExitUsage;
+    const bool failed = exitCode == kExitFailed || (failure != Outcome::None && (exitCode == kExitDone || exitCode == kExitWarnings));
+    if (!failed) return exitCode;
+    if (cancelled) return kExitCancelled;
+    return failure == Outcome::None ? kExitFailed : ExitCodeOf(failure);
+}
+
+namespace {
+
+constexpr Text kErrUsage{"ERR9285 Falsche Befehlszeile: %s\n'%s --help' zeigt die Befehle und Optionen.",
+                         "ERR9285 Wrong command line: %s\nRun '%s --help' for the commands and options."};
+constexpr Text kShortUsage{"Aufruf: quelix [OPTIONEN] BEFEHL [ARGUMENTE]\n'quelix --help' zeigt die Befehle und Optionen.",
+                           "Usage: quelix [OPTIONS] COMMAND [ARGS]\nRun 'quelix --help' for the commands and options."};
+
+// "quelix info" for an error in the options of `info`: its own help is the one to read.
+std::string CommandChain(CLI::App& app) {
+    std::string chain = "quelix";
+    for (CLI::App* sub = &app; sub;) {
+        const auto subs = sub->get_subcommands();
+        sub = subs.empty() ? nullptr : subs.front();
+        if (sub) chain += " " + sub->get_name();
+    }
+    return chain;
+}
+
+}  // namespace
+
 }  // namespace qx::cli
 
 int main(int argc, char** argv) {
@@ -61,15 +89,18 @@ int main(int argc, char** argv) {
     app.add_flag("--no", ctx.no, "Answer every question with No");
     app.add_flag("-v,--verbose", ctx.verbose, "Echo the posted log lines");
     app.require_subcommand(0, 1);
+    app.footer(kExitCodeHelp);
     SetupAllCommands(app, ctx);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return app.exit(e);
+        if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(e);  // --help, --version
+        std::cerr << qx::Fmt(kErrUsage, ctx.lang(), e.what(), CommandChain(app)) << '\n';
+        return kExitUsage;
     }
     if (app.get_subcommands().empty()) {
-        std::cout << app.help();
-        return 0;
+        std::cerr << kShortUsage.in(ctx.lang()) << '\n';
+        return kExitUsage;
     }
-    return ctx.exitCode;
+    return ctx.FinalExitCode();
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <vector>
 
 #include "build_info.h"
 #include "cli_dialogs.h"
@@ -29,20 +30,27 @@ struct RecordOptions {
     bool textOnly = false;
 };
 
-// Prints each line as it comes.
+// Prints each line as it comes. The header is held back until the trace runs (or ends without
+// lines): a device whose firmware is refused gets no header printed for a trace that never started.
 class ConsolePanes : public TraceSink {
 public:
     explicit ConsolePanes(const RecordOptions& o) : o_(o) {}
 
-    void HeaderLine(const std::string& line) override { std::cout << ReadableCp1252(line) << '\n'; }
+    void HeaderLine(const std::string& line) override { header_.push_back(ReadableCp1252(line)); }
     void Line(std::string_view ascii, std::string_view hex) override {
+        PrintHeader();
         if (!o_.hexOnly) std::cout << ReadableCp1252(ascii) << '\n';
         if (!o_.textOnly) std::cout << ReadableCp1252(hex) << '\n';  // the flex analysis carries frame text
         std::cout << std::flush;
     }
+    void PrintHeader() {
+        for (const auto& l : header_) std::cout << l << '\n';
+        header_.clear();
+    }
 
 private:
     const RecordOptions& o_;
+    std::vector<std::string> header_;
 };
 
 TraceSettings SettingsOf(CliContext& ctx, const RecordOptions& o) {
@@ -88,6 +96,7 @@ void Run(CliContext& ctx, const RecordOptions& o) {
         Fail(ctx, TerminalText(TraceOldFirmwareText(ctx.lang())), 1);
         return;
     }
+    panes.PrintHeader();
     if (!trace.End()) {
         ctx.exitCode = 1;
         return;

@@ -94,11 +94,12 @@ TEST_F(CliDeviceCommands, BusCheckAndRefusedWritesSayWhy) {
     const ProgramResult write = Quelix(port + "--yes write-project --project " + dup);
     EXPECT_EQ(write.rc, 1);
     EXPECT_NE(write.out.find("ERR2057"), std::string::npos) << write.out;
-    // Without --yes and without a terminal the question is answered No: nothing is sent.
+    // Without --yes and without a terminal nobody can answer the question: nothing is sent, a usage error.
     const std::string edited = Edited(read, [](ProjectState& s) { s.devices[0]->LzArr[3] = tLzSysSt; });
     const ProgramResult asked = Quelix(port + "write-project --project " + edited + " < /dev/null");
-    EXPECT_EQ(asked.rc, 1) << asked.out;
+    EXPECT_EQ(asked.rc, 2) << asked.out;
     EXPECT_NE(asked.out.find("INF2050"), std::string::npos) << asked.out;
+    EXPECT_NE(asked.out.find("not a terminal: use --yes"), std::string::npos) << asked.out;
     EXPECT_NE(bus.devices()[0].data.LzArr[3], tLzSysSt);
 }
 

@@ -200,10 +200,11 @@ TEST(EspaPrograms, WhatCannotStartSaysWhyAndWhatToDo) {
     struct Case {
         std::string cmd;
         std::vector<std::string> expected;
+        int code = 2;  // usage; 4 for a port that is not there
     } cases[] = {
         {monitor + monitorArgs, {"ERR9144 No port given"}},
         {monitor + "--port /dev/null" + monitorArgs + " --baud 1234", {"ERR9201 The baud rate 1234 is not allowed"}},
-        {monitor + "--port " + (dir / "absent").string() + monitorArgs, {"ERR9142 The port", "does not exist"}},
+        {monitor + "--port " + (dir / "absent").string() + monitorArgs, {"ERR9142 The port", "does not exist"}, 4},
         {monitor + "--port /dev/null espa-monitor --seconds 1 --settings " + (dir / "framing.ini").string(),
          {"ERR9202 The port parameters 9 Even 1 of the settings are not valid"}},
         {peer + (dir / "bad.txt").string(),
@@ -213,7 +214,7 @@ TEST(EspaPrograms, WhatCannotStartSaysWhyAndWhatToDo) {
     for (const auto& c : cases) {
         int code = 0;
         const std::string out = RunCapture(c.cmd, code);
-        EXPECT_EQ(code, 2) << c.cmd << "\n" << out;
+        EXPECT_EQ(code, c.code) << c.cmd << "\n" << out;
         for (const auto& e : c.expected) EXPECT_TRUE(Has(out, e)) << c.cmd << "\n" << out;
     }
     fs::remove_all(dir);

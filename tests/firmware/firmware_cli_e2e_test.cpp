@@ -105,7 +105,7 @@ TEST_F(FirmwareCli, CtrlCEndsTheUpdateAndTellsTheDeviceToEnd) {
     runner->Start();
     const std::string cmd = QuelixCommand(port + "--yes firmware update " + Write(sim::MakeFirmwareFile(recipe)));
     const ProgramResult r = RunProgram("(" + cmd + " 2>&1 & p=$!; sleep 2; kill -INT $p; wait $p)");
-    EXPECT_EQ(r.rc, 1) << r.out;
+    EXPECT_EQ(r.rc, 130) << r.out;
     EXPECT_NE(r.out.find("WRN9025 WriteFirmware user aborted at block"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("ERR2041"), std::string::npos) << r.out;
     EXPECT_FALSE(store->downloading);  // the device got its 'J'

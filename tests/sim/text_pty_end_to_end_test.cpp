@@ -55,7 +55,7 @@ TEST(TextPtyEndToEnd, FifteenThousandTextsIntoTheDeviceAndBack) {
     runner.Start();
     const std::string port = "--port " + pty.slavePath() + " ";
 
-    ProgramResult w = RunProgram(QuelixCommand(port + "write-texts --project " + project + " --device 1 2>&1"));
+    ProgramResult w = RunProgram(QuelixCommand(port + "--yes write-texts --project " + project + " --device 1 2>&1"));
     ASSERT_EQ(w.rc, 0) << w.out;
     EXPECT_NE(w.out.find("15550 texts written"), std::string::npos) << w.out;
     EXPECT_NE(w.out.find("[##############################]"), std::string::npos) << "progress lines: " << w.out;

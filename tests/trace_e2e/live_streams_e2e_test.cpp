@@ -158,7 +158,9 @@ TEST_F(LiveStreams, FirmwareBeforeSeptember2023IsRefusedWithoutStartingTheTrace)
     const auto base = dir / "old";
     const CliResult r = Quelix(port + "trace record --seconds 1 -o " + base.string());
     EXPECT_EQ(r.rc, 1);
-    EXPECT_NE(r.out.find("TraceVersion: trcVersion1"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("ERR3050"), std::string::npos) << r.out;
+    // The header belongs to a trace that runs: none for a refused one.
+    EXPECT_EQ(r.out.find("TraceVersion:"), std::string::npos) << r.out;
     EXPECT_EQ(bus.stream(), sim::StreamKind::None);
     EXPECT_FALSE(std::filesystem::exists(TraceFileNamesOf(base).raw));
 }

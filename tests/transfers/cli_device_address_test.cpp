@@ -89,7 +89,7 @@ TEST_F(CliDeviceAddress, WriteBlockOnlyToTheDevicesOwnAddress) {
     for (const Case& c : cases) {
         const std::string before[] = {Name(1), Name(2), Name(3)};
         int rc = 0;
-        const std::string out = RunQuelix(port + "write-block " + c.args + " --project " + file, rc);
+        const std::string out = RunQuelix(port + "--yes write-block " + c.args + " --project " + file, rc);
         EXPECT_EQ(rc, c.rc) << c.args << ": " << out;
         EXPECT_NE(out.find(c.says), std::string::npos) << c.args << ": " << out;
         for (int adr = 1; adr <= 3; ++adr)

@@ -60,7 +60,7 @@ TEST_F(CliEndToEnd, MessagesClockAndClear) {
     EXPECT_EQ(clock.rc, 0) << clock.out;
     // The device clock runs with the PC; a second may tick between the two readings.
     EXPECT_NE(clock.out.find("Device clock deviation "), std::string::npos) << clock.out;
-    EXPECT_EQ(Quelix(port + "clear-messages").rc, 0);
+    EXPECT_EQ(Quelix(port + "--yes clear-messages").rc, 0);
     const CliResult after = Quelix(port + "messages");
     EXPECT_NE(after.out.find("Number of Messages Read: 0"), std::string::npos) << after.out;
 }

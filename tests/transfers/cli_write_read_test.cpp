@@ -127,7 +127,7 @@ TEST(CliWriteRead, EveryBlockRoundTripsThroughTheSimulator) {
     };
     for (const auto& c : cases) {
         int rc = 0;
-        const std::string w = RunQuelix(port + "write-block " + c.block + " --project " + file + " --device 1 --address 1", rc);
+        const std::string w = RunQuelix(port + "--yes write-block " + c.block + " --project " + file + " --device 1 --address 1", rc);
         ASSERT_EQ(rc, 0) << c.block << ": " << w;
         const std::string r = RunQuelix(port + "read-block " + c.block + " --json --address 1", rc);
         ASSERT_EQ(rc, 0) << c.block << ": " << r;

@@ -103,10 +103,10 @@ bool DeviceLogs::ReadSysEvents(std::vector<SysEventRow>& rows, int devAdr, Progr
     return ok;
 }
 
-bool DeviceLogs::ClearMsgOnDevice() {
+bool DeviceLogs::ClearMsgOnDevice(int adr) {
     DeviceLink& link = s_.link();
     if (!link.ComOpenQuelix()) return false;
-    link.MyComWrite(link.BuildCmdFrame('Q', 0), "COM2001 Clear Msg ");
+    link.MyComWrite(link.BuildCmdFrame('Q', adr), "COM2001 Clear Msg ");
     const bool ok = link.WaitForAck(2000) == CmdAck;
     link.MyComClose();
     return ok;

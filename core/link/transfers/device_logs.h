@@ -22,8 +22,8 @@ public:
     bool ReadMessages(std::vector<MessageRow>& rows, int devAdr, Progress* pgb);
     bool ReadSysEvents(std::vector<SysEventRow>& rows, int devAdr, Progress* pgb,
                        const blocks::EventTextLookup& lookup);
-    // True when the device acknowledged.
-    bool ClearMsgOnDevice();
+    // True when the device acknowledged. Address 0 reaches every device of the bus.
+    bool ClearMsgOnDevice(int adr = 0);
 
     struct ListSpec;
 
