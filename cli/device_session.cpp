@@ -248,6 +248,7 @@ bool DeviceSession::Target(int address) {
 }
 
 void DeviceSession::Drain() {
+    if (status_) status_->Clear();
     for (const auto& p : post_.TakeAll()) {
         if (p.kind != PostKind::LogLine) continue;
         const bool warning = p.text.starts_with("W "), error = p.text.starts_with("E ");
