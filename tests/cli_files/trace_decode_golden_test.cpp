@@ -51,7 +51,7 @@ std::string Time(int ms) {
 constexpr std::size_t kOffsetLen = 10;  // "@0000000B "
 
 // The saved panes hold the lines with their recorded times, behind a header. Line 0 was never
-// saved (it keeps 00:00:00.000), line 7 was cut otherwise live (it keeps the time of line 6):
+// saved (it keeps 00:00:00.000), line 2 was cut otherwise live (it keeps the time of line 1):
 // every other line, readable and hexadecimal, shows its own recorded time.
 TEST(TraceDecodeGolden, LinesTakeTheTimesOfThePanesSavedBesideTheRawFile) {
     if (::access((std::string(QX_BINARY_DIR) + "/cli/quelix").c_str(), X_OK) != 0) GTEST_SKIP() << "not built";
@@ -64,9 +64,9 @@ TEST(TraceDecodeGolden, LinesTakeTheTimesOfThePanesSavedBesideTheRawFile) {
     std::string txt = "----\nTrace started: 14.12.2026  10:00:00.000 \n\n", hex = txt, want, wantHex;
     for (std::size_t i = 0; i + 1 < plain.size(); i += 2) {
         const std::size_t line = i / 2;
-        const std::string shown = line == 0 ? "00:00:00.000" : Time(static_cast<int>(line == 7 ? 6 : line) * 37);
+        const std::string shown = line == 0 ? "00:00:00.000" : Time(static_cast<int>(line == 2 ? 1 : line) * 37);
         const auto text = [&](std::size_t k) { return plain[k].substr(kOffsetLen + 12); };
-        if (line != 0 && line != 7) {
+        if (line != 0 && line != 2) {
             txt += Time(static_cast<int>(line) * 37) + text(i) + "\r\n";
             hex += Time(static_cast<int>(line) * 37) + text(i + 1) + "\r\n";
         }
