@@ -18,7 +18,7 @@ namespace {
 
 const std::string kQuelix = std::string(QX_BINARY_DIR) + "/cli/quelix";
 
-ProgramResult Run(const std::string& args) { return RunProgram(kQuelix + " " + args + " 2>&1"); }
+ProgramResult Quelix(const std::string& args) { return RunProgram(kQuelix + " " + args + " 2>&1"); }
 
 // Words only one of the languages uses, as whole words.
 const std::vector<std::string> kGermanWords = {"Aufruf", "Optionen", "Befehle", "Projektdatei", "Gerät", "Geräte",
@@ -37,19 +37,19 @@ std::vector<std::string> WordsIn(const std::string& text, const std::vector<std:
 TEST(CliLanguage, EachRunSpeaksOneLanguageHelpIncluded) {
     TempDir dir;
     const std::string file = (dir / "p.qpf").string();
-    ASSERT_EQ(Run("--lang en project new " + file).rc, 0);
+    ASSERT_EQ(Quelix("--lang en project new " + file).rc, 0);
     const std::vector<std::string> samples = {
         "project --help", "read-block --help", "messages --help", "project show " + file, "bus-check --project " + file,
         "project set " + file + " --device 1 cVexoAdr=100", "project get " + file + " --device 1 nosuch",
     };
     for (const auto& args : samples) {
-        const ProgramResult de = Run("--lang de " + args), en = Run("--lang en " + args);
+        const ProgramResult de = Quelix("--lang de " + args), en = Quelix("--lang en " + args);
         EXPECT_EQ(WordsIn(de.out, kEnglishWords), std::vector<std::string>{}) << args << '\n' << de.out;
         EXPECT_EQ(WordsIn(en.out, kGermanWords), std::vector<std::string>{}) << args << '\n' << en.out;
     }
     // The last --lang wins, for the help as for the messages.
-    EXPECT_NE(Run("--lang de --lang en --help").out.find("Usage:"), std::string::npos);
-    EXPECT_NE(Run("--lang en project --lang de --help").out.find("Aufruf:"), std::string::npos);
+    EXPECT_NE(Quelix("--lang de --lang en --help").out.find("Usage:"), std::string::npos);
+    EXPECT_NE(Quelix("--lang en project --lang de --help").out.find("Aufruf:"), std::string::npos);
 }
 
 // Names listed under the Subcommands heading of a help text.
@@ -65,12 +65,12 @@ std::set<std::string> Subcommands(const std::string& help) {
 
 TEST(CliCompletion, ScriptsOfferEveryCommandAndAreValidShell) {
     TempDir dir;
-    const auto top = Subcommands(Run("--lang en --help").out);
-    const auto project = Subcommands(Run("--lang en project --help").out);
+    const auto top = Subcommands(Quelix("--lang en --help").out);
+    const auto project = Subcommands(Quelix("--lang en project --help").out);
     ASSERT_GT(top.size(), 20u);
     ASSERT_TRUE(project.count("set") && project.count("get"));
     for (const char* shell : {"bash", "zsh"}) {
-        const ProgramResult script = Run(std::string("--lang en completion ") + shell);
+        const ProgramResult script = Quelix(std::string("--lang en completion ") + shell);
         ASSERT_EQ(script.rc, 0) << script.out;
         for (const auto& name : top)
             EXPECT_NE(script.out.find("/" + name), std::string::npos) << shell << ": " << name;
