@@ -134,6 +134,14 @@ TEST(EspaPrograms, CallsAreAnsweredDecodedAndLoggedAndACorruptBlockIsRepeated) {
                              "Call to pager       Pager Nr. >456<     Message >Störung<", "CS  ERROR  Soll ",
                              "TX: <NAK>", "CS  OK", "TX: <CAN>", "Recording stopped"})
         EXPECT_TRUE(Has(s.monOut, line)) << line << "\n" << s.monOut;
+    // The block refused for its checksum is no call, only its acknowledged repeat; each line is printed once.
+    const auto count = [&](const std::string& part) {
+        int n = 0;
+        for (std::size_t p = s.monOut.find(part); p != std::string::npos; p = s.monOut.find(part, p + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("Pager Nr. >456<"), 1) << s.monOut;
+    EXPECT_EQ(count("Recording started"), 1) << s.monOut;
     EXPECT_TRUE(Has(s.peerOut, "INF9197 Script finished: 3 delivered, 0 failed")) << s.peerOut;
     EXPECT_TRUE(Has(s.peerOut, "RX: <CAN>")) << s.peerOut;
 
