@@ -94,13 +94,12 @@ PanelNames LookupPanelNames(const SystemCatalogue& cat, std::string_view ShortH,
     return names;
 }
 
-const TBMZInfo* FindPanelInfo(SystemCatalogue& cat, const TDevInfoRec& identity, UserDialogs& dialogs, Lang) {
+const TBMZInfo* FindPanelInfo(const SystemCatalogue& cat, const TDevInfoRec& identity, UserDialogs& dialogs, Lang) {
     if (!cat.root) {
         dialogs.Error(kNoListForPanel);
         return nullptr;
     }
     const TBMZInfo* manufacturer = ChildOrFirst(*cat.root, OrUnknownCaption(identity.Hersteller));
-    cat.currentManufacturer = manufacturer;
     return manufacturer ? ChildOrFirst(*manufacturer, OrUnknownCaption(identity.Zentrale)) : nullptr;
 }
 
@@ -111,7 +110,7 @@ std::vector<std::string> PanelCaptions(const TBMZInfo& manufacturer) {
     return captions;
 }
 
-std::optional<PanelChoice> FillPanelChoice(SystemCatalogue& cat, const TDevInfoRec& identity, UserDialogs& dialogs,
+std::optional<PanelChoice> FillPanelChoice(const SystemCatalogue& cat, const TDevInfoRec& identity, UserDialogs& dialogs,
                                            Lang lang) {
     if (!cat.root) {
         dialogs.Error(kNoListForChoice);
@@ -121,10 +120,10 @@ std::optional<PanelChoice> FillPanelChoice(SystemCatalogue& cat, const TDevInfoR
     choice.manufacturers = PanelCaptions(*cat.root);
     choice.manufacturer =
         IndexOrFirst(choice.manufacturers, ChildIndex(*cat.root, OrUnknownCaption(identity.Hersteller)));
-    cat.currentManufacturer = ChildAt(*cat.root, choice.manufacturer);
-    if (!cat.currentManufacturer) return choice;
+    const TBMZInfo* chosen = ChildAt(*cat.root, choice.manufacturer);
+    if (!chosen) return choice;
 
-    const TBMZInfo& manufacturer = *cat.currentManufacturer;
+    const TBMZInfo& manufacturer = *chosen;
     choice.panels = PanelCaptions(manufacturer);
     int panel = ChildIndex(manufacturer, PanelNameToSelect(cat, identity, lang));
     if (panel < 0) panel = ChildIndex(manufacturer, UnknownText(lang));

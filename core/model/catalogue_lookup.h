@@ -28,9 +28,9 @@ PanelNames LookupPanelNames(const SystemCatalogue& cat, std::string_view ShortH,
                             Lang lang);
 
 // The panel entry matching the identity's names (letter case ignored), falling back to the first
-// manufacturer and panel; it also becomes the current manufacturer. nullptr (after ERR8061) without
+// manufacturer and panel. nullptr (after ERR8061) without
 // a catalogue, nullptr silently when the catalogue has no manufacturer or panel.
-const TBMZInfo* FindPanelInfo(SystemCatalogue& cat, const TDevInfoRec& identity, UserDialogs& dialogs, Lang lang);
+const TBMZInfo* FindPanelInfo(const SystemCatalogue& cat, const TDevInfoRec& identity, UserDialogs& dialogs, Lang lang);
 
 // What the device editor's manufacturer and panel boxes hold and select (-1: nothing to select).
 struct PanelChoice {
@@ -39,8 +39,8 @@ struct PanelChoice {
     std::vector<std::string> panels;
     int panel = -1;
 };
-// nullopt (after ERR8060) without a catalogue. Sets the current manufacturer.
-std::optional<PanelChoice> FillPanelChoice(SystemCatalogue& cat, const TDevInfoRec& identity, UserDialogs& dialogs,
+// nullopt (after ERR8060) without a catalogue.
+std::optional<PanelChoice> FillPanelChoice(const SystemCatalogue& cat, const TDevInfoRec& identity, UserDialogs& dialogs,
                                            Lang lang);
 // The panels of a manufacturer chosen in the box, for when the user picks another one.
 std::vector<std::string> PanelCaptions(const TBMZInfo& manufacturer);

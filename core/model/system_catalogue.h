@@ -59,7 +59,6 @@ struct SystemCatalogue {
     std::vector<TDeviceIOItem> DeviceIn1, DeviceIn2, DeviceOut1;
     std::array<MobileNetworkDefaults, kMobileNetworkCount> networks;
     WebServiceSettings web;
-    const TBMZInfo* currentManufacturer = nullptr;  // chosen by the last panel look-up
 
     bool loaded() const { return root != nullptr; }
 };

@@ -160,8 +160,7 @@ void DeviceConfigPage::Load(int deviceIndex) {
     myDevInfo = d.cfg.deviceInfo;
     const TBMZInfo* panel = nullptr;
     if (ctx().catalogue && ctx().catalogue->loaded()) {
-        SystemCatalogue& cat = const_cast<SystemCatalogue&>(*ctx().catalogue);  // the look-up notes the manufacturer
-        panel = FindPanelInfo(cat, myDevInfo, ctx().dialogs, lang());
+        panel = FindPanelInfo(*ctx().catalogue, myDevInfo, ctx().dialogs, lang());
     }
     situation_ = SituationOf(myDevInfo, panel);
     confData_Default = DevConfigDefaults(panel);

@@ -230,8 +230,7 @@ void DevicePage::LoadDeviceRec(int deviceIndex, bool mustSave) {
 
 void DevicePage::FillChoices() {
     if (!ctx().catalogue) return;
-    auto& cat = const_cast<SystemCatalogue&>(*ctx().catalogue);  // the look-up notes the manufacturer
-    const auto choice = FillPanelChoice(cat, DeviceData_C, ctx().dialogs, lang());
+    const auto choice = FillPanelChoice(*ctx().catalogue, DeviceData_C, ctx().dialogs, lang());
     if (!choice) return;
     SetItems(cbx_Hersteller, choice->manufacturers, choice->manufacturer);
     SetItems(cbx_BMZ, choice->panels, choice->panel);
