@@ -16,6 +16,15 @@ TDevInfoRec Identity(const char* hersteller, const char* zentrale, const char* f
     return i;
 }
 
+// The manufacturer whose list holds `panel`.
+std::string ManufacturerOf(const SystemCatalogue& cat, const TBMZInfo* panel) {
+    for (const auto& m : cat.root->cList)
+        if (m.info)
+            for (const auto& p : m.info->cList)
+                if (p.info.get() == panel) return m.info->Name.str();
+    return {};
+}
+
 TEST(CatalogueLookup, PanelNamesByShortCodes) {
     ScriptedDialogs dialogs;
     const SystemCatalogue cat = LoadSmallCatalogue(dialogs);
@@ -66,8 +75,7 @@ TEST(CatalogueLookup, FindPanelInfo) {
         const TBMZInfo* panel = FindPanelInfo(cat, Identity(c.hersteller, c.zentrale), dialogs, Lang::De);
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ(panel->Name, c.panel);
-        ASSERT_NE(cat.currentManufacturer, nullptr);
-        EXPECT_EQ(cat.currentManufacturer->Name, c.manufacturer);
+        EXPECT_EQ(ManufacturerOf(cat, panel), c.manufacturer);
     }
     EXPECT_EQ(FindPanelInfo(cat, Identity("Boscaro Meldesysteme", "BMC 400"), dialogs, Lang::De)->BmzAdr, 7);
     EXPECT_TRUE(dialogs.shown.empty());
@@ -124,9 +132,9 @@ TEST(CatalogueLookup, FillPanelChoice) {
                   (std::vector<std::string>{"Unbekannt", "Boscaro Meldesysteme", "Dornfeld Systemtechnik", "Unknown"}));
         EXPECT_EQ(choice->manufacturer, c.manufacturer);
         EXPECT_EQ(choice->panel, c.panel);
-        ASSERT_NE(cat.currentManufacturer, nullptr);
-        EXPECT_EQ(cat.currentManufacturer->Name.str(), choice->manufacturers[c.manufacturer]);
-        EXPECT_EQ(choice->panels, PanelCaptions(*cat.currentManufacturer));
+        const TBMZInfo* chosen = cat.root->cList[static_cast<std::size_t>(c.manufacturer)].info.get();
+        ASSERT_NE(chosen, nullptr);
+        EXPECT_EQ(choice->panels, PanelCaptions(*chosen));
     }
     EXPECT_TRUE(dialogs.shown.empty());
 }
