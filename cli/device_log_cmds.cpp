@@ -27,11 +27,16 @@ constexpr std::array<const char*, 3> kEventColumns{"time", "event", "index"};
 template <std::size_t N>
 void Output(CliContext& ctx, const std::vector<std::array<std::string, N>>& rows,
             const std::array<const char*, N>& columns, const std::string& file, bool csv) {
-    // The texts come from the device: no control character of theirs reaches the terminal.
+    // The texts come from the device: no control character of theirs reaches the terminal, and the
+    // blanks that pad its fixed-width fields mean nothing to a script or a spreadsheet.
     std::vector<std::vector<std::string>> cells;
     for (const auto& r : rows) {
         cells.emplace_back();
-        for (const auto& c : r) cells.back().push_back(ReadableUtf8(c));
+        for (const auto& c : r) {
+            std::string cell = ReadableUtf8(c);
+            cell.erase(cell.find_last_not_of(' ') + 1);
+            cells.back().push_back(std::move(cell));
+        }
     }
     if (!file.empty() || csv) {
         const std::string text = CsvWithHeader({columns.begin(), columns.end()}, cells);

@@ -29,7 +29,7 @@ const std::vector<std::string> kEnglishWords = {"Usage", "Options", "Subcommands
 std::vector<std::string> WordsIn(const std::string& text, const std::vector<std::string>& words) {
     std::vector<std::string> found;
     for (const auto& w : words)
-        if (std::regex_search(text, std::regex("(^|[^A-Za-z0-9_äöüÄÖÜß])" + w + "($|[^A-Za-z0-9_äöüÄÖÜß])")))
+        if (std::regex_search(text, std::regex("(^|[^A-Za-z0-9_äöüÄÖÜß-])" + w + "($|[^A-Za-z0-9_äöüÄÖÜß-])")))
             found.push_back(w);
     return found;
 }

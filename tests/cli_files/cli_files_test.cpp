@@ -82,10 +82,10 @@ protected:
 TEST_F(CliFiles, ListExportsQuoteWhatASpreadsheetWouldRunAndAskBeforeOverwriting) {
     struct Case {
         const char* command;
-        const char* row;  // the start of the row's fields as the CSV holds them (texts are blank-padded)
+        const char* row;  // the start of the row's fields as the CSV holds them
     } cases[] = {
-        {"messages", "00000000012;004;ALARM;\"'=1+1 "},
-        {"events", "1970.01.01 00:00:00 ;\"'-X1 frei "},
+        {"messages", "00000000012;004;ALARM;\"'=1+1\";"},
+        {"events", "1970.01.01 00:00:00;\"'-X1 frei\";"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
@@ -95,14 +95,14 @@ TEST_F(CliFiles, ListExportsQuoteWhatASpreadsheetWouldRunAndAskBeforeOverwriting
         ASSERT_EQ(r.rc, 0) << r.out;
         EXPECT_NE(ReadFile(file).find(c.row), std::string::npos) << ReadFile(file);
         if (std::string(c.command) == "messages") {
-            EXPECT_NE(ReadFile(file).find("\";\"Halle;Nord "), std::string::npos);
+            EXPECT_NE(ReadFile(file).find("\";\"Halle;Nord\";"), std::string::npos);
         }
 
-        // An existing file stays unless the user says yes; no terminal and no --yes is a no.
+        // An existing file stays unless the user says yes; without a terminal and without --yes nothing is asked.
         std::ofstream(file) << "keep";
-        for (const char* answer : {"", "--no "}) {
+        for (const auto& [answer, rc] : {std::pair{"", 2}, std::pair{"--no ", 1}}) {
             r = Quelix(answer + port + out);
-            EXPECT_EQ(r.rc, 1) << r.out;
+            EXPECT_EQ(r.rc, rc) << r.out;
             EXPECT_NE(r.out.find("WARNING  Overwrite file " + file.string() + "?"), std::string::npos) << r.out;
             EXPECT_NE(r.out.find("INF9148 Not written: " + file.string()), std::string::npos) << r.out;
             EXPECT_EQ(ReadFile(file), "keep");

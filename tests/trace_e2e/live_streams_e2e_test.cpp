@@ -156,7 +156,8 @@ TEST_F(LiveStreams, TraceRecordDecodesLiveAndSavesWhatDecodesTheSameOffline) {
 TEST_F(LiveStreams, FirmwareBeforeSeptember2023IsRefusedWithoutStartingTheTrace) {
     Start();  // the default devices carry a 2021 build
     const auto base = dir / "old";
-    const CliResult r = Quelix(port + "trace record --seconds 1 -o " + base.string());
+    // The refusal goes to stderr, the header would go to stdout: both are read.
+    const CliResult r = RunProgram(QuelixCommand(port + "trace record --seconds 1 -o " + base.string() + " 2>&1"));
     EXPECT_EQ(r.rc, 1);
     EXPECT_NE(r.out.find("ERR3050"), std::string::npos) << r.out;
     // The header belongs to a trace that runs: none for a refused one.

@@ -81,6 +81,7 @@ protected:
 
 TEST_F(TraceWindowTest, ATraceShownStoppedAndSavedDecodesOfflineToTheSavedText) {
     NewFirmware();
+    lctx.lang = Lang::De;  // the header speaks the program's language, which the link shares
     TraceWindow w(Seams(), Lang::De);
     w.show();
     ASSERT_TRUE(w.Start());
