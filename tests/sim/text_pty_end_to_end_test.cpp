@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "block_handlers.h"
 #include "link/blocks/text_memory_image.h"
 #include "link/link_context.h"
 #include "model/project_file_reader.h"
@@ -50,6 +51,7 @@ TEST(TextPtyEndToEnd, FifteenThousandTextsIntoTheDeviceAndBack) {
     sim::AddDefaultDevices(bus, 1);
     auto texts = std::make_shared<sim::TextMemoryStore>();
     sim::InstallTextHandlers(bus, texts);
+    sim::InstallBlockHandlers(bus);  // read-texts asks for the configuration first, as a device answers it
     sim::PtyLink pty;
     sim::SimRunner runner(bus, pty);
     runner.Start();
