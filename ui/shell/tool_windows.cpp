@@ -61,6 +61,7 @@ void MainWindow::RelabelToolWindows(Lang l) {
         if (auto* w = dynamic_cast<RtcClockWindow*>(d)) w->Relabel(l);
         if (auto* w = dynamic_cast<DeviceLogWindow*>(d)) w->Relabel(l);
         if (auto* w = dynamic_cast<DebugWindow*>(d)) w->Relabel(l);
+        if (auto* w = dynamic_cast<TraceWindow*>(d)) w->Relabel(l);
     }
 }
 
