@@ -15,7 +15,7 @@ export CCACHE_NOHASHDIR=true
 # The programs find their installed data under the prefix, so it must be the package's.
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr -DQX_BENCH=OFF -DQX_WERROR=ON \
       -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
-cmake --build "$dir" -j"$(nproc)" --target quelixpro tarnwick quelix quelix-sim
+cmake --build "$dir" -j"$(nproc)" --target quelixpro tarnwick quelix quelix-sim quelix_completion
 rm -f "$dir"/quelix-tools_*.deb
 (cd "$dir" && cpack -G DEB >/dev/null)
 deb=$(ls "$dir"/quelix-tools_*.deb)
@@ -27,7 +27,8 @@ missing=0
 for f in usr/bin/quelixpro usr/bin/tarnwick usr/bin/quelix usr/bin/quelix-sim \
          usr/share/quelix/System/system.xml usr/share/applications/quelixpro.desktop \
          usr/share/applications/tarnwick.desktop usr/share/icons/hicolor/scalable/apps/tarnwick.svg \
-         usr/share/doc/quelix-tools/SERIAL-PORTS; do
+         usr/share/doc/quelix-tools/SERIAL-PORTS usr/share/bash-completion/completions/quelix \
+         usr/share/zsh/vendor-completions/_quelix; do
     [[ -e $root/$f ]] || { echo "package.sh: $f is missing from $deb" >&2; missing=1; }
 done
 [[ $missing == 0 ]] || exit 1
