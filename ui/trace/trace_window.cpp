@@ -155,9 +155,13 @@ TraceWindow::TraceWindow(Seams seams, Lang lang, QWidget* parent)
 
     count_ = new QLabel;
     count_->setObjectName(QStringLiteral("lbl_Lines"));
+    count_->setMinimumWidth(count_->fontMetrics().horizontalAdvance(QStringLiteral("0000000 Zeilen  ")));
     file_ = new QLabel;
     file_->setObjectName(QStringLiteral("lbl_File"));
     file_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long path must not squeeze the line count: it is cut, the tooltip holds it whole.
+    file_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    file_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     start_ = Button("btn_Start");
     stop_ = Button("btn_Stop");
@@ -187,8 +191,7 @@ TraceWindow::TraceWindow(Seams seams, Lang lang, QWidget* parent)
     left->addLayout(searchRow);
     auto* status = new QHBoxLayout;
     status->addWidget(count_);
-    status->addStretch();
-    status->addWidget(file_);
+    status->addWidget(file_, 1);
     left->addLayout(status);
 
     auto* side = new QVBoxLayout;
@@ -255,6 +258,7 @@ void TraceWindow::Relabel(Lang lang) {
     count_->setAccessibleName(windowTitle());
     found_->clear();
     file_->setText(opened_.isEmpty() ? QString() : QString::fromStdString(Fmt(kOpened, lang, opened_.toStdString())));
+    file_->setToolTip(file_->text());
     ShowLineCount();
 }
 
