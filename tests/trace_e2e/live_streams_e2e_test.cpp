@@ -23,6 +23,7 @@
 #include "trace/trace_decoders.h"
 #include "trace/trace_recording.h"
 #include "run_program.h"
+#include "trace_pane_text.h"
 
 namespace qx::test {
 namespace {
@@ -34,24 +35,6 @@ const std::string kQuelix = std::string(QX_BINARY_DIR) + "/cli/quelix";
 CliResult Quelix(const std::string& args) {
     return RunProgram(QuelixCommand(args + " 2>/dev/null"));
 }
-
-std::string ReadFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    return lines;
-}
-
-bool Stamped(const std::string& l) { return l.size() > 13 && l[2] == ':' && l[5] == ':' && l[8] == '.'; }
-// "hh:nn:ss.zzz rest" -> "rest"
-std::string WithoutTime(const std::string& l) { return Stamped(l) ? l.substr(13) : l; }
 
 // The decoded lines of a saved pane, without their time: all between the header and the end
 // block. Each is one line of the file, control characters named, none raw.

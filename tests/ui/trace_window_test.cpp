@@ -16,26 +16,15 @@
 #include "trace/trace_decoders.h"
 #include "trace/trace_text.h"
 #include "trace_streams.h"
+#include "trace_pane_text.h"
 
 namespace qx::ui {
 namespace {
 
-std::string ReadFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    return lines;
-}
-
-bool Stamped(const std::string& l) { return l.size() > 13 && l[2] == ':' && l[5] == ':' && l[8] == '.'; }
-std::string WithoutTime(const std::string& l) { return Stamped(l) ? l.substr(13) : l; }
+using qx::test::Lines;
+using qx::test::ReadFile;
+using qx::test::Stamped;
+using qx::test::WithoutTime;
 
 // The decoded lines of a saved pane without their time: all between the trace's header and its end block.
 std::vector<std::string> DecodedLines(const std::string& pane) {
