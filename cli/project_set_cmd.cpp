@@ -47,8 +47,9 @@ constexpr Text kFlagValues{"0 oder 1", "0 or 1"};
 constexpr Text kOffsetValues{"eine ganze Zahl von -9999 bis 9999", "a whole number from -9999 to 9999"};
 constexpr Text kPageRules{"Regeln der Gerätekonfiguration", "rules of the device configuration"};
 
-// Field lengths and address digits of the editor pages.
-constexpr int kNameChars = 15, kIdleChars = 20, kProjectChars = 255, kAddressMax = 99;
+// The project page's field length; the others are the device configuration page's.
+constexpr int kProjectChars = 255, kAddressMax = 99;  // two digits
+static_assert(kAddressDigits == 2);
 
 enum class Kind { Text, Range, Choice, Flag, Offset };
 
@@ -104,10 +105,10 @@ std::vector<Field> BuildFields() {
     for (const auto& p : project)
         f.push_back(TextField<255>(p.first, kProjectChars,
                                    [m = p.second](ProjectState& s, TDeviceData&) -> str255& { return s.project.*m; }));
-    f.push_back(TextField<40>("szDeviceName", kNameChars, QX_CONF(szDeviceName)));
-    f.push_back(TextField<40>("Zeile1", kIdleChars, QX_CONF(recRuheText.Zeile1)));
-    f.push_back(TextField<40>("Zeile2", kIdleChars, QX_CONF(recRuheText.Zeile2)));
-    f.push_back(TextField<40>("Zeile3", kIdleChars, QX_CONF(recRuheText.Zeile3)));
+    f.push_back(TextField<40>("szDeviceName", kDevNameChars, QX_CONF(szDeviceName)));
+    f.push_back(TextField<40>("Zeile1", kIdleTextChars, QX_CONF(recRuheText.Zeile1)));
+    f.push_back(TextField<40>("Zeile2", kIdleTextChars, QX_CONF(recRuheText.Zeile2)));
+    f.push_back(TextField<40>("Zeile3", kIdleTextChars, QX_CONF(recRuheText.Zeile3)));
     f.push_back(ByteField("cBmzAdr", Kind::Range, 0, kAddressMax, {}, QX_CONF(cBmzAdr)));
     f.push_back(ByteField("cVexoAdr", Kind::Range, 0, kAddressMax, {}, QX_CONF(cVexoAdr)));
     f.push_back(ByteField("cVexoAnz", Kind::Range, 0, kAddressMax, {}, QX_CONF(cVexoAnz)));

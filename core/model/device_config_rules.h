@@ -43,6 +43,8 @@ TDevConfData DevConfigAsLoaded(TDevConfData c, const DevConfigSituation& s);
 int ExtProtocolItem(std::uint8_t cExtDevice);
 std::uint8_t ExtDeviceOfItem(int item);
 inline constexpr int kExtProtocolLumaport = 3;
+// What the page's fields take: name and idle-text lengths, digits of a bus address.
+inline constexpr int kDevNameChars = 15, kIdleTextChars = 20, kAddressDigits = 2;
 // Interface kind item of cBmzIfDef (item + 1); -1 when it names none.
 int InterfaceItem(std::uint8_t cBmzIfDef);
 

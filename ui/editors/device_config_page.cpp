@@ -25,7 +25,6 @@ constexpr Text kCaption{" Geräte Konfiguration ", " Device Configuration "};
 constexpr Text kContacts[] = {{"Eingang 1", "Input 1"}, {"Eingang 2", "Input 2"}, {"Relais 1", "Relay 1"}};
 constexpr const char* kContactNames[] = {"cbx_DeviceIn1", "cbx_DeviceIn2", "cbx_DeviceOut1"};
 constexpr int kSmsItem = 2;
-constexpr int kNameChars = 15, kIdleChars = 20, kAddressDigits = 2;
 
 std::vector<TDeviceIOItem> ContactItems(const SystemCatalogue& cat, int i) {
     return i == 0 ? cat.DeviceIn1 : i == 1 ? cat.DeviceIn2 : cat.DeviceOut1;
@@ -68,7 +67,7 @@ void DeviceConfigPage::Build() {
     // Left column: name, panel interface, redundancy bus, contacts.
     auto* left = new QVBoxLayout;
     auto* nameGrid = new QGridLayout;
-    edt_DevName = edit("edt_DevName", kNameChars, kDevName, nameGrid, 0);
+    edt_DevName = edit("edt_DevName", kDevNameChars, kDevName, nameGrid, 0);
     left->addLayout(nameGrid);
 
     auto* panel = new QGroupBox(this);
@@ -123,7 +122,7 @@ void DeviceConfigPage::Build() {
     for (int i = 0; i < 4; ++i) {
         auto* e = new QLineEdit(idle);
         e->setObjectName(QStringLiteral("edt_Ruhe") + QString::number(i + 1));
-        e->setMaxLength(kIdleChars);
+        e->setMaxLength(kIdleTextChars);
         texts_.Add(e, kIdleText);
         idleGrid->addWidget(e, 2 + i, 0);
         edt_Ruhe[static_cast<std::size_t>(i)] = e;
