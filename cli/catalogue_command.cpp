@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "cli_context.h"
+#include "help_language.h"
 #include "model/app_services.h"
 #include "model/system_catalogue.h"
 #include "seams/user_dialogs.h"
@@ -56,8 +57,8 @@ void Run(CliContext& ctx, const std::string& file) {
 
 CommandRegistration reg(410, [](CLI::App& app, CliContext& ctx) {
     auto file = std::make_shared<std::string>();
-    CLI::App* cmd = app.add_subcommand("catalogue", "Check a system catalogue and count what it holds");
-    cmd->add_option("FILE", *file, "Catalogue file (default: the installed System/system.xml)");
+    CLI::App* cmd = app.add_subcommand("catalogue", Help(ctx, {"Einen Systemkatalog prüfen und zählen, was er enthält", "Check a system catalogue and count what it holds"}));
+    cmd->add_option("FILE", *file, Help(ctx, {"Katalogdatei (Vorgabe: die installierte System/system.xml)", "Catalogue file (default: the installed System/system.xml)"}));
     cmd->callback([&ctx, file] { Run(ctx, *file); });
 });
 

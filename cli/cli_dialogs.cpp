@@ -26,6 +26,9 @@ constexpr ActTexts kActs[] = {
      {"Firmware geladen: %1$s in %2$s an %3$s", "Firmware loaded: %1$s into %2$s on %3$s"}},
 };
 constexpr Text kDevice{"Gerät %d", "device %d"};
+// A question answered by --yes/--no still shows, with its answer: it may say something the user must know.
+constexpr Text kAnsweredYes{"(beantwortet mit Ja: --yes)", "(answered Yes: --yes)"};
+constexpr Text kAnsweredNo{"(beantwortet mit Nein: --no)", "(answered No: --no)"};
 constexpr Text kDeviceOnCable{"das Gerät am Kabel", "the device on the cable"};
 constexpr Text kEveryDevice{"allen Geräten des Busses", "every device of the bus"};
 
@@ -51,7 +54,9 @@ std::string TerminalText(std::string t) {
 
 DialogAnswer CliDialogs::Show(DialogKind kind, const std::string& text) {
     if (IsQuestion(kind)) {
-        std::cerr << TerminalText(text) << '\n';
+        std::cerr << TerminalText(text);
+        if (ctx_.yes || ctx_.no) std::cerr << ' ' << (ctx_.yes ? kAnsweredYes : kAnsweredNo).in(ctx_.lang());
+        std::cerr << '\n';
         return Answer(kind);
     }
     const bool error = kind == DialogKind::Error;
@@ -90,6 +95,7 @@ DialogAnswer CliDialogs::Answer(DialogKind kind) {
 }
 
 bool Confirm(CliContext& ctx, const std::string& question) {
+    if (ctx.yes) return true;  // the one-line result that follows says what was done
     CliDialogs dialogs(ctx);
     if (dialogs.Show(DialogKind::YesNo, question) == DialogAnswer::Yes) return true;
     if (!ctx.refused) std::cerr << DeclinedText(ctx.lang()) << '\n';

@@ -9,6 +9,7 @@
 
 #include "cli_dialogs.h"
 #include "device_session.h"
+#include "help_language.h"
 #include "interrupt.h"
 #include "model/atomic_file.h"
 #include "trace/debug_session.h"
@@ -24,29 +25,29 @@ constexpr Text kStatusColumns{"Gerät  1  2  Beschreibung", "Device 1  2  Descri
 struct NamedBox {
     const char* name;
     bool DebugCheckBoxes::*box;
-    const char* help;
+    Text help;
 };
 
 constexpr NamedBox kBoxes[] = {
-    {"msg", &DebugCheckBoxes::Msg_Meldung, "messages"},
-    {"msg-history", &DebugCheckBoxes::Msg_Dbg, "message history"},
-    {"msg-vexo", &DebugCheckBoxes::Msg_2VEXO, "messages to the VEXO bus"},
-    {"bmz-warn", &DebugCheckBoxes::BMZ_Warn, "panel interface warnings"},
-    {"bmz-info", &DebugCheckBoxes::BMZ_Info, "panel interface information"},
-    {"bmz-debug", &DebugCheckBoxes::BMZ_Debug, "panel interface debug"},
-    {"ext-warn", &DebugCheckBoxes::Ext_Warn, "ESPA / Lumaport warnings"},
-    {"ext-info", &DebugCheckBoxes::Ext_Info, "ESPA / Lumaport information"},
-    {"ext-debug", &DebugCheckBoxes::Ext_Debug, "ESPA / Lumaport debug"},
-    {"vexo-warn", &DebugCheckBoxes::Vexo_Warn, "VEXO bus warnings"},
-    {"vexo-info", &DebugCheckBoxes::Vexo_Info, "VEXO bus information"},
-    {"vexo-debug", &DebugCheckBoxes::Vexo_Dbg, "VEXO bus debug"},
-    {"vexo-data", &DebugCheckBoxes::Vexo_Data, "VEXO communication window (bus status)"},
-    {"sensor-warn", &DebugCheckBoxes::Sensor_Warn, "device sensor warnings"},
-    {"sensor-info", &DebugCheckBoxes::Sensor_Info, "device sensor information"},
-    {"sensor-debug", &DebugCheckBoxes::Sensor_Debug, "device sensor debug"},
-    {"intern-warn", &DebugCheckBoxes::Intern_Warn, "internal data warnings"},
-    {"intern-info", &DebugCheckBoxes::Intern_Info, "internal data information"},
-    {"intern-debug", &DebugCheckBoxes::Intern_Dbg, "internal data debug"},
+    {"msg", &DebugCheckBoxes::Msg_Meldung, {"Meldungen", "messages"}},
+    {"msg-history", &DebugCheckBoxes::Msg_Dbg, {"Meldungsverlauf", "message history"}},
+    {"msg-vexo", &DebugCheckBoxes::Msg_2VEXO, {"Meldungen an den VEXO-Bus", "messages to the VEXO bus"}},
+    {"bmz-warn", &DebugCheckBoxes::BMZ_Warn, {"Warnungen der BMZ-Schnittstelle", "panel interface warnings"}},
+    {"bmz-info", &DebugCheckBoxes::BMZ_Info, {"Informationen der BMZ-Schnittstelle", "panel interface information"}},
+    {"bmz-debug", &DebugCheckBoxes::BMZ_Debug, {"Debug-Ausgaben der BMZ-Schnittstelle", "panel interface debug"}},
+    {"ext-warn", &DebugCheckBoxes::Ext_Warn, {"Warnungen von ESPA / Lumaport", "ESPA / Lumaport warnings"}},
+    {"ext-info", &DebugCheckBoxes::Ext_Info, {"Informationen von ESPA / Lumaport", "ESPA / Lumaport information"}},
+    {"ext-debug", &DebugCheckBoxes::Ext_Debug, {"Debug-Ausgaben von ESPA / Lumaport", "ESPA / Lumaport debug"}},
+    {"vexo-warn", &DebugCheckBoxes::Vexo_Warn, {"Warnungen des VEXO-Busses", "VEXO bus warnings"}},
+    {"vexo-info", &DebugCheckBoxes::Vexo_Info, {"Informationen des VEXO-Busses", "VEXO bus information"}},
+    {"vexo-debug", &DebugCheckBoxes::Vexo_Dbg, {"Debug-Ausgaben des VEXO-Busses", "VEXO bus debug"}},
+    {"vexo-data", &DebugCheckBoxes::Vexo_Data, {"VEXO-Kommunikationsfenster (Busstatus)", "VEXO communication window (bus status)"}},
+    {"sensor-warn", &DebugCheckBoxes::Sensor_Warn, {"Warnungen der Gerätesensoren", "device sensor warnings"}},
+    {"sensor-info", &DebugCheckBoxes::Sensor_Info, {"Informationen der Gerätesensoren", "device sensor information"}},
+    {"sensor-debug", &DebugCheckBoxes::Sensor_Debug, {"Debug-Ausgaben der Gerätesensoren", "device sensor debug"}},
+    {"intern-warn", &DebugCheckBoxes::Intern_Warn, {"Warnungen zu internen Daten", "internal data warnings"}},
+    {"intern-info", &DebugCheckBoxes::Intern_Info, {"Informationen zu internen Daten", "internal data information"}},
+    {"intern-debug", &DebugCheckBoxes::Intern_Dbg, {"Debug-Ausgaben zu internen Daten", "internal data debug"}},
 };
 
 struct DebugOptions {
@@ -71,9 +72,9 @@ std::vector<std::string> BoxNames() {
     return names;
 }
 
-std::string BoxHelp() {
-    std::string h = "Output to enable (comma list, default msg):";
-    for (const auto& nb : kBoxes) h += std::string("\n  ") + nb.name + ": " + nb.help;
+std::string BoxHelp(const CliContext& ctx) {
+    std::string h = Help(ctx, {"Einzuschaltende Ausgaben (durch Kommas getrennt, Vorgabe msg):", "Output to enable (comma list, default msg):"});
+    for (const auto& nb : kBoxes) h += std::string("\n  ") + nb.name + ": " + Help(ctx, nb.help);
     return h;
 }
 
@@ -123,11 +124,11 @@ void Run(CliContext& ctx, DebugOptions o) {
 
 CommandRegistration reg(620, [](CLI::App& app, CliContext& ctx) {
     auto o = std::make_shared<DebugOptions>();
-    CLI::App* cmd = app.add_subcommand("debug", "Show the device's debug output until Ctrl-C or --seconds");
-    cmd->add_option("--options", o->options, BoxHelp())->delimiter(',')->check(CLI::IsMember(BoxNames()));
-    cmd->add_flag("--fast", o->fast, "Debug at the device's maximum speed");
-    cmd->add_option("-o,--output", o->file, "Save the lines to this text file");
-    cmd->add_option("--seconds", o->seconds, "Stop after this many seconds")->check(CLI::Range(0, 86400));
+    CLI::App* cmd = app.add_subcommand("debug", Help(ctx, {"Die Debug-Ausgabe des Geräts zeigen, bis Strg-C oder --seconds sie beendet", "Show the device's debug output until Ctrl-C or --seconds"}));
+    cmd->add_option("--options", o->options, BoxHelp(ctx))->delimiter(',')->check(CLI::IsMember(BoxNames()));
+    cmd->add_flag("--fast", o->fast, Help(ctx, {"Debug-Ausgabe mit der höchsten Geschwindigkeit des Geräts", "Debug at the device's maximum speed"}));
+    cmd->add_option("-o,--output", o->file, Help(ctx, {"Die Zeilen in dieser Textdatei speichern", "Save the lines to this text file"}));
+    cmd->add_option("--seconds", o->seconds, Help(ctx, {"Nach so vielen Sekunden anhalten", "Stop after this many seconds"}))->check(CLI::Range(0, 86400));
     cmd->callback([&ctx, o] { Run(ctx, *o); });
 });
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "cli_context.h"
+#include "help_language.h"
 #include "identity_output.h"
 #include "model/catalogue_lookup.h"
 #include "model/codepage.h"
@@ -54,10 +55,10 @@ void Run(CliContext& ctx, const DecodeOptions& o) {
 CommandRegistration reg(400, [](CLI::App& app, CliContext& ctx) {
     auto o = std::make_shared<DecodeOptions>();
     CLI::App* cmd = app.add_subcommand(
-        "decode-firmware", "Decode a firmware identification string (e.g. BOSC_B400_QDSP_12b01 [BUILD])");
-    cmd->add_option("--catalogue", o->catalogue, "System catalogue file (default: the installed System/system.xml)");
-    cmd->add_option("--lang", o->lang, "Language: de or en")->check(CLI::IsMember({"de", "en"}));
-    cmd->add_option("TEXT", o->text, "Firmware string, optionally followed by a blank and the build")->required();
+        "decode-firmware", Help(ctx, {"Eine Firmwarekennung entschlüsseln (z. B. BOSC_B400_QDSP_12b01 [BUILD])", "Decode a firmware identification string (e.g. BOSC_B400_QDSP_12b01 [BUILD])"}));
+    cmd->add_option("--catalogue", o->catalogue, Help(ctx, {"Systemkatalogdatei (Vorgabe: die installierte System/system.xml)", "System catalogue file (default: the installed System/system.xml)"}));
+    cmd->add_option("--lang", o->lang, Help(ctx, {"Sprache: de oder en", "Language: de or en"}))->check(CLI::IsMember({"de", "en"}));
+    cmd->add_option("TEXT", o->text, Help(ctx, {"Firmwarekennung, wahlweise gefolgt von einem Leerzeichen und dem Build", "Firmware string, optionally followed by a blank and the build"}))->required();
     cmd->callback([&ctx, o] { Run(ctx, *o); });
 });
 

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "cli_context.h"
+#include "help_language.h"
 #include "model/codepage.h"
 #include "model/display_text.h"
 
@@ -28,19 +29,19 @@ void Run(const DisplayOptions& o) {
     }
 }
 
-CommandRegistration reg(420, [](CLI::App& app, CliContext&) {
+CommandRegistration reg(420, [](CLI::App& app, CliContext& ctx) {
     auto o = std::make_shared<DisplayOptions>();
-    CLI::App* cmd = app.add_subcommand("display-text", "Show a message text as the device's display shows it");
-    cmd->add_option("--format", o->format, "Text format 0..6 (cTxtformat)")
+    CLI::App* cmd = app.add_subcommand("display-text", Help(ctx, {"Einen Meldungstext so zeigen, wie das Display des Geräts ihn zeigt", "Show a message text as the device's display shows it"}));
+    cmd->add_option("--format", o->format, Help(ctx, {"Textformat 0..6 (cTxtformat)", "Text format 0..6 (cTxtformat)"}))
         ->required()
         ->check(CLI::Range(0, kTextFormatCount - 1));
-    cmd->add_option("--cappsys1", o->cAppSys1, "cAppSys1 byte of the message configuration (bit 3: detector 64 is none)")
+    cmd->add_option("--cappsys1", o->cAppSys1, Help(ctx, {"cAppSys1-Byte der Meldungskonfiguration (Bit 3: Melder 64 heißt kein Melder)", "cAppSys1 byte of the message configuration (bit 3: detector 64 is none)"}))
         ->check(CLI::Range(0, 255));
-    cmd->add_option("GROUP", o->group, "Group number")->required();
-    cmd->add_option("DETECTOR", o->detector, "Detector number")->required();
-    cmd->add_option("TEXT1", o->text1, "Text 1")->required();
-    cmd->add_option("TEXT2", o->text2, "Text 2");
-    cmd->add_option("TEXT3", o->text3, "Text 3");
+    cmd->add_option("GROUP", o->group, Help(ctx, {"Gruppennummer", "Group number"}))->required();
+    cmd->add_option("DETECTOR", o->detector, Help(ctx, {"Meldernummer", "Detector number"}))->required();
+    cmd->add_option("TEXT1", o->text1, Help(ctx, {"Text 1", "Text 1"}))->required();
+    cmd->add_option("TEXT2", o->text2, Help(ctx, {"Text 2", "Text 2"}));
+    cmd->add_option("TEXT3", o->text3, Help(ctx, {"Text 3", "Text 3"}));
     cmd->callback([o] { Run(*o); });
 });
 

@@ -8,6 +8,7 @@
 #include "cli_context.h"
 #include "cli_dialogs.h"
 #include "device_session.h"
+#include "help_language.h"
 #include "interrupt.h"
 #include "link/port_open_text.h"
 #include "link/posix_serial_port.h"
@@ -129,14 +130,14 @@ void RunMonitor(CliContext& ctx, const MonitorOptions& o) {
 CommandRegistration reg(70, [](CLI::App& app, CliContext& ctx) {
     auto o = std::make_shared<MonitorOptions>();
     CLI::App* cmd = app.add_subcommand(
-        "espa-monitor", "Answer a device's ESPA output as the paging system (or as a GSM modem) and show the traffic");
-    cmd->add_flag("--gsm", o->gsm, "Answer as a GSM modem instead of the paging system");
-    cmd->add_option("--seconds", o->seconds, "Stop after this many seconds (default: at Ctrl-C)")
+        "espa-monitor", Help(ctx, {"Der ESPA-Ausgabe eines Geräts als Personenrufanlage (oder als GSM-Modem) antworten und den Datenverkehr zeigen", "Answer a device's ESPA output as the paging system (or as a GSM modem) and show the traffic"}));
+    cmd->add_flag("--gsm", o->gsm, Help(ctx, {"Als GSM-Modem statt als Personenrufanlage antworten", "Answer as a GSM modem instead of the paging system"}));
+    cmd->add_option("--seconds", o->seconds, Help(ctx, {"Nach so vielen Sekunden anhalten (Vorgabe: bei Strg-C)", "Stop after this many seconds (default: at Ctrl-C)"}))
         ->check(CLI::Range(0, 86400 * 365));
-    cmd->add_option("--baud", o->baud, "Line speed (default: from the monitor's settings, 2400)");
-    cmd->add_option("--settings", o->settingsFile, "The monitor's settings file (default: Tarnwick.ini in the data folder)");
-    cmd->add_flag("--hex", o->hex, "Print the hex lines too");
-    cmd->add_flag("--no-logging", o->noLogging, "Write only the raw bytes (GSM) and information lines to the logs");
+    cmd->add_option("--baud", o->baud, Help(ctx, {"Baudrate der Leitung (Vorgabe: aus den Einstellungen des Monitors, 2400)", "Line speed (default: from the monitor's settings, 2400)"}));
+    cmd->add_option("--settings", o->settingsFile, Help(ctx, {"Die Einstellungsdatei des Monitors (Vorgabe: Tarnwick.ini im Datenordner)", "The monitor's settings file (default: Tarnwick.ini in the data folder)"}));
+    cmd->add_flag("--hex", o->hex, Help(ctx, {"Auch die Hex-Zeilen ausgeben", "Print the hex lines too"}));
+    cmd->add_flag("--no-logging", o->noLogging, Help(ctx, {"Nur die Rohbytes (GSM) und die Informationszeilen in die Protokolldateien schreiben", "Write only the raw bytes (GSM) and information lines to the logs"}));
     cmd->callback([&ctx, o] { RunMonitor(ctx, *o); });
 });
 

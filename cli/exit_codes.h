@@ -1,5 +1,7 @@
 #pragma once
 // The exit codes of quelix, as scripts see them.
+#include "model/language.h"
+
 namespace qx::cli {
 
 enum ExitCode : int {
@@ -12,8 +14,10 @@ enum ExitCode : int {
 };
 
 // The footer of `quelix --help`.
-inline constexpr const char* kExitCodeHelp =
+inline constexpr Text kExitCodeHelp{
+    "Rückgabewerte: 0 erledigt, 1 fehlgeschlagen, 2 falsche Befehlszeile oder unbeantwortbare Frage (--yes verwenden),\n"
+    "               3 erledigt mit Warnungen, 4 kein Port oder kein antwortendes Gerät, 130 abgebrochen (Strg-C).",
     "Exit codes: 0 done, 1 failed, 2 usage error or unanswerable question (use --yes), 3 done with warnings,\n"
-    "            4 no port or no device answering, 130 cancelled (Ctrl-C).";
+    "            4 no port or no device answering, 130 cancelled (Ctrl-C)."};
 
 }  // namespace qx::cli

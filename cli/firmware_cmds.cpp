@@ -8,6 +8,7 @@
 #include "commands/device_commands.h"
 #include "commands/firmware_commands.h"
 #include "device_session.h"
+#include "help_language.h"
 #include "identity_output.h"
 #include "link/transfers/firmware_transfers.h"
 #include "model/app_services.h"
@@ -204,23 +205,24 @@ void RunFlash(CliContext& ctx, const FirmwareOptions& o) {
 
 CommandRegistration reg(250, [](CLI::App& app, CliContext& ctx) {
     auto o = std::make_shared<FirmwareOptions>();
-    CLI::App* fw = app.add_subcommand("firmware", "Check a firmware file, update a device's firmware or flash it");
+    const Text fileHelp{"Firmwaredatei (*.cde)", "Firmware file (*.cde)"};
+    CLI::App* fw = app.add_subcommand("firmware", Help(ctx, {"Eine Firmwaredatei prüfen, die Firmware eines Geräts aktualisieren oder sie flashen", "Check a firmware file, update a device's firmware or flash it"}));
     fw->require_subcommand(1);
-    CLI::App* check = fw->add_subcommand("check", "Size class, standard parameters, header and identity of a file");
-    check->add_option("FILE", o->file, "Firmware file (*.cde)")->required();
+    CLI::App* check = fw->add_subcommand("check", Help(ctx, {"Größenklasse, Standardparameter, Kopfdaten und Identität einer Datei", "Size class, standard parameters, header and identity of a file"}));
+    check->add_option("FILE", o->file, Help(ctx, fileHelp))->required();
     check->callback([&ctx, o] { RunCheck(ctx, *o); });
-    CLI::App* update = fw->add_subcommand("update", "Send the firmware to the running device, which stores it and restarts");
-    update->add_option("FILE", o->file, "Firmware file (*.cde)")->required();
+    CLI::App* update = fw->add_subcommand("update", Help(ctx, {"Die Firmware an das laufende Gerät senden, das sie speichert und neu startet", "Send the firmware to the running device, which stores it and restarts"}));
+    update->add_option("FILE", o->file, Help(ctx, fileHelp))->required();
     auto* project = update->add_option("--project", o->project,
-                                       "Project file whose device (--device) takes the new firmware's identity");
-    update->add_option("--device", o->device, "Number of the device in the project, from 1")->needs(project);
+                                       Help(ctx, {"Projektdatei, deren Gerät (--device) die Identität der neuen Firmware übernimmt", "Project file whose device (--device) takes the new firmware's identity"}));
+    update->add_option("--device", o->device, Help(ctx, {"Nummer des Geräts im Projekt, ab 1", "Number of the device in the project, from 1"}))->needs(project);
     update->callback([&ctx, o] { RunUpdate(ctx, *o); });
     CLI::App* flash = fw->add_subcommand(
-        "flash", "Program the device through its boot loader (BOOT and RESET pressed by hand; --yes confirms)");
-    flash->add_option("FILE", o->file, "Firmware file (*.cde)")->required();
-    flash->add_flag("--keep-config", o->keep, "Keep the device's configuration (devices of release 4 on)");
-    flash->add_flag("--erase-config", o->erase, "Load the standard configuration of the firmware");
-    flash->add_option("--attempts", o->attempts, "Boot sequences tried in all (each after ERR9030)")
+        "flash", Help(ctx, {"Das Gerät über seinen Bootloader programmieren (BOOT und RESET von Hand drücken; --yes bestätigt)", "Program the device through its boot loader (BOOT and RESET pressed by hand; --yes confirms)"}));
+    flash->add_option("FILE", o->file, Help(ctx, fileHelp))->required();
+    flash->add_flag("--keep-config", o->keep, Help(ctx, {"Die Konfiguration des Geräts behalten (Geräte ab Release 4)", "Keep the device's configuration (devices of release 4 on)"}));
+    flash->add_flag("--erase-config", o->erase, Help(ctx, {"Die Standardkonfiguration der Firmware laden", "Load the standard configuration of the firmware"}));
+    flash->add_option("--attempts", o->attempts, Help(ctx, {"Anzahl der Bootsequenzen insgesamt (eine weitere nach jedem ERR9030)", "Boot sequences tried in all (each after ERR9030)"}))
         ->check(CLI::Range(1, 20));
     flash->callback([&ctx, o] { RunFlash(ctx, *o); });
 });

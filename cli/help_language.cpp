@@ -1,5 +1,6 @@
 #include "help_language.h"
 
+#include <regex>
 #include <string_view>
 #include <utility>
 
@@ -34,7 +35,37 @@ public:
     }
 };
 
+// CLI11's error sentences and their German: $1, $2 are the names and values it put in.
+struct GermanError {
+    const char* english;  // a whole-message pattern
+    const char* german;
+};
+const GermanError kGermanErrors[] = {
+    {"The following arguments? (?:was|were) not expected: (.*)", "Unerwartete Angabe: $1"},
+    {"(.*) is required", "$1 fehlt, die Angabe ist Pflicht"},
+    {"(.*) requires (.*)", "$1 braucht $2"},
+    {"(.*) excludes (.*)", "$1 und $2 schließen sich aus"},
+    {"Could not convert: (.*) = (.*)", "$1: $2 ist kein gültiger Wert"},
+    {"(.*): Value (.*) not in range (.*) to (.*)", "$1: $2 liegt nicht im Bereich $3 bis $4"},
+    {"(.*): (.*) not in (.*)", "$1: $2 ist nicht erlaubt, erlaubt sind $3"},
+    {"(.*): \\d+ required .* missing", "$1: der Wert fehlt"},
+    {"(.*): Should be true/false or a number", "$1: erwartet wird true/false oder eine Zahl"},
+    {"(.*): too many inputs for a flag", "$1: ein Schalter nimmt keinen Wert"},
+    {"(.*) was not readable \\(missing\\?\\)", "$1 ist nicht lesbar (fehlt die Datei?)"},
+    {"(.*): File does not exist: (.*)", "$1: die Datei $2 gibt es nicht"},
+};
+
 }  // namespace
+
+std::string UsageErrorText(const CLI::ParseError& e, Lang lang) {
+    const std::string what = e.what();
+    if (lang == Lang::En) return what;
+    for (const auto& g : kGermanErrors) {
+        const std::regex english(g.english);
+        if (std::regex_match(what, english)) return std::regex_replace(what, english, g.german);
+    }
+    return what;  // a rare sentence not in the table stays as CLI11 wrote it
+}
 
 std::string LangFromArgs(int argc, const char* const* argv) {
     std::string lang;

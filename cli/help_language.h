@@ -15,6 +15,9 @@ std::string LangFromArgs(int argc, const char* const* argv);
 // Headings, labels and the help flag of `app` and every subcommand added afterwards, in `lang`.
 void UseHelpLanguage(CLI::App& app, Lang lang);
 
+// What a command line error of CLI11 says, in `lang` (CLI11's own words are English).
+std::string UsageErrorText(const CLI::ParseError& e, Lang lang);
+
 // A command's or option's description in the language of the help.
 inline std::string Help(const CliContext& ctx, const Text& t) { return t.in(ctx.lang()); }
 

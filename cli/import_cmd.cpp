@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "cli_dialogs.h"
+#include "help_language.h"
 #include "model/codepage.h"
 #include "model/text_import.h"
 #include "project_cli.h"
@@ -95,34 +96,43 @@ void Run(CliContext& ctx, const Options& o) {
     SaveProjectForCli(ctx, state, target, o.project);
 }
 
+// Words that stand for values; the help lists only the words (CLI11's own "value in {...} OR {...}" is
+// English in every language and shows the values behind them).
+template <typename Map>
+CLI::Validator Names(const Map& map) {
+    return CLI::CheckedTransformer(map).description(CLI::detail::generate_map(map, true));
+}
+
 CommandRegistration reg(320, [](CLI::App& app, CliContext& ctx) {
     auto o = std::make_shared<Options>();
-    auto* cmd = app.add_subcommand("import", "Import message texts from another system's file into a project's device");
+    auto* cmd = app.add_subcommand("import", Help(ctx, {"Meldungstexte aus der Datei eines anderen Systems in ein Gerät eines Projekts importieren", "Import message texts from another system's file into a project's device"}));
     std::vector<std::string> names;
     for (const auto& s : ImportSources()) names.emplace_back(s.cliName);
-    cmd->add_option("--source", o->source, "Kind of file: tabcon, text, algorex, esser or daitem")
+    cmd->add_option("--source", o->source, Help(ctx, {"Art der Datei: tabcon, text, algorex, esser oder daitem", "Kind of file: tabcon, text, algorex, esser or daitem"}))
         ->required()
         ->check(CLI::IsMember(names));
     const std::map<std::string, char> separators{{"comma", ','}, {"semicolon", ';'}, {"tab", '\t'}};
-    o->delimitedOpts[0] = cmd->add_option("--separator", o->delimiter, "text: comma (default), semicolon or tab")
-                              ->transform(CLI::CheckedTransformer(separators));
+    o->delimitedOpts[0] = cmd->add_option("--separator", o->delimiter, Help(ctx, {"text: comma (Vorgabe), semicolon oder tab", "text: comma (default), semicolon or tab"}))
+                              ->transform(Names(separators));
     o->delimitedOpts[1] =
-        cmd->add_option("--first-row", o->firstRow, "text: first line read, from 1 (default 1)")->check(CLI::Range(1, 1000));
+        cmd->add_option("--first-row", o->firstRow, Help(ctx, {"text: erste gelesene Zeile, ab 1 (Vorgabe 1)", "text: first line read, from 1 (default 1)"}))->check(CLI::Range(1, 1000));
     o->esserOpts[0] = cmd->add_option("--esser-mode", o->esserMode,
-                                      "esser: 1 name in text 1 and the additional text in text 2 (default), "
-                                      "2 name in text 2, 3 name split over texts 1 and 2")
+                                      Help(ctx, {"esser: 1 Name in Text 1 und Zusatztext in Text 2 (Vorgabe), "
+                                                 "2 Name in Text 2, 3 Name auf Text 1 und 2 verteilt",
+                                                 "esser: 1 name in text 1 and the additional text in text 2 (default), "
+                                                 "2 name in text 2, 3 name split over texts 1 and 2"}))
                           ->check(CLI::Range(1, 3));
-    o->esserOpts[1] = cmd->add_flag("--control-lines", o->controlLines, "esser: take the control lines (points 30000 to 39999) too");
+    o->esserOpts[1] = cmd->add_flag("--control-lines", o->controlLines, Help(ctx, {"esser: auch die Steuerlinien (Punkte 30000 bis 39999) übernehmen", "esser: take the control lines (points 30000 to 39999) too"}));
     const std::map<std::string, TDataSelection> selections{{"all", S_Normal}, {"groups", S_Gruppen}, {"detectors", S_Melder}};
     o->esserOpts[2] = cmd->add_option("--selection", o->selection,
-                                      "esser: all (default), groups (detector 0) or detectors (detector not 0)")
-                          ->transform(CLI::CheckedTransformer(selections));
-    cmd->add_option("FILE", o->file, "File to import")->required();
-    cmd->add_option("--project", o->project, "Project file")->required();
-    cmd->add_option("--device", o->device, "Number of the device in the project, from 1 as 'project show' lists them")
+                                      Help(ctx, {"esser: all (Vorgabe), groups (Melder 0) oder detectors (Melder nicht 0)", "esser: all (default), groups (detector 0) or detectors (detector not 0)"}))
+                          ->transform(Names(selections));
+    cmd->add_option("FILE", o->file, Help(ctx, {"Zu importierende Datei", "File to import"}))->required();
+    cmd->add_option("--project", o->project, Help(ctx, {"Projektdatei", "Project file"}))->required();
+    cmd->add_option("--device", o->device, Help(ctx, {"Nummer des Geräts im Projekt, ab 1, wie 'project show' sie auflistet", "Number of the device in the project, from 1 as 'project show' lists them"}))
         ->required();
-    cmd->add_option("-o,--output", o->out, "Save the project under this name (default: the project file itself)");
-    cmd->add_flag("--dry-run", o->dryRun, "Show what would be imported; save nothing");
+    cmd->add_option("-o,--output", o->out, Help(ctx, {"Das Projekt unter diesem Namen speichern (Vorgabe: die Projektdatei selbst)", "Save the project under this name (default: the project file itself)"}));
+    cmd->add_flag("--dry-run", o->dryRun, Help(ctx, {"Zeigen, was importiert würde; nichts speichern", "Show what would be imported; save nothing"}));
     cmd->callback([&ctx, o] { Run(ctx, *o); });
 });
 

@@ -74,28 +74,30 @@ std::string CommandChain(CLI::App& app) {
 
 int main(int argc, char** argv) {
     using namespace qx::cli;
-    CLI::App app{"quelix " QX_VERSION " - engineering tool for Quelix interface devices"};
-    app.set_version_flag("--version", std::string(QX_VERSION " (" QX_BUILD_DATE ")"));
     CliContext ctx;
     // The help is built before parsing: its language comes from a look at the arguments.
     ctx.langOption = LangFromArgs(argc, argv);
+    CLI::App app{Help(ctx, {"quelix " QX_VERSION " - Projektierungswerkzeug für Quelix-Schnittstellengeräte",
+                            "quelix " QX_VERSION " - engineering tool for Quelix interface devices"})};
     UseHelpLanguage(app, ctx.lang());
-    app.add_option("--lang", ctx.langOption, "Language of messages: de or en (default: from the settings)")
+    app.set_version_flag("--version", std::string(QX_VERSION " (" QX_BUILD_DATE ")"),
+                         Help(ctx, {"Die Versionsinformation des Programms zeigen und beenden", "Display program version information and exit"}));
+    app.add_option("--lang", ctx.langOption, Help(ctx, {"Sprache der Meldungen: de oder en (Vorgabe: aus den Einstellungen)", "Language of messages: de or en (default: from the settings)"}))
         ->check(CLI::IsMember({"de", "en"}))
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    app.add_option("--port", ctx.port, "Serial port device path, e.g. /dev/ttyUSB0 (default: from the settings)");
-    app.add_option("--log-dir", ctx.logDir, "Folder of the transfer log");
-    app.add_flag("--yes", ctx.yes, "Answer every question with Yes");
-    app.add_flag("--no", ctx.no, "Answer every question with No");
-    app.add_flag("-v,--verbose", ctx.verbose, "Echo the posted log lines");
+    app.add_option("--port", ctx.port, Help(ctx, {"Gerätepfad des seriellen Ports, z. B. /dev/ttyUSB0 (Vorgabe: aus den Einstellungen)", "Serial port device path, e.g. /dev/ttyUSB0 (default: from the settings)"}));
+    app.add_option("--log-dir", ctx.logDir, Help(ctx, {"Ordner des Übertragungsprotokolls", "Folder of the transfer log"}));
+    app.add_flag("--yes", ctx.yes, Help(ctx, {"Jede Frage mit Ja beantworten", "Answer every question with Yes"}));
+    app.add_flag("--no", ctx.no, Help(ctx, {"Jede Frage mit Nein beantworten", "Answer every question with No"}));
+    app.add_flag("-v,--verbose", ctx.verbose, Help(ctx, {"Die ins Protokoll geschriebenen Zeilen auch ausgeben", "Echo the posted log lines"}));
     app.require_subcommand(0, 1);
-    app.footer(kExitCodeHelp);
+    app.footer(Help(ctx, kExitCodeHelp));
     SetupAllCommands(app, ctx);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(e);  // --help, --version
-        std::cerr << qx::Fmt(kErrUsage, ctx.lang(), e.what(), CommandChain(app)) << '\n';
+        std::cerr << qx::Fmt(kErrUsage, ctx.lang(), UsageErrorText(e, ctx.lang()), CommandChain(app)) << '\n';
         return kExitUsage;
     }
     if (app.get_subcommands().empty()) {

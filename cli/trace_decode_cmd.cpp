@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "cli_context.h"
+#include "help_language.h"
 #include "line_output.h"
 #include "model/codepage.h"
 #include "seams/clock.h"
@@ -258,15 +259,18 @@ void Run(CliContext& ctx, const DecodeOptions& o) {
 
 CommandRegistration reg(600, [](CLI::App& app, CliContext& ctx) {
     auto o = std::make_shared<DecodeOptions>();
-    CLI::App* trace = app.add_subcommand("trace", "Protocol traces");
+    CLI::App* trace = app.add_subcommand("trace", Help(ctx, {"Protokoll-Traces", "Protocol traces"}));
     trace->require_subcommand(1);
-    CLI::App* cmd = trace->add_subcommand("decode", "Decode a recorded raw trace file (.TRC) into readable and hex lines; the times come from "
-                                             "the .txt (or .hex) file saved beside it, when it is there");
-    cmd->add_option("--decoder", o->decoder, "Decoder: default, espa, esser, flex or redbus")
+    CLI::App* cmd = trace->add_subcommand(
+        "decode", Help(ctx, {"Eine aufgezeichnete Trace-Rohdatei (.TRC) in lesbare und Hex-Zeilen dekodieren; die Zeiten stammen "
+                             "aus der daneben gespeicherten .txt- (oder .hex-)Datei, wenn es sie gibt",
+                             "Decode a recorded raw trace file (.TRC) into readable and hex lines; the times come from "
+                             "the .txt (or .hex) file saved beside it, when it is there"}));
+    cmd->add_option("--decoder", o->decoder, Help(ctx, {"Decoder: default, espa, esser, flex oder redbus", "Decoder: default, espa, esser, flex or redbus"}))
         ->check(CLI::IsMember({"default", "espa", "esser", "flex", "redbus"}));
-    cmd->add_option("FILE", o->file, "Raw trace file")->required();
-    auto* hexOnly = cmd->add_flag("--hex-only", o->hexOnly, "Print only the hexadecimal lines");
-    cmd->add_flag("--text-only", o->textOnly, "Print only the readable lines")->excludes(hexOnly);
+    cmd->add_option("FILE", o->file, Help(ctx, {"Trace-Rohdatei", "Raw trace file"}))->required();
+    auto* hexOnly = cmd->add_flag("--hex-only", o->hexOnly, Help(ctx, {"Nur die hexadezimalen Zeilen ausgeben", "Print only the hexadecimal lines"}));
+    cmd->add_flag("--text-only", o->textOnly, Help(ctx, {"Nur die lesbaren Zeilen ausgeben", "Print only the readable lines"}))->excludes(hexOnly);
     cmd->callback([&ctx, o] { Run(ctx, *o); });
 });
 

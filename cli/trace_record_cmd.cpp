@@ -8,6 +8,7 @@
 #include "build_info.h"
 #include "cli_dialogs.h"
 #include "device_session.h"
+#include "help_language.h"
 #include "interrupt.h"
 #include "model/app_services.h"
 #include "model/codepage.h"
@@ -110,24 +111,26 @@ CommandRegistration reg(610, [](CLI::App& app, CliContext& ctx) {
     try {
         trace = app.get_subcommand("trace");  // with "decode"
     } catch (const CLI::OptionNotFound&) {
-        trace = app.add_subcommand("trace", "Protocol traces")->require_subcommand(1);
+        trace = app.add_subcommand("trace", Help(ctx, {"Protokoll-Traces", "Protocol traces"}))->require_subcommand(1);
     }
     auto o = std::make_shared<RecordOptions>();
     CLI::App* cmd = trace->add_subcommand(
-        "record", "Trace one interface of the device: decoded lines live, saved as BASE.TRC, BASE.txt and BASE.hex");
-    cmd->add_option("--interface", o->iface, "Interface to trace: bmz, vexo, espa, zelvarq or frontend")
+        "record", Help(ctx, {"Einen Trace einer Schnittstelle des Geräts aufzeichnen: dekodierte Zeilen live, gespeichert als BASE.TRC, BASE.txt und BASE.hex",
+                             "Trace one interface of the device: decoded lines live, saved as BASE.TRC, BASE.txt and BASE.hex"}));
+    cmd->add_option("--interface", o->iface, Help(ctx, {"Schnittstelle für den Trace: bmz, vexo, espa, zelvarq oder frontend", "Interface to trace: bmz, vexo, espa, zelvarq or frontend"}))
         ->check(CLI::IsMember({"bmz", "vexo", "espa", "zelvarq", "frontend"}));
     cmd->add_option("--decoder", o->decoder,
-                    "Decoder: default, espa, esser, flex or redbus (default: by the panel code and the interface)")
+                    Help(ctx, {"Decoder: default, espa, esser, flex oder redbus (Vorgabe: nach dem Zentralenkürzel und der Schnittstelle)",
+                               "Decoder: default, espa, esser, flex or redbus (default: by the panel code and the interface)"}))
         ->check(CLI::IsMember({"default", "espa", "esser", "flex", "redbus"}));
-    cmd->add_option("--option", o->option, "Option byte of the trace command instead of the interface's")
+    cmd->add_option("--option", o->option, Help(ctx, {"Optionsbyte des Trace-Befehls statt dem der Schnittstelle", "Option byte of the trace command instead of the interface's"}))
         ->check(CLI::Range(0, 255));
-    cmd->add_option("-o,--output", o->base, "Base name of the files (default: device label and date)");
-    cmd->add_option("--seconds", o->seconds, "Stop after this many seconds (default: at Ctrl-C)")
+    cmd->add_option("-o,--output", o->base, Help(ctx, {"Grundname der Dateien (Vorgabe: Gerätebezeichnung und Datum)", "Base name of the files (default: device label and date)"}));
+    cmd->add_option("--seconds", o->seconds, Help(ctx, {"Nach so vielen Sekunden anhalten (Vorgabe: bei Strg-C)", "Stop after this many seconds (default: at Ctrl-C)"}))
         ->check(CLI::Range(0, 86400));
-    cmd->add_option("--address", o->address, "Bus address whose identity heads the trace")->check(CLI::Range(0, 64));
-    auto* hexOnly = cmd->add_flag("--hex-only", o->hexOnly, "Print only the hexadecimal lines");
-    cmd->add_flag("--text-only", o->textOnly, "Print only the readable lines")->excludes(hexOnly);
+    cmd->add_option("--address", o->address, Help(ctx, {"Busadresse des Geräts, dessen Identität den Trace einleitet", "Bus address whose identity heads the trace"}))->check(CLI::Range(0, 64));
+    auto* hexOnly = cmd->add_flag("--hex-only", o->hexOnly, Help(ctx, {"Nur die hexadezimalen Zeilen ausgeben", "Print only the hexadecimal lines"}));
+    cmd->add_flag("--text-only", o->textOnly, Help(ctx, {"Nur die lesbaren Zeilen ausgeben", "Print only the readable lines"}))->excludes(hexOnly);
     cmd->callback([&ctx, o] { Run(ctx, *o); });
 });
 

@@ -6,6 +6,7 @@
 
 #include "cli_context.h"
 #include "cli_dialogs.h"
+#include "help_language.h"
 #include "model/app_services.h"
 #include "model/app_settings.h"
 #include "model/data_folder.h"
@@ -156,23 +157,24 @@ void RunDownload(CliContext& ctx, const WebOptions& o) {
 
 CommandRegistration reg(700, [](CLI::App& app, CliContext& ctx) {
     auto o = std::make_shared<WebOptions>();
-    CLI::App* web = app.add_subcommand("web", "Ask the maker's web service about a device and fetch its files");
+    const Text deviceIdHelp{"Geräte-ID (12 Zeichen)", "Device ID (12 characters)"};
+    CLI::App* web = app.add_subcommand("web", Help(ctx, {"Den Webdienst des Herstellers zu einem Gerät befragen und dessen Dateien holen", "Ask the maker's web service about a device and fetch its files"}));
     web->require_subcommand(1);
-    web->add_option("--host", o->host, "Service host[:port] for this run (default: [WebService] Host)");
-    web->add_option("--ca-file", o->caFile, "Extra CA certificate file for this run (default: [WebService] CaFile)")
+    web->add_option("--host", o->host, Help(ctx, {"Host[:Port] des Dienstes für diesen Aufruf (Vorgabe: [WebService] Host)", "Service host[:port] for this run (default: [WebService] Host)"}));
+    web->add_option("--ca-file", o->caFile, Help(ctx, {"Zusätzliche CA-Zertifikatsdatei für diesen Aufruf (Vorgabe: [WebService] CaFile)", "Extra CA certificate file for this run (default: [WebService] CaFile)"}))
         ->check(CLI::ExistingFile);
     web->fallthrough();
-    CLI::App* info = web->add_subcommand("info", "Print what the service knows about DEVICE-ID");
-    info->add_option("DEVICE-ID", o->deviceId, "Device ID (12 characters)")->required();
-    info->add_flag("--json", o->json, "Print the answer as JSON");
+    CLI::App* info = web->add_subcommand("info", Help(ctx, {"Ausgeben, was der Dienst über DEVICE-ID weiß", "Print what the service knows about DEVICE-ID"}));
+    info->add_option("DEVICE-ID", o->deviceId, Help(ctx, deviceIdHelp))->required();
+    info->add_flag("--json", o->json, Help(ctx, {"Die Antwort als JSON ausgeben", "Print the answer as JSON"}));
     info->fallthrough();
     info->callback([&ctx, o] { RunInfo(ctx, *o); });
-    CLI::App* download = web->add_subcommand("download", "Download the files of one kind the service offers");
-    download->add_option("DEVICE-ID", o->deviceId, "Device ID (12 characters)")->required();
-    download->add_option("--kind", o->kind, "manual, firmware or description")
+    CLI::App* download = web->add_subcommand("download", Help(ctx, {"Die Dateien einer Art herunterladen, die der Dienst anbietet", "Download the files of one kind the service offers"}));
+    download->add_option("DEVICE-ID", o->deviceId, Help(ctx, deviceIdHelp))->required();
+    download->add_option("--kind", o->kind, Help(ctx, {"manual, firmware oder description", "manual, firmware or description"}))
         ->check(CLI::IsMember({"manual", "firmware", "description"}))
         ->required();
-    download->add_option("-o,--output", o->outDir, "Target folder (default: the documents or firmware folder)");
+    download->add_option("-o,--output", o->outDir, Help(ctx, {"Zielordner (Vorgabe: der Dokumenten- oder Firmwareordner)", "Target folder (default: the documents or firmware folder)"}));
     download->fallthrough();
     download->callback([&ctx, o] { RunDownload(ctx, *o); });
 });

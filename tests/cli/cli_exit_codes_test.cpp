@@ -68,7 +68,7 @@ TEST_F(CliExitCodes, EachOutcomeHasItsCodeAndFirstLine) {
         {"--port {port} clear-messages < /dev/null", 2, "Delete the stored messages of every device of the bus on {port}?"},
         {"--port {port} reboot --address 2 < /dev/null", 2, "Restart device 2 on {port}?"},
         {"--no --port {port} clear-messages", 1, "Delete the stored messages of every device of the bus on {port}?"},
-        {"--yes --port {port} clear-messages --address 2", 0, "Delete the stored messages of device 2 on {port}?"},
+        {"--yes --port {port} clear-messages --address 2", 0, "Deleted: the stored messages of device 2 on {port}"},
     };
     for (const auto& c : cases) {
         const ProgramResult r = Quelix(c.args);
@@ -93,6 +93,13 @@ TEST_F(CliExitCodes, RefusalAndDeclineSayWhatToDo) {
     EXPECT_NE(german.out.find("ERR9283 Nichts ausgeführt, kein Terminal: --yes angeben"), std::string::npos)
         << german.out;
     EXPECT_EQ(logs->clears, 0);
+}
+
+TEST_F(CliExitCodes, AWaitOnATerminalShowsWhatItWaitsFor) {
+    // `script` gives the command a terminal; a port nobody answers on makes it wait.
+    const std::string cmd = Replaced(QuelixCommand("--port {silent} info"), "{silent}", silent.slavePath());
+    const ProgramResult r = RunProgram("timeout -s INT 4 script -qec '" + cmd + "' /dev/null");
+    EXPECT_NE(r.out.find("Device: waiting for device 0 to answer, 1 s"), std::string::npos) << r.out;
 }
 
 TEST_F(CliExitCodes, CtrlCEndsWithOneLineAnd130) {

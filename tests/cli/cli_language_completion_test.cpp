@@ -25,6 +25,34 @@ const std::vector<std::string> kGermanWords = {"Aufruf", "Optionen", "Befehle", 
                                                "Busadresse", "Projekt", "keine", "erlaubt", "Ausgeben", "lesen"};
 const std::vector<std::string> kEnglishWords = {"Usage", "Options", "Subcommands", "file", "Device", "devices",
                                                 "address", "Project", "none", "allowed", "Print", "Read", "the"};
+// More of them for the help texts, which hold no project data that could bring in a word of the other language.
+std::vector<std::string> Plus(std::vector<std::string> words, const std::vector<std::string>& more) {
+    words.insert(words.end(), more.begin(), more.end());
+    return words;
+}
+const std::vector<std::string> kGermanHelpWords =
+    Plus(kGermanWords, {"Datei", "Vorgabe", "der", "die", "und", "oder", "für", "nicht"});
+const std::vector<std::string> kEnglishHelpWords =
+    Plus(kEnglishWords, {"and", "or", "of", "from", "with", "this", "Number", "number"});
+
+// Names listed under the Subcommands heading of a help text.
+std::set<std::string> Subcommands(const std::string& help) {
+    std::set<std::string> names;
+    const auto at = help.find("Subcommands:\n");
+    if (at == std::string::npos) return names;
+    std::istringstream lines(help.substr(at + 13));
+    for (std::string line; std::getline(lines, line) && line.rfind("  ", 0) == 0;)
+        names.insert(line.substr(2, line.find(' ', 2) - 2));
+    return names;
+}
+
+// "", then every command and subcommand as its words each followed by a blank ("firmware ", "firmware check ").
+std::vector<std::string> CommandChains(const std::string& chain = "") {
+    std::vector<std::string> chains{chain};
+    for (const auto& name : Subcommands(Quelix("--lang en " + chain + "--help").out))
+        for (auto& deeper : CommandChains(chain + name + " ")) chains.push_back(std::move(deeper));
+    return chains;
+}
 
 std::vector<std::string> WordsIn(const std::string& text, const std::vector<std::string>& words) {
     std::vector<std::string> found;
@@ -47,20 +75,31 @@ TEST(CliLanguage, EachRunSpeaksOneLanguageHelpIncluded) {
         EXPECT_EQ(WordsIn(de.out, kEnglishWords), std::vector<std::string>{}) << args << '\n' << de.out;
         EXPECT_EQ(WordsIn(en.out, kGermanWords), std::vector<std::string>{}) << args << '\n' << en.out;
     }
+    // The help of every command, descriptions of the subcommands, options and the footer included.
+    const auto chains = CommandChains();
+    ASSERT_GT(chains.size(), 30u);
+    for (const auto& chain : chains) {
+        const ProgramResult de = Quelix("--lang de " + chain + "--help"), en = Quelix("--lang en " + chain + "--help");
+        EXPECT_EQ(de.rc, 0) << chain << '\n' << de.out;
+        EXPECT_EQ(en.rc, 0) << chain << '\n' << en.out;
+        EXPECT_EQ(WordsIn(de.out, kEnglishHelpWords), std::vector<std::string>{}) << chain << "--help\n" << de.out;
+        EXPECT_EQ(WordsIn(en.out, kGermanHelpWords), std::vector<std::string>{}) << chain << "--help\n" << en.out;
+    }
+    // Command line errors: CLI11's sentences in German too, with the names they carry.
+    const struct {
+        std::string args, german;
+    } usage[] = {{"info --nosuch", "Unerwartete Angabe: --nosuch"},
+                 {"read-device", "fehlt, die Angabe ist Pflicht"},
+                 {"--lang de --lang fr info", "--lang: fr ist nicht erlaubt"}};
+    for (const auto& u : usage) {
+        const ProgramResult de = Quelix("--lang de " + u.args);
+        EXPECT_EQ(de.rc, 2) << u.args;
+        EXPECT_NE(de.out.find(u.german), std::string::npos) << u.args << '\n' << de.out;
+        EXPECT_EQ(WordsIn(de.out, kEnglishHelpWords), std::vector<std::string>{}) << u.args << '\n' << de.out;
+    }
     // The last --lang wins, for the help as for the messages.
     EXPECT_NE(Quelix("--lang de --lang en --help").out.find("Usage:"), std::string::npos);
     EXPECT_NE(Quelix("--lang en project --lang de --help").out.find("Aufruf:"), std::string::npos);
-}
-
-// Names listed under the Subcommands heading of a help text.
-std::set<std::string> Subcommands(const std::string& help) {
-    std::set<std::string> names;
-    const auto at = help.find("Subcommands:\n");
-    if (at == std::string::npos) return names;
-    std::istringstream lines(help.substr(at + 13));
-    for (std::string line; std::getline(lines, line) && line.rfind("  ", 0) == 0;)
-        names.insert(line.substr(2, line.find(' ', 2) - 2));
-    return names;
 }
 
 TEST(CliCompletion, ScriptsOfferEveryCommandAndAreValidShell) {
