@@ -109,13 +109,20 @@ char* ByteTextTable::Write(char* dst, std::string_view bytes) const {
     constexpr std::uint64_t kHigh = 0x8080808080808080ull;
     const char* p = bytes.data();
     const char* const end = p + bytes.size();
+    // Eight bytes at once while all lie in [lo, hi]: no byte below lo, none above hi.
+    const auto allSame = [this](const char* at, std::uint64_t& w) {
+        std::memcpy(&w, at, 8);
+        return ((((w - lo_) & ~w) | ((w + hi_) | w)) & kHigh) == 0;
+    };
     while (p < end) {
         if (runs8_) {
-            // Eight bytes at once while all lie in [lo, hi]: no byte below lo, none above hi.
-            for (std::uint64_t w; end - p >= 8; p += 8, dst += 8) {
-                std::memcpy(&w, p, 8);
-                if ((((w - lo_) & ~w) | ((w + hi_) | w)) & kHigh) break;
-                std::memcpy(dst, &w, 8);
+            for (std::uint64_t w; end - p >= 8 && allSame(p, w); p += 8, dst += 8) std::memcpy(dst, &w, 8);
+            // A short tail in one word too: when the last eight bytes all stand for themselves, those
+            // of them before p were copied one for one just before dst, so the word may overlap them.
+            const auto left = end - p;
+            if (std::uint64_t w; left < 8 && bytes.size() >= 8 && allSame(end - 8, w)) {
+                std::memcpy(dst + left - 8, &w, 8);
+                return dst + left;
             }
         }
         const char* const stop = std::min(end, p + 8);
