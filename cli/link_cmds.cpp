@@ -26,6 +26,7 @@ constexpr Text kPortsHeader{"PORT\tSTABILER NAME\tADAPTER\tZUGRIFF", "PORT\tSTAB
 constexpr Text kAccessible{"Zugriff erlaubt", "accessible"};
 constexpr Text kNoAccess{"kein Zugriff (Gruppe %s)", "no access (group %s)"};
 constexpr Text kSimulated{"simuliert", "simulated"};
+constexpr Text kSimulator{"quelix-sim, %d Geräte", "quelix-sim, %d devices"};
 
 struct PortRow {
     std::string path, byId, description, access;
@@ -41,7 +42,7 @@ std::vector<PortRow> PortRows(Lang lang, bool withSimulator) {
 #if __has_include("sim_links.h")
     if (withSimulator)
         for (const auto& l : sim::ListSimLinks())
-            rows.push_back({l.path, {}, l.description, kSimulated.in(lang), true, true});
+            rows.push_back({l.path, {}, Fmt(kSimulator, lang, l.devices), kSimulated.in(lang), true, true});
 #else
     (void)withSimulator;
 #endif

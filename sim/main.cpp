@@ -183,7 +183,7 @@ int main(int argc, char** argv) {
         runner.Start();
         const std::string port = link.empty() ? pty.slavePath() : link;
         const SimLinkAnnouncement announced(
-            {port, "quelix-sim, " + std::to_string(bus.devices().size()) + " device(s)", static_cast<long>(::getpid())});
+            {port, static_cast<int>(bus.devices().size()), static_cast<long>(::getpid())});
         std::cout << port << std::endl;
         pollfd p{g_signalPipe[0], POLLIN, 0};
         while (::poll(&p, 1, -1) < 0) {}

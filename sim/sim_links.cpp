@@ -17,7 +17,18 @@ namespace qx::sim {
 
 namespace {
 constexpr std::size_t kMaxFile = 4096;
+constexpr std::string_view kDevicesField = "devices ";
 constexpr std::string_view kPidField = "pid ";
+
+// The number of a line "FIELD N": digits only, no leading zero, so that it writes back the same.
+std::optional<long> NumberField(std::string_view line, std::string_view field) {
+    if (line.substr(0, field.size()) != field) return std::nullopt;
+    const std::string_view digits = line.substr(field.size());
+    if (digits.empty() || digits.size() > 9 || digits[0] == '0' ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    return std::stol(std::string(digits));
+}
 }  // namespace
 
 std::string SimLinkFolder() {
@@ -27,7 +38,8 @@ std::string SimLinkFolder() {
 }
 
 std::string SimLinkFileText(const SimLinkInfo& link) {
-    return link.path + '\n' + link.description + '\n' + std::string(kPidField) + std::to_string(link.pid) + '\n';
+    return link.path + '\n' + std::string(kDevicesField) + std::to_string(link.devices) + '\n' + std::string(kPidField) +
+           std::to_string(link.pid) + '\n';
 }
 
 std::optional<SimLinkInfo> ParseSimLinkFile(std::string_view text) {
@@ -39,12 +51,10 @@ std::optional<SimLinkInfo> ParseSimLinkFile(std::string_view text) {
         lines.push_back(text.substr(0, nl));
         text.remove_prefix(nl + 1);
     }
-    if (lines.size() != 3 || lines[0].empty() || lines[0][0] != '/' || lines[2].substr(0, kPidField.size()) != kPidField)
-        return std::nullopt;
-    const std::string_view digits = lines[2].substr(kPidField.size());
-    if (digits.empty() || digits.size() > 9 || digits[0] == '0' || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
-    SimLinkInfo info{std::string(lines[0]), std::string(lines[1]), std::stol(std::string(digits))};
-    return info;
+    if (lines.size() != 3 || lines[0].empty() || lines[0][0] != '/') return std::nullopt;
+    const auto devices = NumberField(lines[1], kDevicesField), pid = NumberField(lines[2], kPidField);
+    if (!devices || !pid) return std::nullopt;
+    return SimLinkInfo{std::string(lines[0]), static_cast<int>(*devices), *pid};
 }
 
 SimLinkAnnouncement::SimLinkAnnouncement(const SimLinkInfo& link) {

@@ -10,14 +10,14 @@ namespace qx::sim {
 
 struct SimLinkInfo {
     std::string path;         // what a program opens: the pseudo-terminal or the --link symlink
-    std::string description;  // e.g. "quelix-sim, 3 devices"
+    int devices = 0;          // on its bus
     long pid = 0;
 };
 
 // $XDG_RUNTIME_DIR/quelix-sim, else /tmp/quelix-sim-<uid>.
 std::string SimLinkFolder();
 
-// The file's text: "path\ndescription\npid N\n". Parsing gives nullopt for anything else: the folder is
+// The file's text: "path\ndevices N\npid N\n". Parsing gives nullopt for anything else: the folder is
 // shared and its files may hold any bytes.
 std::string SimLinkFileText(const SimLinkInfo& link);
 std::optional<SimLinkInfo> ParseSimLinkFile(std::string_view text);

@@ -146,7 +146,7 @@ TEST(CliPorts, ListsTheSimulatorsPortWhileItRuns) {
     ::kill(pid, SIGTERM);
     ::waitpid(pid, nullptr, 0);
     EXPECT_EQ(all.out.rfind("PORT\tSTABLE NAME\tADAPTER\tACCESS\n", 0), 0u) << all.out;
-    EXPECT_NE(all.out.find(link + "\t-\tquelix-sim, 2 device(s)\tsimulated\n"), std::string::npos) << all.out;
+    EXPECT_NE(all.out.find(link + "\t-\tquelix-sim, 2 devices\tsimulated\n"), std::string::npos) << all.out;
     EXPECT_EQ(plain.out.find(link), std::string::npos) << plain.out;
     const ProgramResult after = RunProgram(env + kQuelix + " --lang en ports --all");
     EXPECT_EQ(after.out.find(link), std::string::npos) << "announcement left behind\n" << after.out;
