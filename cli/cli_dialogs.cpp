@@ -4,6 +4,8 @@
 #include <iostream>
 #include <unistd.h>
 
+#include "interrupt.h"
+
 namespace qx::cli {
 
 namespace {
@@ -60,6 +62,10 @@ DialogAnswer CliDialogs::Show(DialogKind kind, const std::string& text) {
         return Answer(kind);
     }
     const bool error = kind == DialogKind::Error;
+    if (error && Interrupted()) {  // what fails after Ctrl-C follows from it: the cancel line says it all
+        ++errors_;
+        return DialogAnswer::Ok;
+    }
     const PlainMessage m =
         PlainCoreMessage(text, error, {address_ ? address_->load() : 0, ctx_.port, ctx_.lang()});
     std::cerr << m.text << '\n';

@@ -99,6 +99,8 @@ constexpr Text kNotOnBus{
 constexpr Text kCancelled{"ERR9282 Abgebrochen (Strg-C): der Befehl wurde nicht beendet. Zum Vervollständigen erneut "
                           "ausführen.",
                           "ERR9282 Cancelled (Ctrl-C): the command did not finish. Run it again to complete it."};
+constexpr Text kCancelling{"INF9287 Abbruch: die laufende Übertragung endet noch (erneut Strg-C beendet sofort).",
+                           "INF9287 Cancelling: the exchange under way ends first (Ctrl-C again quits at once)."};
 constexpr Text kNotATerminal{"ERR9283 Nichts ausgeführt, kein Terminal: --yes angeben (oder --no zum Ablehnen).",
                              "ERR9283 Nothing done, not a terminal: use --yes (or --no to decline)."};
 constexpr Text kDeclined{"INF9284 Nichts ausgeführt: mit Nein beantwortet.", "INF9284 Nothing done: answered No."};
@@ -160,6 +162,7 @@ std::string NotOnBusText(int address, int devicesOnBus, Lang lang) {
     return Fmt(kNotOnBus, lang, address, devicesOnBus, devicesOnBus);
 }
 std::string CancelledText(Lang lang) { return kCancelled.in(lang); }
+std::string CancellingText(Lang lang) { return kCancelling.in(lang); }
 std::string NotATerminalText(Lang lang) { return kNotATerminal.in(lang); }
 std::string DeclinedText(Lang lang) { return kDeclined.in(lang); }
 

@@ -29,6 +29,7 @@ int ExitCodeOf(Outcome o);
 
 std::string NotOnBusText(int address, int devicesOnBus, Lang lang);
 std::string CancelledText(Lang lang);
+std::string CancellingText(Lang lang);
 std::string NotATerminalText(Lang lang);
 std::string DeclinedText(Lang lang);
 

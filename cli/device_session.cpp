@@ -155,10 +155,15 @@ void CliProgress::EndBar() {
 
 bool DeviceSession::Cancellable(const std::function<bool()>& op) {
     WatchInterrupt();
+    QuitOnSecondInterrupt(CancelledText(ctx_.lang()));
     std::atomic<bool> done{false};
     std::thread watch([&] {
         while (!done) {
-            if (Interrupted()) progress_.UserCancel = true;
+            if (Interrupted() && !progress_.UserCancel) {
+                progress_.UserCancel = true;
+                if (status_) status_->Clear();
+                std::cerr << CancellingText(ctx_.lang()) << std::endl;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     });

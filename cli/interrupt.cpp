@@ -1,13 +1,28 @@
 #include "interrupt.h"
 
 #include <csignal>
+#include <algorithm>
+#include <cstring>
+
+#include <unistd.h>
+
+#include "exit_codes.h"
 
 namespace qx::cli {
 namespace {
 
 volatile std::sig_atomic_t g_interrupted = 0;
+// Written before the handler may read it; a handler can only write out ready bytes.
+char g_quitLine[512];
+volatile std::sig_atomic_t g_quitLen = 0;
 
-extern "C" void OnInterrupt(int) { g_interrupted = 1; }
+extern "C" void OnInterrupt(int) {
+    if (g_interrupted && g_quitLen > 0) {
+        [[maybe_unused]] const auto n = ::write(STDERR_FILENO, g_quitLine, static_cast<std::size_t>(g_quitLen));
+        ::_exit(kExitCancelled);
+    }
+    g_interrupted = 1;
+}
 
 }  // namespace
 
@@ -25,5 +40,13 @@ void WatchInterrupt() {
 }
 
 bool Interrupted() { return g_interrupted != 0; }
+
+void QuitOnSecondInterrupt(const std::string& line) {
+    g_quitLen = 0;
+    const std::size_t n = std::min(line.size() + 1, sizeof g_quitLine);
+    std::memcpy(g_quitLine, line.data(), n - 1);
+    g_quitLine[n - 1] = '\n';
+    g_quitLen = static_cast<std::sig_atomic_t>(n);
+}
 
 }  // namespace qx::cli

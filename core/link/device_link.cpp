@@ -391,6 +391,7 @@ DeviceLink::Exchange DeviceLink::SendUntilAcked(const Bytes& frame, const std::s
                                                 int sends) {
     Exchange ex;
     for (int i = 0; i < sends; ++i) {
+        if (i > 0 && ctx_.UserCancel()) break;  // the user stopped waiting: no more re-sends
         if (i > 0) ++ex.repeatCount;
         MyComWrite(frame, label);
         ex.result = WaitForAck(ackTimeoutMs);

@@ -105,9 +105,14 @@ TEST_F(CliExitCodes, AWaitOnATerminalShowsWhatItWaitsFor) {
 TEST_F(CliExitCodes, CtrlCEndsWithOneLineAnd130) {
     // A read from a port nobody answers on waits for the connection: Ctrl-C meets it there.
     const std::string cmd = Replaced(QuelixCommand("--port {silent} read-texts --address 1"), "{silent}", silent.slavePath());
-    const ProgramResult r = RunProgram("(" + cmd + " 2>&1 & p=$!; sleep 3; kill -INT $p; wait $p)");
-    EXPECT_EQ(r.rc, 130) << r.out;
-    EXPECT_NE(r.out.find("ERR9282 Cancelled (Ctrl-C): the command did not finish."), std::string::npos) << r.out;
+    // The first Ctrl-C lets the exchange under way end; a second one quits at once.
+    for (const std::string second : {"", "sleep 0.2; kill -INT $p;"}) {
+        const ProgramResult r = RunProgram("(" + cmd + " 2>&1 & p=$!; sleep 3; kill -INT $p; " + second + " wait $p)");
+        EXPECT_EQ(r.rc, 130) << second << r.out;
+        EXPECT_EQ(r.out, "INF9287 Cancelling: the exchange under way ends first (Ctrl-C again quits at once).\n"
+                         "ERR9282 Cancelled (Ctrl-C): the command did not finish. Run it again to complete it.\n")
+            << second;
+    }
 }
 
 }  // namespace
