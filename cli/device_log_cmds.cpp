@@ -14,8 +14,6 @@ namespace qx::cli {
 
 namespace {
 
-constexpr Text kErrCsv{"ERR9147 Die Datei %s kann nicht geschrieben werden (%s). Ordner und Rechte prüfen.",
-                       "ERR9147 Cannot write the file %s (%s). Check the folder and its permissions."};
 constexpr Text kCount{"Anzahl gelesener Meldungen: %d", "Number of Messages Read: %d"};
 constexpr Text kOverwrite{"ACHTUNG  Datei %s überschreiben ?", "WARNING  Overwrite file %s?"};
 
@@ -42,7 +40,7 @@ void Output(CliContext& ctx, const std::vector<std::array<std::string, N>>& rows
         const std::string text = CsvWithHeader({columns.begin(), columns.end()}, cells);
         std::string error;
         if (file.empty()) std::cout << text;
-        else if (!WriteFileAtomically(file, text, &error)) Fail(ctx, Fmt(kErrCsv, ctx.lang(), file, error), 1);
+        else if (!WriteFileAtomically(file, text, &error)) Fail(ctx, CannotWriteFileText(file, error, ctx.lang()), 1);
     } else if (ctx.json) {
         nlohmann::json j = nlohmann::json::array();
         for (const auto& r : cells) {

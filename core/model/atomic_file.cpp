@@ -69,4 +69,10 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
     return true;
 }
 
+std::string CannotWriteFileText(const std::string& path, const std::string& reason, Lang lang) {
+    constexpr Text kErr9147{"ERR9147 Die Datei %s kann nicht geschrieben werden (%s). Ordner und Rechte prüfen.",
+                            "ERR9147 Cannot write the file %s (%s). Check the folder and its permissions."};
+    return Fmt(kErr9147, lang, path, reason);
+}
+
 }  // namespace qx

@@ -9,11 +9,6 @@
 
 namespace qx::ui {
 
-namespace {
-constexpr Text kErrWrite{"ERR9147 Die Datei %s kann nicht geschrieben werden (%s). Ordner und Rechte prüfen.",
-                         "ERR9147 Cannot write the file %s (%s). Check the folder and its permissions."};
-}  // namespace
-
 QString AskSavePath(QWidget* parent, UserDialogs& dialogs, Lang lang, const SaveAsk& ask) {
     QString start = QDir(ask.folder).filePath(ask.proposed);
     for (;;) {
@@ -31,7 +26,7 @@ QString AskSavePath(QWidget* parent, UserDialogs& dialogs, Lang lang, const Save
 bool SaveBytes(UserDialogs& dialogs, Lang lang, const QString& path, const std::string& bytes) {
     std::string error;
     if (WriteFileAtomically(path.toStdString(), bytes, &error)) return true;
-    dialogs.Error(Fmt(kErrWrite, lang, path.toStdString(), error));
+    dialogs.Error(CannotWriteFileText(path.toStdString(), error, lang));
     return false;
 }
 
