@@ -39,7 +39,8 @@ public:
     const std::vector<std::string>& Lines() const { return lines_; }
     // Lines the device sent (without the end line).
     int MsgCount() const { return msgCount_; }
-    // The bus status of the communication window; null before the job ran.
+    // The bus status of the communication window; null before the job ran. The job writes it while it
+    // runs, so like the rest here it is read once the job has ended.
     const BusStatusModel* Status() const { return status_ ? &*status_ : nullptr; }
 
 private:
