@@ -43,6 +43,15 @@ long PeakRssKb() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const bool help = std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0;
+        const bool known = std::strcmp(argv[i], "--seconds") == 0 || std::strcmp(argv[i], "--max-lines") == 0;
+        if (help || !known) {
+            std::fprintf(help ? stdout : stderr, "usage: trace_window_stall_bench [--seconds N] [--max-lines N]\n");
+            return help ? 0 : 2;
+        }
+        ++i;  // the option's value
+    }
     const int seconds = OptionOf(argc, argv, "--seconds", 60);
     // A small limit shows the cost of dropping the oldest lines, which a minute at 115200 baud does not reach.
     const int maxLines = OptionOf(argc, argv, "--max-lines", static_cast<int>(qx::ui::TraceWindow::kMaxLines));
