@@ -96,6 +96,7 @@ TEST(Codepage, RoundTripsEveryByteAndMapsTheSpecialRange) {
 
 #include "model/atomic_file.h"
 #include "model/crc16.h"
+#include "settings/temp_dir.h"
 #include <filesystem>
 #include <fstream>
 
@@ -114,8 +115,8 @@ TEST(Crc16, MatchesTheModbusCheckValue) {
 }
 
 TEST(AtomicFile, ReplacesWholeOrLeavesTheOldFile) {
-    const auto dir = std::filesystem::temp_directory_path() / "qx_atomic_test";
-    std::filesystem::create_directories(dir);
+    const test::TempDir tmp;  // its own folder: two builds may run their tests at once
+    const auto dir = tmp.path();
     const std::string path = (dir / "a.txt").string();
     ASSERT_TRUE(WriteFileAtomically(path, "first"));
     ASSERT_TRUE(WriteFileAtomically(path, "second"));
@@ -125,7 +126,6 @@ TEST(AtomicFile, ReplacesWholeOrLeavesTheOldFile) {
     std::string err;
     EXPECT_FALSE(WriteFileAtomically((dir / "missing" / "b.txt").string(), "x", &err));
     EXPECT_FALSE(err.empty());
-    std::filesystem::remove_all(dir);
 }
 
 // A path that is a symbolic link: the file it leads to gets the bytes and the link stays a link.

@@ -17,6 +17,7 @@
 #include "sim_runner.h"
 #include "sim_setup.h"
 #include "text_memory.h"
+#include "settings/temp_dir.h"
 
 namespace qx::test {
 namespace {
@@ -35,9 +36,8 @@ std::vector<TFatDataType> FullDevice() {
 }
 
 TEST(TextPtyEndToEnd, FifteenThousandTextsIntoTheDeviceAndBack) {
-    const auto dir = std::filesystem::temp_directory_path() / "qx_text_pty_e2e";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const TempDir tmp;  // its own folder: two builds may run their tests at once
+    const auto dir = tmp.path();
     const std::string project = (dir / "texte.qpf").string(), back = (dir / "gelesen.qpf").string();
     ProjectState st;
     AddNewDevice(st);
@@ -84,7 +84,6 @@ TEST(TextPtyEndToEnd, FifteenThousandTextsIntoTheDeviceAndBack) {
     EXPECT_EQ(json.at("FatTexte").size(), static_cast<std::size_t>(kTexts));
     EXPECT_EQ(json.at("FatTexte").at(1), ToJson(d.FatTexte[1]));
     runner.Stop();
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "sim_runner.h"
 #include "sim_setup.h"
 #include "run_program.h"
+#include "settings/temp_dir.h"
 
 namespace qx::test {
 namespace {
@@ -75,8 +76,8 @@ nlohmann::json Pick(const nlohmann::json& j, std::initializer_list<const char*> 
 }
 
 TEST(CliWriteRead, EveryBlockRoundTripsThroughTheSimulator) {
-    const auto dir = std::filesystem::temp_directory_path() / "qx_cli_write_read";
-    std::filesystem::create_directories(dir);
+    const TempDir tmp;  // its own folder: two builds may run their tests at once
+    const auto dir = tmp.path();
     const std::string file = (dir / "anlage.qpf").string();
     {
         ProjectState st;
@@ -136,7 +137,6 @@ TEST(CliWriteRead, EveryBlockRoundTripsThroughTheSimulator) {
         EXPECT_EQ(c.actual(json), c.expected(loaded)) << c.block;
     }
     runner.Stop();
-    std::filesystem::remove_all(dir);
 }
 
 // Without --port the configuration program's port setting is used: a portable copy of the program reads
@@ -147,9 +147,8 @@ TEST(CliWriteRead, PortComesFromTheSettingsFileWhenNotGiven) {
     sim::PtyLink pty;
     sim::SimRunner runner(bus, pty);
     runner.Start();
-    const auto dir = std::filesystem::temp_directory_path() / "qx_cli_port_setting";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const TempDir tmp;  // its own folder: two builds may run their tests at once
+    const auto dir = tmp.path();
     const auto program = dir / "quelix";
     std::filesystem::copy_file(std::string(QX_BINARY_DIR) + "/cli/quelix", program);
     const std::string run = program.string() + " --lang en info --address 1 2>&1";
@@ -167,7 +166,6 @@ TEST(CliWriteRead, PortComesFromTheSettingsFileWhenNotGiven) {
     EXPECT_EQ(rc, 0) << out;
     EXPECT_NE(out.find("BOSC"), std::string::npos) << out;
     runner.Stop();
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
