@@ -42,8 +42,9 @@ struct DecodeOptions {
     bool textOnly = false;
 };
 
-// Whole read buffers of the decoder, so the pieces are cut where one piece would be cut.
-constexpr std::size_t kPiece = 256 * TraceDecoder::kReadBufferSize;
+// Whole read buffers of the decoder, so the pieces are cut where one piece would be cut; 128 KiB
+// is still in the cache when the decoder reads what the kernel copied.
+constexpr std::size_t kPiece = 32 * TraceDecoder::kReadBufferSize;
 
 // Reads up to `want` bytes, fewer only at the end of the file; empty or the system's reason.
 std::string ReadUpTo(int fd, char* buf, std::size_t want, std::size_t& got) {
