@@ -1,7 +1,7 @@
 #include "interrupt.h"
 
-#include <csignal>
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 
 #include <unistd.h>
