@@ -155,7 +155,7 @@ CommandRegistration reg(220, [](CLI::App& app, CliContext& ctx) {
     read->add_option("BLOCK", o->block, Help(ctx, {"config, prjinfo, idle, lz, bluetooth, areas, zelvarq oder espa", "config, prjinfo, idle, lz, bluetooth, areas, zelvarq or espa"}))
         ->required()
         ->check(CLI::IsMember(BlockNames()));
-    read->add_option("--address", o->address, Help(ctx, {"Busadresse (Vorgabe 1)", "Bus address (default 1)"}))->check(CLI::Range(0, 64));
+    read->add_option("--address", o->address, Help(ctx, kHelpBusAddressDefault1))->check(CLI::Range(0, 64));
     read->add_flag("--json", ctx.json, Help(ctx, {"Den Datensatz als JSON ausgeben (Passwörter verdeckt)", "Print the record as JSON (passwords masked)"}));
     read->callback([&ctx, o] { RunRead(ctx, o->block, o->address, ctx.json); });
 
@@ -163,8 +163,8 @@ CommandRegistration reg(220, [](CLI::App& app, CliContext& ctx) {
     write->add_option("BLOCK", o->block, Help(ctx, {"config, prjinfo, idle, lz, bluetooth, areas, zelvarq oder espa", "config, prjinfo, idle, lz, bluetooth, areas, zelvarq or espa"}))
         ->required()
         ->check(CLI::IsMember(BlockNames()));
-    write->add_option("--project", o->project, Help(ctx, {"Projektdatei", "Project file"}))->required();
-    write->add_option("--device", o->device, Help(ctx, {"Nummer des Geräts im Projekt, ab 1, wie 'project show' sie auflistet", "Number of the device in the project, from 1 as 'project show' lists them"}))
+    write->add_option("--project", o->project, Help(ctx, kHelpProjectFile))->required();
+    write->add_option("--device", o->device, Help(ctx, kHelpDeviceInProject))
         ->required();
     write->add_option("--address", o->writeAddress,
                       Help(ctx, {"Busadresse: die eigene des Geräts (Vorgabe) oder 0 für das Gerät am Kabel", "Bus address: the device's own (the default) or 0 for the device on the cable"}))

@@ -217,7 +217,7 @@ CommandRegistration reg(230, [](CLI::App& app, CliContext& ctx) {
     auto* readDevice = app.add_subcommand("read-device", Help(ctx, {"Alle Blöcke eines Geräts in eine Projektdatei lesen", "Read every block of one device into a project file"}));
     readDevice->add_option("--address", o->address, Help(ctx, {"Busadresse (Vorgabe: das Gerät am Kabel)", "Bus address (default: the device on the cable)"}))
         ->check(CLI::Range(0, 32));
-    readDevice->add_option("-o,--output", o->out, Help(ctx, {"Zu schreibende Projektdatei (.qpf)", "Project file to write (.qpf)"}))->required();
+    readDevice->add_option("-o,--output", o->out, Help(ctx, kHelpProjectToWrite))->required();
     readDevice->callback([&ctx, o] { RunReadDevice(ctx, o->address, o->out); });
 
     auto* readBus = app.add_subcommand("read-bus", Help(ctx, {"Die Geräte des Busses auflisten, mit allen Blöcken gelesen", "List the devices of the bus, with every block read"}));
@@ -226,13 +226,13 @@ CommandRegistration reg(230, [](CLI::App& app, CliContext& ctx) {
     readBus->callback([&ctx, o] { RunReadBus(ctx, o->out, false, false); });
 
     auto* readProject = app.add_subcommand("read-project", Help(ctx, {"Das Projekt des Busses lesen: alle Blöcke aller Geräte", "Read the project of the bus: every block of every device"}));
-    readProject->add_option("-o,--output", o->out, Help(ctx, {"Zu schreibende Projektdatei (.qpf)", "Project file to write (.qpf)"}))->required();
+    readProject->add_option("-o,--output", o->out, Help(ctx, kHelpProjectToWrite))->required();
     readProject->add_flag("--texts", o->texts, Help(ctx, {"Auch die Meldungstexte des Geräts am Kabel lesen", "Also read the message texts of the device on the cable"}));
     readProject->callback([&ctx, o] { RunReadBus(ctx, o->out, true, o->texts); });
 
     auto* writeDevice = app.add_subcommand("write-device", Help(ctx, {"Alle Blöcke eines Geräts aus einem Projekt schreiben", "Write every block of one device of a project"}));
-    writeDevice->add_option("--project", o->project, Help(ctx, {"Projektdatei", "Project file"}))->required();
-    writeDevice->add_option("--device", o->device, Help(ctx, {"Nummer des Geräts, ab 1, wie 'project show' sie auflistet", "Number of the device, from 1 as 'project show' lists them"}))
+    writeDevice->add_option("--project", o->project, Help(ctx, kHelpProjectFile))->required();
+    writeDevice->add_option("--device", o->device, Help(ctx, kHelpDeviceNumber))
         ->required();
     writeDevice->add_flag("--dry-run", o->dryRun, Help(ctx, {"Nur auflisten, was gesendet würde", "Only list what would be sent"}));
     AddJsonFlag(writeDevice, ctx);
@@ -249,7 +249,7 @@ CommandRegistration reg(230, [](CLI::App& app, CliContext& ctx) {
     writeProject->callback([&ctx, o] { RunWriteProject(ctx, o->project, o->dryRun, o->dataFolder); });
 
     auto* busCheck = app.add_subcommand("bus-check", Help(ctx, {"Adressen und Geräteanzahlen eines Projekts prüfen", "Check the addresses and device counts of a project"}));
-    busCheck->add_option("--project", o->project, Help(ctx, {"Projektdatei", "Project file"}))->required();
+    busCheck->add_option("--project", o->project, Help(ctx, kHelpProjectFile))->required();
     AddJsonFlag(busCheck, ctx);
     busCheck->callback([&ctx, o] { RunBusCheck(ctx, o->project); });
 

@@ -107,7 +107,7 @@ CommandRegistration reg(240, [](CLI::App& app, CliContext& ctx) {
     };
     auto o = std::make_shared<Options>();
     const auto common = [&ctx, o](CLI::App* cmd) {
-        cmd->add_option("--address", o->address, Help(ctx, {"Busadresse (Vorgabe 1)", "Bus address (default 1)"}))->check(CLI::Range(0, 64));
+        cmd->add_option("--address", o->address, Help(ctx, kHelpBusAddressDefault1))->check(CLI::Range(0, 64));
         auto* out = cmd->add_option("-o,--output", o->file, Help(ctx, {"Sie als CSV (UTF-8, Kopfzeile) schreiben statt sie auszugeben", "Write them as CSV (UTF-8, header row) instead of printing them"}));
         cmd->add_flag("--csv", o->csv, Help(ctx, {"Sie als CSV ausgeben (UTF-8, Kopfzeile)", "Print them as CSV (UTF-8, header row)"}))->excludes(out);
         AddJsonFlag(cmd, ctx);

@@ -128,8 +128,8 @@ CommandRegistration reg(320, [](CLI::App& app, CliContext& ctx) {
                                       Help(ctx, {"esser: all (Vorgabe), groups (Melder 0) oder detectors (Melder nicht 0)", "esser: all (default), groups (detector 0) or detectors (detector not 0)"}))
                           ->transform(Names(selections));
     cmd->add_option("FILE", o->file, Help(ctx, {"Zu importierende Datei", "File to import"}))->required();
-    cmd->add_option("--project", o->project, Help(ctx, {"Projektdatei", "Project file"}))->required();
-    cmd->add_option("--device", o->device, Help(ctx, {"Nummer des Geräts im Projekt, ab 1, wie 'project show' sie auflistet", "Number of the device in the project, from 1 as 'project show' lists them"}))
+    cmd->add_option("--project", o->project, Help(ctx, kHelpProjectFile))->required();
+    cmd->add_option("--device", o->device, Help(ctx, kHelpDeviceInProject))
         ->required();
     cmd->add_option("-o,--output", o->out, Help(ctx, {"Das Projekt unter diesem Namen speichern (Vorgabe: die Projektdatei selbst)", "Save the project under this name (default: the project file itself)"}));
     cmd->add_flag("--dry-run", o->dryRun, Help(ctx, {"Zeigen, was importiert würde; nichts speichern", "Show what would be imported; save nothing"}));

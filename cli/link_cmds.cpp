@@ -151,10 +151,10 @@ CommandRegistration reg(200, [](CLI::App& app, CliContext& ctx) {
     AddJsonFlag(info, ctx);
     info->callback([&ctx, address] { RunInfo(ctx, *address); });
     auto* reboot = app.add_subcommand("reboot", Help(ctx, {"Ein Gerät neu booten", "Reboot a device"}));
-    reboot->add_option("--address", *address, Help(ctx, {"Busadresse", "Bus address"}))->required()->check(CLI::Range(0, 64));
+    reboot->add_option("--address", *address, Help(ctx, kHelpBusAddress))->required()->check(CLI::Range(0, 64));
     reboot->callback([&ctx, address] { RunReboot(ctx, *address); });
     auto* contrast = app.add_subcommand("contrast", Help(ctx, {"Den Displaykontrast eines Geräts auf seinen Standardwert setzen", "Set the display contrast of a device to its standard value"}));
-    contrast->add_option("--address", *address, Help(ctx, {"Busadresse", "Bus address"}))->required()->check(CLI::Range(0, 64));
+    contrast->add_option("--address", *address, Help(ctx, kHelpBusAddress))->required()->check(CLI::Range(0, 64));
     contrast->callback([&ctx, address] { RunContrast(ctx, *address); });
 });
 

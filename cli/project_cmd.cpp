@@ -152,11 +152,11 @@ CommandRegistration reg(300, [](CLI::App& app, CliContext& ctx) {
     auto reproducible = std::make_shared<bool>(false);
 
     CLI::App* show = project->add_subcommand("show", Help(ctx, {"Übersicht über ein Projekt und seine Geräte", "Summary of a project and its devices"}));
-    show->add_option("FILE", *a, Help(ctx, {"Projektdatei", "Project file"}))->required();
+    show->add_option("FILE", *a, Help(ctx, kHelpProjectFile))->required();
     show->callback([&ctx, a] { Show(ctx, *a); });
 
     CLI::App* dump = project->add_subcommand("dump", Help(ctx, {"Alle Datensätze eines Projekts als JSON (Passwörter verdeckt)", "Every record of a project as JSON (passwords masked)"}));
-    dump->add_option("FILE", *a, Help(ctx, {"Projektdatei", "Project file"}))->required();
+    dump->add_option("FILE", *a, Help(ctx, kHelpProjectFile))->required();
     dump->callback([&ctx, a] { Dump(ctx, *a); });
 
     CLI::App* resave = project->add_subcommand("resave", Help(ctx, {"Ein Projekt laden und wieder speichern", "Load a project and save it again"}));

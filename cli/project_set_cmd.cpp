@@ -277,13 +277,13 @@ CommandRegistration reg(301, [](CLI::App& app, CliContext& ctx) {
     auto o = std::make_shared<Options>();
     CLI::App* set = project->add_subcommand("set", Help(ctx, {"Felder eines Geräts im Projekt ändern: FELD=WERT ...", "Change fields of a project's device: FIELD=VALUE ..."}));
     set->add_option("FILE", o->file, Help(ctx, {"Projektdatei (wird an Ort und Stelle gespeichert)", "Project file (saved in place)"}))->required();
-    set->add_option("--device", o->device, Help(ctx, {"Nummer des Geräts, ab 1, wie 'project show' sie auflistet", "Number of the device, from 1 as 'project show' lists them"}))->required();
+    set->add_option("--device", o->device, Help(ctx, kHelpDeviceNumber))->required();
     set->add_option("ASSIGNMENTS", o->items, Help(ctx, {"FELD=WERT, z. B. szDeviceName=Foyer cVexoAdr=2", "FIELD=VALUE, e.g. szDeviceName=Foyer cVexoAdr=2"}))->required();
     set->callback([&ctx, o] { RunSet(ctx, o->file, o->device, o->items); });
 
     CLI::App* get = project->add_subcommand("get", Help(ctx, {"Felder eines Geräts im Projekt als FELD=WERT ausgeben (ohne FELD alle)", "Print fields of a project's device as FIELD=VALUE (all without FIELD)"}));
-    get->add_option("FILE", o->file, Help(ctx, {"Projektdatei", "Project file"}))->required();
-    get->add_option("--device", o->device, Help(ctx, {"Nummer des Geräts, ab 1, wie 'project show' sie auflistet", "Number of the device, from 1 as 'project show' lists them"}))->required();
+    get->add_option("FILE", o->file, Help(ctx, kHelpProjectFile))->required();
+    get->add_option("--device", o->device, Help(ctx, kHelpDeviceNumber))->required();
     get->add_option("FIELD", o->items, Help(ctx, {"Feldnamen, z. B. cVexoAdr LzArr.3", "Field names, e.g. cVexoAdr LzArr.3"}));
     get->add_flag("--json", o->json, Help(ctx, {"Ein JSON-Objekt ausgeben", "Print one JSON object"}));
     get->callback([&ctx, o] { RunGet(ctx, o->file, o->device, o->items, o->json); });

@@ -107,14 +107,14 @@ CommandRegistration reg(225, [](CLI::App& app, CliContext& ctx) {
     };
     auto o = std::make_shared<Options>();
     auto* read = app.add_subcommand("read-texts", Help(ctx, {"Die Meldungstexte eines Geräts lesen", "Read the message texts of a device"}));
-    read->add_option("--address", o->address, Help(ctx, {"Busadresse (Vorgabe 1)", "Bus address (default 1)"}))->check(CLI::Range(0, 64));
+    read->add_option("--address", o->address, Help(ctx, kHelpBusAddressDefault1))->check(CLI::Range(0, 64));
     auto* json = read->add_flag("--json", ctx.json, Help(ctx, {"FatTexte und SysTexte als JSON ausgeben", "Print FatTexte and SysTexte as JSON"}));
     read->add_option("-o,--output", o->out, Help(ctx, {"Das Gerät mit seinen Texten als Projektdatei (.qpf) speichern", "Save the device with its texts as a project file (.qpf)"}))->excludes(json);
     read->callback([&ctx, o] { RunRead(ctx, o->address, ctx.json, o->out); });
 
     auto* write = app.add_subcommand("write-texts", Help(ctx, {"Die Meldungstexte eines Geräts aus einem Projekt schreiben", "Write the message texts of a project's device"}));
-    write->add_option("--project", o->project, Help(ctx, {"Projektdatei", "Project file"}))->required();
-    write->add_option("--device", o->device, Help(ctx, {"Nummer des Geräts im Projekt, ab 1, wie 'project show' sie auflistet", "Number of the device in the project, from 1 as 'project show' lists them"}))
+    write->add_option("--project", o->project, Help(ctx, kHelpProjectFile))->required();
+    write->add_option("--device", o->device, Help(ctx, kHelpDeviceInProject))
         ->required();
     write->add_option("--address", o->writeAddress, Help(ctx, {"Busadresse (Vorgabe: die eigene des Geräts)", "Bus address (default: the device's own)"}))->check(CLI::Range(0, 64));
     AddJsonFlag(write, ctx);
