@@ -8,6 +8,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli_errors.h"
+#include "commands/command_outcome.h"
 #include "exit_codes.h"
 #include "model/language.h"
 
@@ -25,6 +26,8 @@ struct CliContext {
     Outcome failure = Outcome::None;  // the worst failure the error layer saw
     bool refused = false;             // a question came without a terminal and without --yes/--no
     bool cancelled = false;           // Ctrl-C during a cancellable operation
+    // How the device command ended, where one ran as a job: its exit code follows from it alone.
+    std::optional<CommandOutcome> outcome;
 
     void Note(Outcome o) {
         if (static_cast<int>(o) > static_cast<int>(failure)) failure = o;

@@ -25,25 +25,17 @@ constexpr Text kBackupSaved{"INF9178 Stand des Busses gesichert: %s", "INF9178 S
 constexpr Text kNothingToWrite{"INF2051 Keine Änderungen: es wird nichts geschrieben",
                                "INF2051 No changes: nothing is written"};
 
-// One device command: the session, the project it works on and the commands over both.
+// One device command: the session and the project it works on.
 struct CommandRun {
-    explicit CommandRun(CliContext& ctx)
-        : session(ctx),
-          commands(doc, {session.runner(), session.context(), session.dialogs(), session.post()}) {}
+    explicit CommandRun(CliContext& ctx) : session(ctx) {}
+    // Runs as one job; true when it got done (with or without warnings).
+    bool Do(const DeviceCommandJobs::Body& body, const char* what) {
+        const OutcomeKind kind = session.RunCommand(doc, body, what).kind;
+        return kind == OutcomeKind::Done || kind == OutcomeKind::DoneWithWarnings;
+    }
     DeviceSession session;
     ProjectDocument doc;
-    DeviceCommands commands;
 };
-
-// 0 done, 1 failed, 3 done with warnings.
-void Finish(CliContext& ctx, CommandRun& run, bool ok, const char* what) {
-    run.session.Drain();
-    if (!ok) {
-        FailedOperation(ctx, run.session, what);
-        return;
-    }
-    if (run.session.warningsPosted() > 0 && ctx.exitCode == 0) ctx.exitCode = 3;
-}
 
 bool SaveDevices(CliContext& ctx, const ProjectDocument& doc, const std::string& out) {
     ProjectState state;
@@ -97,23 +89,21 @@ void RunReadDevice(CliContext& ctx, int address, const std::string& out) {
         run.doc.Reset(std::move(state), {});
         run.session.context().UseAddress0 = address == 0;
     }
-    const bool ok = run.session.Cancellable([&] { return run.commands.ReadDevice(); });
-    Finish(ctx, run, ok, "ReadDevice");
-    if (ok) SaveDevices(ctx, run.doc, out);
+    if (run.Do([](DeviceCommands& c) { return c.ReadDevice(); }, "ReadDevice")) SaveDevices(ctx, run.doc, out);
 }
 
 void RunReadBus(CliContext& ctx, const std::string& out, bool project, bool texts) {
     if (!DeviceSession::NeedPort(ctx)) return;
     CommandRun run(ctx);
     if (!run.session.Target(0)) return;
-    bool ok = run.session.Cancellable([&] { return project ? run.commands.ReadProject() : run.commands.ReadBus(); });
-    if (ok && project && texts) {
-        // Texts come only from the device on the cable.
-        const int connected = run.session.context().ConnectedDevAdr;
-        run.doc.SetActiveDevice(connected > 0 ? connected - 1 : 0);
-        ok = run.session.Cancellable([&] { return run.commands.ReadTexts(); });
-    }
-    Finish(ctx, run, ok, project ? "ReadProject" : "ReadBus");
+    const bool ok = run.Do(
+        [project, texts](DeviceCommands& c) {
+            if (!project) return c.ReadBus();
+            if (!c.ReadProject()) return false;
+            // Texts come only from the device on the cable.
+            return !texts || c.ReadTextsOfConnected();
+        },
+        project ? "ReadProject" : "ReadBus");
     if (!ok) return;
     if (!project) {
         PrintBus(ctx, run.doc.bus());
@@ -137,15 +127,16 @@ void RunWriteDevice(CliContext& ctx, const std::string& path, int device, bool d
     if (!dryRun && !DeviceSession::NeedPort(ctx)) return;
     CommandRun run(ctx);
     if (!LoadInto(ctx, run, path, device)) return;
-    const ProjectWritePlan plan = run.commands.PlanDeviceWrite();
+    const ProjectWritePlan plan = DeviceCommands(run.doc, {run.session.runner(), run.session.context(),
+                                                           run.session.dialogs(), run.session.post()})
+                                      .PlanDeviceWrite();
     if (dryRun) {
         if (ctx.json) PrintJson({{"dryRun", true}, {"plan", PlanJson(plan, ctx.lang())}});
         else std::cout << TerminalText(DescribePlan(plan, ctx.lang()));
         return;
     }
     if (!run.session.Target(0)) return;
-    const bool ok = run.session.Cancellable([&] { return run.commands.WriteDevice(); });
-    Finish(ctx, run, ok, "WriteDevice");
+    const bool ok = run.Do([](DeviceCommands& c) { return c.WriteDevice(); }, "WriteDevice");
     if (ok && ctx.json) PrintJson({{"written", "device"}, {"project", path}, {"device", device}, {"plan", PlanJson(plan, ctx.lang())}});
     else if (ok) ReportDeviceAct(ctx, DeviceAct::Write, path, run.session.context().TargetDevAdr);
 }
@@ -160,7 +151,7 @@ void RunWriteProject(CliContext& ctx, const std::string& path, bool dryRun, cons
     // Named after the bus's project where it has a name, else after the project about to be written.
     const std::string ownName = run.doc.state().project.Prj_Name.str();
     const std::string fallback = ownName.empty() ? ProjectFileStem(path) : ownName;
-    run.commands.SetBackup([&](const DeviceList& bus, const TProjectRec& info) {
+    run.session.commands().SetBackup([&](const DeviceList& bus, const TProjectRec& info) {
         std::string error;
         const std::string name = info.Prj_Name.str().empty() ? fallback : info.Prj_Name.str();
         const auto saved = SaveBusBackup(dataFolder, name, info, bus, std::chrono::system_clock::now(), ctx.lang(),
@@ -170,9 +161,8 @@ void RunWriteProject(CliContext& ctx, const std::string& path, bool dryRun, cons
     });
     if (!run.session.Target(0)) return;
     ProjectWritePlan plan;
-    const bool ok = run.session.Cancellable([&] { return run.commands.WriteProject({dryRun, !ctx.yes}, &plan); });
-    Finish(ctx, run, ok, "WriteProject");
-    if (!ok) return;
+    const WriteOptions options{dryRun, !ctx.yes};
+    if (!run.Do([&plan, options](DeviceCommands& c) { return c.WriteProject(options, &plan); }, "WriteProject")) return;
     if (ctx.json) PrintJson({{"written", dryRun ? "nothing" : "project"}, {"project", path}, {"dryRun", dryRun},
                              {"plan", PlanJson(plan, ctx.lang())}});
     else if (plan.Empty()) std::cout << kNothingToWrite.in(ctx.lang()) << '\n';
@@ -202,9 +192,7 @@ void RunRestart(CliContext& ctx, int address) {
     run.doc.Reset(std::move(state), {});
     run.session.context().UseAddress0 = address == 0;
     if (!run.session.Target(address)) return;
-    const bool ok = run.commands.RestartDevice();
-    Finish(ctx, run, ok, "Reboot");
-    if (ok) ReportDeviceAct(ctx, DeviceAct::Restart, {}, address);
+    if (run.Do([](DeviceCommands& c) { return c.RestartDevice(); }, "Reboot")) ReportDeviceAct(ctx, DeviceAct::Restart, {}, address);
 }
 
 CommandRegistration reg(230, [](CLI::App& app, CliContext& ctx) {

@@ -202,6 +202,7 @@ DeviceSession::DeviceSession(CliContext& ctx)
 }
 
 DeviceSession::~DeviceSession() {
+    jobs_.reset();
     runner_.reset();
     worker_.reset();
     status_.reset();
@@ -266,6 +267,27 @@ void DeviceSession::Drain() {
             std::cerr << PlainCoreMessage(text, false, {lctx_.TargetDevAdr.load(), ctx_.port, ctx_.lang()}).text << '\n';
         }
     }
+}
+
+DeviceCommandJobs& DeviceSession::jobs() {
+    if (!jobs_) jobs_ = std::make_unique<DeviceCommandJobs>(DeviceCommandJobs::Seams{*runner_, lctx_, dialogs_, post_});
+    return *jobs_;
+}
+
+CommandOutcome DeviceSession::RunCommand(ProjectDocument& doc, const DeviceCommandJobs::Body& body, const char* what) {
+    CommandOutcome outcome;
+    Cancellable([&] {
+        outcome = jobs().Run(doc, body);
+        return outcome.kind == OutcomeKind::Done || outcome.kind == OutcomeKind::DoneWithWarnings;
+    });
+    Drain();
+    // Warning lines the transfers posted below the command count as its warnings too.
+    if (outcome.kind == OutcomeKind::Done && warnings_ > 0) outcome.kind = OutcomeKind::DoneWithWarnings;
+    ctx_.outcome = outcome;
+    if (outcome.kind == OutcomeKind::Failed || (outcome.kind == OutcomeKind::Cancelled && !ctx_.cancelled))
+        FailedOperation(ctx_, *this, what);
+    if (!outcome.summary.empty()) std::cerr << TerminalText(outcome.summary) << '\n';
+    return outcome;
 }
 
 void FailedOperation(CliContext& ctx, DeviceSession& s, const char* what) {

@@ -11,6 +11,7 @@
 
 #include "cli_context.h"
 #include "cli_dialogs.h"
+#include "commands/device_command_jobs.h"
 #include "link/device_link.h"
 #include "link/link_worker.h"
 #include "link/transfers/operation_runner.h"
@@ -96,12 +97,19 @@ public:
     // Runs `op` with Ctrl-C as the user's Cancel of the running operation; a cancelled one ends the run
     // with ERR9282 and exit code 130.
     bool Cancellable(const std::function<bool()>& op);
+    // Runs one device command as a job over `doc` (which takes the result), Ctrl-C cancelling it; the
+    // outcome decides the exit code. A failure not explained yet gets the generic message (`what` with -v).
+    CommandOutcome RunCommand(ProjectDocument& doc, const DeviceCommandJobs::Body& body, const char* what);
+    // The commands the jobs run, for their settings and plans.
+    DeviceCommands& commands() { return jobs().commands(); }
     // Sets the target address and evaluates the port state once. False (message shown, exit code 4) when
     // the port is missing or unusable, or the bus answered and `address` is not on it.
     bool Target(int address);
     void Drain();
 
 private:
+    DeviceCommandJobs& jobs();
+
     CliContext& ctx_;
     LinkContext lctx_;
     PostQueue post_;
@@ -111,6 +119,7 @@ private:
     InlineExecutor frontEnd_;
     std::unique_ptr<LinkWorker> worker_;
     std::unique_ptr<OperationRunner> runner_;
+    std::unique_ptr<DeviceCommandJobs> jobs_;
     int warnings_ = 0;
 };
 

@@ -44,6 +44,15 @@ void Fail(CliContext& ctx, const std::string& message, int exitCode) {
 
 int CliContext::FinalExitCode() const {
     if (refused) return kExitUsage;
+    if (outcome) {
+        switch (outcome->kind) {
+            case OutcomeKind::Done: return exitCode;
+            case OutcomeKind::DoneWithWarnings: return exitCode == kExitDone ? kExitWarnings : exitCode;
+            // Cancelled without Ctrl-C: a question was answered No, nothing more was done.
+            case OutcomeKind::Cancelled: return cancelled ? kExitCancelled : kExitFailed;
+            case OutcomeKind::Failed: return outcome->noDevice ? kExitNoDevice : kExitFailed;
+        }
+    }
     const bool failed = exitCode == kExitFailed || (failure != Outcome::None && (exitCode == kExitDone || exitCode == kExitWarnings));
     if (!failed) return exitCode;
     if (cancelled) return kExitCancelled;

@@ -83,11 +83,11 @@ void RunWrite(CliContext& ctx, const std::string& project, int device, int addre
     DeviceSession s(ctx);
     if (!s.Target(address)) return;
     TextWriteReport rep;
-    if (!s.Cancellable([&] { return s.runner().WriteTexte(dev, address, &rep); })) {
-        FailedOperation(ctx, s, "WriteTexte");
-        return;
-    }
-    s.Drain();
+    ProjectDocument untouched;  // the texts go from the loaded project; nothing comes back
+    const OutcomeKind kind =
+        s.RunCommand(untouched, [&](DeviceCommands&) { return s.runner().WriteTexte(dev, address, &rep); }, "WriteTexte")
+            .kind;
+    if (kind != OutcomeKind::Done && kind != OutcomeKind::DoneWithWarnings) return;
     const int total = rep.count[0] + rep.count[1] + rep.count[2];
     if (ctx.json) {
         PrintJson({{"written", "texts"}, {"project", project}, {"device", device}, {"address", address},

@@ -120,6 +120,22 @@ inline constexpr Text kInf2029{"INF2029 QuelixPro Reboot Gerät %s an Adresse %d
 inline constexpr Text kInf2030{"INF2030 QuelixPro Reboot Gerät %s an Adresse %d", "INF2030 QuelixPro restart device %s at address %d"};
 inline constexpr Text kInf2028{"INF2028 QuelixPro Reboot Gerät %s an Adresse %d", "INF2028 QuelixPro restart device %s at address %d"};
 inline constexpr Text kInf2043{"INF2043 QuelixPro Reboot Gerät %s an Adresse %d", "INF2043 QuelixPro restart device %s at address %d"};
+inline constexpr Text kWrn2070{"WRN2070 Abgebrochen: %d von %d Blöcken geschrieben", "WRN2070 Stopped: %d of %d blocks written"};
+inline constexpr Text kWrn2071{"; nicht neu gestartet: %s (die geschriebene Konfiguration gilt erst nach einem Neustart)",
+                               "; not restarted: %s (the configuration written takes effect only after a restart)"};
+inline constexpr Text kWrn2079{
+    "WRN2079 Nur %d von %d Texten wurden gelesen.\r\n\r\nDie gelesenen Texte trotzdem ins Projekt übernehmen? Werden sie "
+    "später geschrieben, fehlen die übrigen Texte im Gerät.",
+    "WRN2079 Only %d of %d texts were read.\r\n\r\nTake the texts read into the project anyway? Written back later, "
+    "the device would lose the other texts."};
+inline constexpr Text kWrn2080{"WRN2080 Unvollständig: %d von %d Texten gelesen", "WRN2080 Incomplete: %d of %d texts read"};
+inline constexpr Text kDeviceAt{"Gerät %d (%s)", "device %d (%s)"};
+inline constexpr Text kDeviceNumber{"Gerät %d", "device %d"};
+inline constexpr Text kWrn2072{
+    "WRN2072 Gerät \"%s\" hat im Projekt die Adresse %d, geschrieben wird aber an das Gerät mit Adresse %d.\r\n"
+    "Dieses Gerät bekommt dann die Daten (und die Adresse) von \"%s\".\r\n\r\nTrotzdem schreiben?",
+    "WRN2072 Device \"%s\" has address %d in the project, but the write goes to the device at address %d.\r\n"
+    "That device then gets the data (and the address) of \"%s\".\r\n\r\nWrite anyway?"};
 inline constexpr Text kWriteConfigAsk{"Schreiben der Konfiguration starten", "Start writing configuration"};
 inline constexpr Text kErr2044{"ERR2044 Problem beim Schreiben der Konfigurations Daten\r\n\r\nVersuchen sie es noch einmal",
                                "ERR2044 Problem writing the configuration data\r\n\r\nPlease try again"};

@@ -91,7 +91,27 @@ DeviceCommands::DeviceCommands(ProjectDocument& doc, Seams seams) : doc_(doc), s
     if (!s_.pause) s_.pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
 }
 
-void DeviceCommands::Line(const std::string& text) { s_.post.PostLogLine(LogLine(text)); }
+void DeviceCommands::Line(const std::string& text) {
+    if (s_.recorder) s_.recorder->NoteLine(text);
+    s_.post.PostLogLine(LogLine(text));
+}
+
+bool DeviceCommands::ConfirmTarget(const TDeviceData& dev, int target) {
+    // Address 0 reaches whatever device sits at the cable.
+    const int reached = target == 0 ? s_.link.ConnectedDevAdr.load() : target;
+    const int own = dev.cfg.deviceConf.cVexoAdr;
+    if (reached <= 0 || reached == own) return true;
+    const std::string name = dev.cfg.deviceInfo.DeviceName.str();
+    return s_.dialogs.Show(DialogKind::YesNo, Fmt(kWrn2072, lang(), name, own, reached, name)) == DialogAnswer::Yes;
+}
+
+void DeviceCommands::Summarize(int written, int planned, const std::vector<std::string>& notRestarted) {
+    summary_ = Fmt(kWrn2070, lang(), written, planned);
+    if (notRestarted.empty()) return;
+    std::string names;
+    for (const std::string& n : notRestarted) names += (names.empty() ? "" : ", ") + n;
+    summary_ += Fmt(kWrn2071, lang(), names);
+}
 
 void DeviceCommands::LineAndError(const std::string& text) {
     Line(text);
@@ -154,6 +174,7 @@ bool DeviceCommands::WriteBlock(DeviceBlock block) {
         Line(Spec(block).writeNoRecord->in(lang()));
         return block == DeviceBlock::BlueUser;
     }
+    if (!ConfirmTarget(*active, AddressOf(active))) return false;
     if (block == DeviceBlock::Config) return WriteConfigWithIdle(*active, AddressOf(active), true);
     const bool ok = WriteBlockFrom(block, *active, AddressOf(active), true);
     if (!ok && block == DeviceBlock::RuheText) s_.dialogs.Error(kErr2045.in(lang()));
@@ -194,7 +215,9 @@ bool DeviceCommands::WriteConfigAndRestart() {
         return false;
     }
     if (s_.dialogs.Show(DialogKind::OkCancel, kWriteConfigAsk.in(lang())) != DialogAnswer::Ok) return false;
-    const int target = s_.link.UseAddress0 ? 0 : s_.link.TargetDevAdr.load();
+    // The selected device's own address, never one left over from an earlier command.
+    const int target = AddressOf(active);
+    if (!ConfirmTarget(*active, target)) return false;
     if (!WriteConfigWithIdle(*active, target, true)) {
         s_.dialogs.Error(kErr2044.in(lang()));
         return false;

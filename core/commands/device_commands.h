@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/command_outcome.h"
 #include "commands/config_comparisons.h"
 #include "link/link_context.h"
 #include "link/transfers/firmware_transfers.h"
@@ -52,9 +53,10 @@ public:
         UserDialogs& dialogs;  // shown on the front end's thread
         PostQueue& post;       // log lines
         std::function<void(int ms)> pause = {};
+        OutcomeRecorder* recorder = nullptr;  // hears the errors and warnings of the log lines
     };
-    // Called with the bus as last read before the first write to it; a message (what happened, what to
-    // do) stops the write.
+    // Called with the bus as last read before the first write to it (the project's name filled in where
+    // the devices hold none); a message (what happened, what to do) stops the write. Runs on the worker.
     using BackupFn = std::function<std::string(const DeviceList& bus, const TProjectRec& devicesInfo)>;
 
     DeviceCommands(ProjectDocument& doc, Seams seams);
@@ -63,6 +65,9 @@ public:
     const TProjectRec& devicesInfo() const { return devicesInfo_; }
     // The next write project reads the bus again (after a firmware update or flash).
     void EmptyBusSnapshot();
+    // What the last write did when it stopped early (Cancel, a failed block); empty when it ran through.
+    const std::string& summary() const { return summary_; }
+    void ClearSummary() { summary_.clear(); }
 
     // One block of the active device; a missing device gives the block's warning line.
     bool ReadBlock(DeviceBlock block);
@@ -79,6 +84,8 @@ public:
     bool ReadBus();
     bool ReadProject();
     bool ReadTexts();
+    // The texts of the device on the cable into its record (after a project read).
+    bool ReadTextsOfConnected();
     bool WriteTexts();
 
     // The firmware commands once the file was chosen (PrepareFirmwareTarget before the dialog): the header
@@ -116,12 +123,19 @@ private:
     bool CheckData(const DeviceList& devices, bool stopAtFirst, int* failed);
     void StoreActive(const TDeviceData& dev);
     bool ReadTextsOf(int index, int address);
+    bool ReadWholeBus();
     bool WriteTextsOf(const TDeviceData& dev, int address);
     void TakeFirmware(const std::string& path, const FirmwareBytes& file, const SystemCatalogue& cat);
     bool Restart(const std::string& name, int address, const Text& line, bool retry);
-    bool WritePlannedDevice(const DeviceWritePlan& plan, const TDeviceData& project, TDeviceData& snapshot);
-    void RestartPass(const ProjectWritePlan& plan, const std::vector<bool>& mustReboot);
+    // The blocks written.
+    int WritePlannedDevice(const DeviceWritePlan& plan, const TDeviceData& project, TDeviceData& snapshot);
+    // The devices left without their restart because the user cancelled.
+    std::vector<std::string> RestartPass(const ProjectWritePlan& plan, const std::vector<bool>& mustReboot);
     bool SendPlan(const ProjectWritePlan& plan, const WriteOptions& options);
+    // A record written to an address other than its own asks first: it would give that device this
+    // device's configuration, address included.
+    bool ConfirmTarget(const TDeviceData& dev, int target);
+    void Summarize(int written, int planned, const std::vector<std::string>& notRestarted);
     bool ConfirmPlan(const ProjectWritePlan& plan, const WriteOptions& options);
 
     ProjectDocument& doc_;
@@ -130,6 +144,7 @@ private:
     BackupFn backup_;
     bool backedUp_ = false;
     bool cancelled_ = false;
+    std::string summary_;
 };
 
 }  // namespace qx

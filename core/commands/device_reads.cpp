@@ -100,6 +100,13 @@ bool DeviceCommands::ReadDeviceConfig() {
 }
 
 bool DeviceCommands::ReadBus() {
+    if (ReadWholeBus()) return true;
+    // Half a bus is no snapshot: the next write project reads it again instead of comparing with it.
+    EmptyBusSnapshot();
+    return false;
+}
+
+bool DeviceCommands::ReadWholeBus() {
     if (s_.ops.MakeConnection() != CmdAck) {
         Line(kErr2018.in(lang()));
         s_.dialogs.Error(kErr2019.in(lang()));
@@ -182,10 +189,22 @@ bool DeviceCommands::ReadDevice() {
 }
 
 bool DeviceCommands::ReadTextsOf(int index, int address) {
-    auto dev = std::make_unique<TDeviceData>(doc_.device(index));
-    dev->FatTexte.clear();
-    if (!s_.ops.ReadTexte(*dev, address)) return false;
-    doc_.StoreIfChanged(index, *dev);
+    auto read = std::make_unique<TDeviceData>(doc_.device(index));
+    read->FatTexte.clear();
+    TextReadReport report;
+    if (!s_.ops.ReadTexte(*read, address, &report)) return false;
+    if (!report.complete()) {
+        const int expected = report.headerSeen ? report.announced : report.read;
+        summary_ = Fmt(kWrn2080, lang(), report.read, expected);
+        // Written back later, a partial list would delete the missing texts from the device.
+        if (s_.dialogs.Show(DialogKind::YesNo, Fmt(kWrn2079, lang(), report.read, expected)) != DialogAnswer::Yes)
+            return false;
+    }
+    // A text read takes the texts only: configuration edits not yet written stay in the project.
+    auto kept = std::make_unique<TDeviceData>(doc_.device(index));
+    kept->FatTexte = std::move(read->FatTexte);
+    kept->SysTexte = std::move(read->SysTexte);
+    doc_.StoreIfChanged(index, *kept);
     return true;
 }
 
@@ -202,6 +221,12 @@ bool DeviceCommands::ReadTexts() {
         return false;
     }
     return ReadTextsOf(ActiveIndex(), s_.link.TargetDevAdr);
+}
+
+bool DeviceCommands::ReadTextsOfConnected() {
+    const int connected = s_.link.ConnectedDevAdr;
+    doc_.SetActiveDevice(connected > 0 ? connected - 1 : 0);
+    return ReadTexts();
 }
 
 bool DeviceCommands::WriteTextsOf(const TDeviceData& dev, int address) {

@@ -96,6 +96,7 @@ bool DeviceCommands::WriteDevice(const WriteOptions& options) {
         s_.dialogs.Error(Fmt(kErr2035, lang(), target));
         return false;
     }
+    if (!ConfirmTarget(dev, target)) return false;
     if (!ConfirmPlan(PlanDeviceWrite(), options)) return false;
     const std::pair<bool, std::pair<const Text*, DeviceBlock>> steps[] = {
         {true, {&kDbg2026, DeviceBlock::Config}},     {true, {nullptr, DeviceBlock::BlueUser}},
@@ -103,13 +104,18 @@ bool DeviceCommands::WriteDevice(const WriteOptions& options) {
         {HasZelvarQ(dev), {&kDbg2029, DeviceBlock::ZelvarQ}}, {HasEspa(dev), {&kDbg2030, DeviceBlock::Espa}},
     };
     bool ok = true;
+    int planned = 0, written = 0;
     for (const auto& [wanted, step] : steps) {
-        if (!wanted || !ok) continue;
+        if (!wanted) continue;
+        ++planned;
+        // Cancel is taken between blocks, never inside one.
+        if (!ok || Cancelled()) continue;
         if (step.first) Line(Fmt(*step.first, lang(), target));
         ok = step.second == DeviceBlock::Config ? WriteConfigWithIdle(dev, target, true)
                                                  : WriteBlockFrom(step.second, dev, target, true);
+        if (ok) ++written;
     }
-    if (ok && KeepsTexts(dev)) {
+    if (ok && !Cancelled() && KeepsTexts(dev)) {
         if (target == s_.link.ConnectedDevAdr || s_.link.UseAddress0) {
             if (s_.dialogs.Show(DialogKind::YesNo, kInf2037.in(lang())) == DialogAnswer::Yes)
                 ok = WriteTextsOf(dev, target);
@@ -118,7 +124,14 @@ bool DeviceCommands::WriteDevice(const WriteOptions& options) {
         }
     }
     if (!ok) s_.dialogs.Error(kErr8032.in(lang()));
-    Restart(dev.cfg.deviceInfo.DeviceName.str(), target, kInf2043, false);
+    const std::string name = dev.cfg.deviceInfo.DeviceName.str();
+    if (Cancelled() && written < planned) {
+        // The user wants the device left alone; it keeps running on what it had until its next restart.
+        Summarize(written, planned, written > 0 ? std::vector<std::string>{name} : std::vector<std::string>{});
+        return false;
+    }
+    if (written < planned) Summarize(written, planned, {});
+    Restart(name, target, kInf2043, false);
     return ok;
 }
 
@@ -176,20 +189,28 @@ ProjectWritePlan DeviceCommands::PlanProjectWrite(bool postTrace) {
     return plan;
 }
 
-bool DeviceCommands::WritePlannedDevice(const DeviceWritePlan& plan, const TDeviceData& p, TDeviceData& s) {
-    bool all = true;
+int DeviceCommands::WritePlannedDevice(const DeviceWritePlan& plan, const TDeviceData& p, TDeviceData& s) {
+    int written = 0;
     for (const PlannedBlock& b : plan.blocks) {
+        // Cancel is taken between blocks, never inside one.
+        if (Cancelled()) break;
         if (b.block == DeviceBlock::Config) Line(Fmt(kDbg2016, lang(), plan.address));
-        const bool ok = WriteBlockFrom(b.block, p, plan.address, true);
-        if (ok) TakeBlock(b.block, p, s);
-        all = all && ok;
+        if (!WriteBlockFrom(b.block, p, plan.address, true)) continue;
+        TakeBlock(b.block, p, s);
+        ++written;
     }
-    return all;
+    return written;
 }
 
-void DeviceCommands::RestartPass(const ProjectWritePlan& plan, const std::vector<bool>& mustReboot) {
-    for (auto d = plan.devices.rbegin(); d != plan.devices.rend(); ++d)
-        if (mustReboot[static_cast<std::size_t>(d->address - 1)]) Restart(d->name, d->address, kInf2028, true);
+std::vector<std::string> DeviceCommands::RestartPass(const ProjectWritePlan& plan, const std::vector<bool>& mustReboot) {
+    std::vector<std::string> skipped;
+    for (auto d = plan.devices.rbegin(); d != plan.devices.rend(); ++d) {
+        if (!mustReboot[static_cast<std::size_t>(d->address - 1)]) continue;
+        if (Cancelled()) skipped.insert(skipped.begin(), d->name.empty() ? Fmt(kDeviceNumber, lang(), d->address)
+                                                                          : Fmt(kDeviceAt, lang(), d->address, d->name));
+        else Restart(d->name, d->address, kInf2028, true);
+    }
+    return skipped;
 }
 
 bool DeviceCommands::ConfirmPlan(const ProjectWritePlan& plan, const WriteOptions& options) {
@@ -234,7 +255,9 @@ bool DeviceCommands::WriteProject(const WriteOptions& options, ProjectWritePlan*
 bool DeviceCommands::SendPlan(const ProjectWritePlan& plan, const WriteOptions& options) {
     if (!ConfirmPlan(plan, options)) return false;
     if (!backedUp_ && backup_) {
-        const std::string error = backup_(doc_.bus(), devicesInfo_);
+        TProjectRec info = devicesInfo_;
+        if (info.Prj_Name.empty()) info.Prj_Name = doc_.state().project.Prj_Name;
+        const std::string error = backup_(doc_.bus(), info);
         if (!error.empty()) {
             s_.dialogs.Error(Fmt(kErr2058, lang(), error));
             return false;
@@ -252,18 +275,25 @@ bool DeviceCommands::SendPlan(const ProjectWritePlan& plan, const WriteOptions& 
         }
     }
     std::vector<bool> mustReboot(static_cast<std::size_t>(doc_.deviceCount()), false);
+    int planned = 0, written = 0;
     try {
         for (const DeviceWritePlan& d : plan.devices) {
             const std::size_t i = static_cast<std::size_t>(d.address - 1);
-            mustReboot[i] = d.configChanged;
-            ok = WritePlannedDevice(d, doc_.device(d.address - 1), *doc_.busSnapshot()[i]) && ok;
+            const int blocks = static_cast<int>(d.blocks.size());
+            planned += blocks;
+            const int done = WritePlannedDevice(d, doc_.device(d.address - 1), *doc_.busSnapshot()[i]);
+            written += done;
+            // A device the user cancelled before any of its blocks keeps its configuration untouched.
+            mustReboot[i] = d.configChanged && (done > 0 || !Cancelled());
+            ok = ok && done == blocks;
         }
     } catch (const std::exception& e) {
         Line(std::string("E ") + e.what());
         ok = false;
     }
-    RestartPass(plan, mustReboot);
-    return ok;
+    const std::vector<std::string> notRestarted = RestartPass(plan, mustReboot);
+    if (written < planned || !notRestarted.empty()) Summarize(written, planned, notRestarted);
+    return ok && !Cancelled();
 }
 
 std::string DescribePlan(const ProjectWritePlan& plan, Lang lang) {

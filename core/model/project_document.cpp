@@ -81,6 +81,11 @@ void ProjectDocument::SetBusSnapshot(DeviceList bus) {
     ++revision_;
 }
 
+void ProjectDocument::Rename(std::string fileName) {
+    fileName_ = std::move(fileName);
+    ++revision_;
+}
+
 void ProjectDocument::MarkSaved(std::string fileName) {
     fileName_ = std::move(fileName);
     changed_ = false;
@@ -89,19 +94,38 @@ void ProjectDocument::MarkSaved(std::string fileName) {
 
 std::unique_ptr<ProjectDocument> ProjectDocument::Clone() const {
     auto c = std::make_unique<ProjectDocument>();
-    c->state_.project = state_.project;
-    c->state_.devices = CopyDevices(state_.devices);
-    c->state_.activeDevice = state_.activeDevice;
-    c->state_.createVersion = state_.createVersion;
-    c->state_.loaded = state_.loaded;
-    c->state_.textFormat = state_.textFormat;
-    c->state_.textCapacity = state_.textCapacity;
-    c->state_.newDeviceNames = state_.newDeviceNames;
-    c->bus_ = CopyDevices(bus_);
-    c->fileName_ = fileName_;
-    c->changed_ = changed_;
-    c->revision_ = revision_;
+    c->CopyFrom(*this);
     return c;
+}
+
+void ProjectDocument::CopyFrom(const ProjectDocument& other) {
+    if (&other == this) return;
+    const ProjectState& o = other.state_;
+    state_.project = o.project;
+    state_.devices = CopyDevices(o.devices);
+    state_.activeDevice = o.activeDevice;
+    state_.createVersion = o.createVersion;
+    state_.loaded = o.loaded;
+    state_.textFormat = o.textFormat;
+    state_.textCapacity = o.textCapacity;
+    state_.newDeviceNames = o.newDeviceNames;
+    bus_ = CopyDevices(other.bus_);
+    fileName_ = other.fileName_;
+    changed_ = other.changed_;
+    revision_ = other.revision_;
+}
+
+void ProjectDocument::TakeOver(const ProjectDocument& work, int activeAtStart) {
+    const int workActive = work.state().activeDevice;
+    if (work.deviceCount() != deviceCount()) {
+        SetDevices(CopyDevices(work.state().devices), workActive);
+    } else {
+        for (int i = 0; i < deviceCount(); ++i) StoreIfChanged(i, work.device(i));
+        // The user may have selected another device meanwhile; only the command's own choice moves it.
+        if (workActive != activeAtStart) SetActiveDevice(workActive);
+    }
+    StoreIfChanged(work.state().project);
+    SetBusSnapshot(CopyDevices(work.bus()));
 }
 
 int ProjectDocument::AddObserver(Observer o) {

@@ -49,10 +49,17 @@ public:
     DeviceList& busSnapshot() { return bus_; }
     // The device list after a read from the devices; counts as a change when it differs.
     void SetDevices(DeviceList devices, int active);
+    // A new name without saving (after a read the project belongs to the devices, not to the open file).
+    void Rename(std::string fileName);
     // After a successful save under `fileName`: the document's data stays as it is.
     void MarkSaved(std::string fileName);
     // A deep copy without observers (for a save on another thread, or a comparison).
     std::unique_ptr<ProjectDocument> Clone() const;
+    // Becomes a deep copy of `other`, observers kept and not told (the working copy of a device command).
+    void CopyFrom(const ProjectDocument& other);
+    // Takes over what a device command changed in its working copy, which started as a copy of this
+    // document with `activeAtStart` active; observers hear of each change as if made here.
+    void TakeOver(const ProjectDocument& work, int activeAtStart);
 
     int AddObserver(Observer o);
     void RemoveObserver(int id);

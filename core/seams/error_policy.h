@@ -3,6 +3,7 @@
 // operation to report together, or left to the log (a bus read shows its own message for a device
 // that does not answer instead of the link's). Questions always reach the user.
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -23,8 +24,12 @@ public:
     ErrorReport mode() const { return mode_; }
     // The texts kept in Collect mode since the last call, oldest first.
     std::vector<std::string> TakeCollected();
-    // Back to Show with nothing kept: every job starts so.
+    // Back to Show with nothing kept and no witness: every job starts so.
     void Reset();
+    // Hears every error and warning shown while set (on the worker's thread), so the running operation
+    // can say what it met without asking the front end.
+    using Witness = std::function<void(DialogKind kind, const std::string& text)>;
+    void SetWitness(Witness w);
 
     // Sets a mode for the lifetime of the scope and restores the previous one.
     class Scope {
@@ -46,6 +51,7 @@ private:
     std::atomic<ErrorReport> mode_{ErrorReport::Show};
     std::mutex mu_;
     std::vector<std::string> collected_;
+    Witness witness_;
 };
 
 }  // namespace qx

@@ -61,6 +61,13 @@ protected:
         return done();
     }
 
+    // A device command as the ribbon starts it, until its outcome is applied.
+    static void RunToEnd(MainWindow& w, Cmd c) {
+        w.Run(c);
+        for (int i = 0; i < 4 && w.deviceCommands().Running(); ++i) Until([&] { return !w.deviceCommands().Running(); });
+        ASSERT_FALSE(w.deviceCommands().Running());
+    }
+
     sim::SimBus bus;
     sim::PtyLink pty;
     std::unique_ptr<sim::SimRunner> runner;
@@ -71,7 +78,7 @@ protected:
 TEST_F(MainWindowTest, ReadProjectFillsTheTreeAndTheWindowComesBack) {
     auto w = Window();
     w->ShowStartPage(false);
-    w->Run(Cmd::ReadProject);
+    RunToEnd(*w, Cmd::ReadProject);
     EXPECT_TRUE(w->isEnabled());
     ASSERT_EQ(w->document().deviceCount(), 3) << (shown.empty() ? QString() : shown.front()).toStdString();
     auto* tree = w->findChild<ProjectTree*>();
@@ -131,7 +138,7 @@ TEST_F(MainWindowTest, PreviewPostsInsertKeyAndTheTreeMenu) {
     w->DrainPosts();
     EXPECT_EQ(w->statusPanels().text(6), QStringLiteral(" Insert"));
 
-    w->Run(Cmd::ReadProject);
+    RunToEnd(*w, Cmd::ReadProject);
     ASSERT_EQ(w->document().deviceCount(), 3);
     const auto visible = [&](const char* name) {
         return w->treeMenu().findChild<QAction*>(QString::fromLatin1(name)) &&
@@ -151,7 +158,7 @@ TEST_F(MainWindowTest, PreviewPostsInsertKeyAndTheTreeMenu) {
 TEST_F(MainWindowTest, PagesToolWindowsAndTheirLanguage) {
     auto w = Window(Lang::En);
     w->ShowStartPage(false);
-    w->Run(Cmd::ReadProject);
+    RunToEnd(*w, Cmd::ReadProject);
     ASSERT_EQ(w->document().deviceCount(), 3);
     auto* tree = w->findChild<ProjectTree*>();
     // Every device has its configuration page; leaving it unchanged leaves the project unchanged.

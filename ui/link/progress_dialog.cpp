@@ -33,7 +33,8 @@ ProgressDialog::ProgressDialog(QWidget* parent)
     wait_->setObjectName("lbl_wait");
     bar_->setObjectName("pgb_Com");
     cancel_->setObjectName("btn_Cancel");
-    setWindowModality(Qt::ApplicationModal);
+    // Modal to the main window only: its tool windows (a running trace's Stop) stay usable.
+    setWindowModality(Qt::WindowModal);
     label_->setMinimumWidth(360);
     label_->setWordWrap(true);
     QFont bold = wait_->font();

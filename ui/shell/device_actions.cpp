@@ -1,71 +1,116 @@
-// The ribbon's commands: device commands through the core, with the window disabled while one runs.
+// The ribbon's commands: device commands as jobs through the core, the rest at once.
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QProcess>
 #include <filesystem>
+#include <algorithm>
+#include <map>
+#include <optional>
 
 #include "commands/firmware_commands.h"
 #include "common/qt_seams.h"
 #include "link/device_link.h"
 #include "link/port_dialog.h"
 #include "model/bus_configuration.h"
+#include "model/codepage.h"
 #include "model/firmware_file.h"
+#include "model/project_file_names.h"
 #include "shell/main_window.h"
 #include "shell/project_tree.h"
 #include "shell/shell_texts.h"
+#include "shell/start_page.h"
 #include "shell/status_panels.h"
 
 namespace qx::ui {
 
 using namespace shelltext;
 
-bool MainWindow::Busy(const std::function<bool()>& command) {
-    // A write sends what the page shows; a refused page keeps the command from running.
-    if (!StoreShownPage()) return false;
-    setEnabled(false);
-    const bool ok = command();
-    // Whatever happened, the window comes back.
-    setEnabled(true);
+// The device commands of the ribbon, each as one job over the selected device.
+std::optional<DeviceCommandJobs::Body> MainWindow::DeviceCommandBody(Cmd c) {
+    using Body = DeviceCommandJobs::Body;
+    static const std::map<Cmd, DeviceBlock> reads = {
+        {Cmd::ReadLz, DeviceBlock::Lz}, {Cmd::ReadAreas, DeviceBlock::Bereiche}, {Cmd::ReadZelvarQ, DeviceBlock::ZelvarQ},
+        {Cmd::ReadBlueUser, DeviceBlock::BlueUser}, {Cmd::ReadEspa, DeviceBlock::Espa}};
+    static const std::map<Cmd, DeviceBlock> writes = {
+        {Cmd::WriteLz, DeviceBlock::Lz}, {Cmd::WriteAreas, DeviceBlock::Bereiche}, {Cmd::WriteZelvarQ, DeviceBlock::ZelvarQ},
+        {Cmd::WriteBlueUser, DeviceBlock::BlueUser}, {Cmd::WriteEspa, DeviceBlock::Espa}};
+    if (const auto it = reads.find(c); it != reads.end())
+        return Body([b = it->second](DeviceCommands& d) { return d.ReadBlock(b); });
+    if (const auto it = writes.find(c); it != writes.end())
+        return Body([b = it->second](DeviceCommands& d) { return d.WriteBlock(b); });
+    static const std::map<Cmd, Body> whole = {
+        {Cmd::ReadProject, [](DeviceCommands& d) { return d.ReadProject(); }},
+        {Cmd::WriteProject, [](DeviceCommands& d) { return d.WriteProject(WriteOptions{}); }},
+        {Cmd::ReadDevice, [](DeviceCommands& d) { return d.ReadDevice(); }},
+        {Cmd::WriteDevice, [](DeviceCommands& d) { return d.WriteDevice(WriteOptions{}); }},
+        {Cmd::ReadTexts, [](DeviceCommands& d) { return d.ReadTexts(); }},
+        {Cmd::WriteTexts, [](DeviceCommands& d) { return d.WriteTexts(); }},
+        {Cmd::ReadConfig, [](DeviceCommands& d) { return d.ReadDeviceConfig(); }},
+        {Cmd::ReadPrjInfo, [](DeviceCommands& d) { return d.ReadPrjInfo(); }},
+        {Cmd::WriteConfig, [](DeviceCommands& d) { return d.WriteConfigAndRestart(); }},
+        {Cmd::WritePrjInfo, [](DeviceCommands& d) { return d.WritePrjInfo(); }},
+        {Cmd::RebootDevice, [](DeviceCommands& d) { return d.RestartDevice(); }},
+    };
+    if (const auto it = whole.find(c); it != whole.end()) return it->second;
+    return std::nullopt;
+}
+
+bool MainWindow::StartDeviceCommand(Cmd c, DeviceCommandJobs::Body body, DeviceCommandHost::After after) {
+    // The target is the selected device's, fixed when the command starts.
+    if (const int a = doc_.state().activeDevice; a >= 0 && a < doc_.deviceCount())
+        lctx_.TargetDevAdr = int{doc_.device(a).cfg.deviceConf.cVexoAdr};
+    return commands_->Start(c, std::move(body), std::move(after));
+}
+
+void MainWindow::LockForCommand(bool running) {
+    // The window stays alive: it moves, repaints and keeps its tree; only what would talk to the port
+    // or change the project waits.
+    for (QWidget* w : std::initializer_list<QWidget*>{ribbon_, fileButton_, dataArea_, startPage_}) w->setEnabled(!running);
+    popup_->setEnabled(!running);
+    if (!running) ApplyEditControls();
+}
+
+void MainWindow::NameAfterRead(Cmd c, const CommandOutcome& outcome) {
+    static const Cmd kNamedByDevices[] = {Cmd::ReadDevice, Cmd::ReadConfig, Cmd::ReadProject, Cmd::WriteDevice};
+    const bool done = outcome.kind == OutcomeKind::Done || outcome.kind == OutcomeKind::DoneWithWarnings;
+    const bool texts = c == Cmd::ReadTexts && (done || outcome.kind == OutcomeKind::Cancelled);
+    const bool byDevices = done && std::find(std::begin(kNamedByDevices), std::end(kNamedByDevices), c) != std::end(kNamedByDevices);
+    if (!texts && !byDevices) return;
+    const std::string folder = setup_.settings.pathProjects;
+    std::string name = DefaultProjectFileName(folder);
+    if (byDevices) {
+        TProjectRec info = doc_.state().project;
+        if (info.Prj_File.empty()) {
+            info.Prj_File = ProjectFileStem(name);
+            doc_.StoreIfChanged(info);
+        }
+        // The name comes from the device: only a plain file name, never a way out of the projects folder.
+        const std::string stem = std::filesystem::path(Cp1252ToUtf8(info.Prj_File.str())).filename().string();
+        if (!stem.empty() && stem != "." && stem != "..")
+            name = (std::filesystem::path(folder) / (stem + "." + kProjectFileExtension)).string();
+    }
+    doc_.Rename(name);
+    nameFromRead_ = name;
+}
+
+void MainWindow::CommandApplied(Cmd c, const CommandOutcome& outcome) {
+    NameAfterRead(c, outcome);
+    if (c == Cmd::ReadProject) tree_->BuildProjectTree();
     if (shown_ && shown_->deviceIndex() < doc_.deviceCount()) shown_->Load(shown_->deviceIndex());
     tree_->RefreshDeviceNodes();
+    // The connected address may have changed: the text commands follow it.
+    SetMenuItemsEnable(lastSelection_.first, lastSelection_.second);
     UpdateCaption();
-    return ok;
 }
 
 void MainWindow::Run(Cmd c) {
-    DeviceCommands& d = *commands_;
-    using Fn = std::function<bool()>;
-    const std::map<Cmd, Fn> device = {
-        {Cmd::ReadProject, [&] { return d.ReadProject(); }},
-        {Cmd::WriteProject, [&] { return d.WriteProject(WriteOptions{}); }},
-        {Cmd::ReadDevice, [&] { return d.ReadDevice(); }},
-        {Cmd::WriteDevice, [&] { return d.WriteDevice(WriteOptions{}); }},
-        {Cmd::ReadTexts, [&] { return d.ReadTexts(); }},
-        {Cmd::WriteTexts, [&] { return d.WriteTexts(); }},
-        {Cmd::ReadConfig, [&] { return d.ReadDeviceConfig(); }},
-        {Cmd::ReadLz, [&] { return d.ReadBlock(DeviceBlock::Lz); }},
-        {Cmd::ReadAreas, [&] { return d.ReadBlock(DeviceBlock::Bereiche); }},
-        {Cmd::ReadZelvarQ, [&] { return d.ReadBlock(DeviceBlock::ZelvarQ); }},
-        {Cmd::ReadBlueUser, [&] { return d.ReadBlock(DeviceBlock::BlueUser); }},
-        {Cmd::ReadEspa, [&] { return d.ReadBlock(DeviceBlock::Espa); }},
-        {Cmd::ReadPrjInfo, [&] { return d.ReadPrjInfo(); }},
-        {Cmd::WriteConfig, [&] { return d.WriteConfigAndRestart(); }},
-        {Cmd::WriteLz, [&] { return d.WriteBlock(DeviceBlock::Lz); }},
-        {Cmd::WriteAreas, [&] { return d.WriteBlock(DeviceBlock::Bereiche); }},
-        {Cmd::WriteZelvarQ, [&] { return d.WriteBlock(DeviceBlock::ZelvarQ); }},
-        {Cmd::WriteBlueUser, [&] { return d.WriteBlock(DeviceBlock::BlueUser); }},
-        {Cmd::WriteEspa, [&] { return d.WriteBlock(DeviceBlock::Espa); }},
-        {Cmd::WritePrjInfo, [&] { return d.WritePrjInfo(); }},
-        {Cmd::RebootDevice, [&] { return d.RestartDevice(); }},
-        {Cmd::Connect, [&] { Connect(); return true; }},
-    };
-    if (const auto it = device.find(c); it != device.end()) {
-        Busy(it->second);
-        if (c == Cmd::ReadProject) tree_->BuildProjectTree();
+    if (std::optional<DeviceCommandJobs::Body> body = DeviceCommandBody(c)) {
+        StartDeviceCommand(c, std::move(*body));
         return;
     }
     if (OpenToolWindow(c)) return;
     switch (c) {
+        case Cmd::Connect: Connect(); break;
         case Cmd::UseAddress0:
         case Cmd::UseAddress0Special: lctx_.UseAddress0 = ribbon_->action(c)->isChecked(); break;
         case Cmd::BusCheck: CheckBusConfiguration(doc_.state().devices, post_, dialogs_, lang()); break;
@@ -75,7 +120,9 @@ void MainWindow::Run(Cmd c) {
         case Cmd::FlashEmergency: FirmwareCommand(c); break;
         case Cmd::ClearMessages:
             if (dialogs_.Show(DialogKind::YesNo, kClearAsk.in(lang())) == DialogAnswer::Yes)
-                Busy([&] { return runner_->Run([](TransferEnv& env, Progress*) { return DeviceLogs(env).ClearMsgOnDevice(); }); });
+                StartDeviceCommand(c, [this](DeviceCommands&) {
+                    return runner_->Run([](TransferEnv& env, Progress*) { return DeviceLogs(env).ClearMsgOnDevice(); });
+                });
             break;
         case Cmd::Tarnwick: StartBesideProgram("tarnwick"); break;
         case Cmd::FatAnalyse: StartBesideProgram("kestrova"); break;
@@ -91,8 +138,16 @@ void MainWindow::StartBesideProgram(const char* name) {
 }
 
 void MainWindow::Connect() {
-    const TCmdResult r = runner_->MakeConnection();
-    if (r != CmdAck && r != CmdDataOk) dialogs_.Error(Fmt(kErr2055, lang(), setup_.portName));
+    auto result = std::make_shared<TCmdResult>(CmdError);
+    StartDeviceCommand(
+        Cmd::Connect,
+        [this, result](DeviceCommands&) {
+            *result = runner_->MakeConnection();
+            return *result == CmdAck || *result == CmdDataOk;
+        },
+        [this, result](const CommandOutcome&) {
+            if (*result != CmdAck && *result != CmdDataOk) dialogs_.Error(Fmt(kErr2055, lang(), setup_.portName));
+        });
 }
 
 void MainWindow::ApplyPortSettings() {
@@ -136,9 +191,11 @@ void MainWindow::FirmwareCommand(Cmd c) {
         dialogs_.Error(Fmt(kErr9173, lang(), path));
         return;
     }
-    Busy([&] {
-        if (!flash) return commands_->UpdateFirmware(path, bytes, *setup_.catalogue);
-        return commands_->FlashFirmware(path, bytes, FlashOptions{}, *setup_.catalogue, c != Cmd::FlashEmergency);
+    auto file = std::make_shared<const FirmwareBytes>(std::move(bytes));
+    // The target is the one PrepareFirmwareTarget settled on: the device on the cable.
+    commands_->Start(c, [path, file, cat = setup_.catalogue, flash, checkHeader = c != Cmd::FlashEmergency](DeviceCommands& d) {
+        if (!flash) return d.UpdateFirmware(path, *file, *cat);
+        return d.FlashFirmware(path, *file, FlashOptions{}, *cat, checkHeader);
     });
 }
 

@@ -92,7 +92,8 @@ bool MainWindow::HandleDataChange() {
 
 bool MainWindow::HandleFileSave() {
     if (!StoreShownPage()) return false;
-    if (FileExists(doc_.fileName())) return StoreProject(doc_.fileName(), false);
+    // A name a read gave the project is a proposal: Save asks where, so no file is replaced unseen.
+    if (doc_.fileName() != nameFromRead_ && FileExists(doc_.fileName())) return StoreProject(doc_.fileName(), false);
     return SaveAs();
 }
 
@@ -128,6 +129,7 @@ bool MainWindow::StoreProject(const std::string& path, bool askOverwrite) {
     }
     doc_.StoreIfChanged(state.project);
     doc_.MarkSaved(path);
+    nameFromRead_.clear();
     UpdateCaption();
     return true;
 }

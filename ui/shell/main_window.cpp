@@ -63,7 +63,11 @@ MainWindow::~MainWindow() {
     // The tree observes the document, a member: it goes before the members do.
     delete tree_;
     tree_ = nullptr;
-    commands_.reset();
+    // A command still running ends with the worker; its outcome is not applied any more.
+    if (commands_) progress_->UserCancel = true;
+    worker_.reset();
+    delete commands_;
+    commands_ = nullptr;
     runner_.reset();
     worker_.reset();
 }
@@ -187,12 +191,16 @@ void MainWindow::BuildLink() {
         if (!done()) loop.exec();
     });
     runner_->SetRunWhenBusy(LinkWorker::WhenBusy::Queue);
-    commands_ = std::make_unique<DeviceCommands>(doc_, DeviceCommands::Seams{*runner_, lctx_, dialogs_, post_});
-    commands_->SetBackup([this](const DeviceList& bus, const TProjectRec& info) {
+    commands_ = new DeviceCommandHost(
+        doc_, {*runner_, lctx_, dialogs_, post_},
+        {[this] { return StoreShownPage(); }, [this](bool running) { LockForCommand(running); },
+         [this](Cmd c, const CommandOutcome& o) { CommandApplied(c, o); }},
+        this);
+    // Runs on the worker; the settings it reads cannot change while a command runs (the options are locked).
+    commands_->jobs().commands().SetBackup([this](const DeviceList& bus, const TProjectRec& info) {
         std::string error;
-        const std::string name = info.Prj_Name.empty() ? doc_.state().project.Prj_Name.str() : info.Prj_Name.str();
-        SaveBusBackup(setup_.dataFolder, name, info, bus, std::chrono::system_clock::now(), lang(), &error,
-                      setup_.settings.blueUserKey);
+        SaveBusBackup(setup_.dataFolder, info.Prj_Name.str(), info, bus, std::chrono::system_clock::now(), lctx_.lang,
+                      &error, setup_.settings.blueUserKey);
         return error;
     });
     pump_ = std::make_unique<PostPump>(post_, [this](const Posted& p) { HandlePosted(p); }, this);
@@ -282,8 +290,11 @@ void MainWindow::SetMenuItemsEnable(int kind, int level) {
     lastSelection_ = {kind, level};
     const TDeviceData* active = doc_.state().activeDevice >= 0 ? &doc_.device(doc_.state().activeDevice) : nullptr;
     const QString name = active ? FromCore(active->cfg.deviceInfo.DeviceName.str()) : QString();
-    const bool texts = kind == tFatTexte && lctx_.TargetDevAdr == lctx_.ConnectedDevAdr;
     const bool device = level >= 2 && active;
+    // The selected device is the target (a running command keeps the one it started with); the text
+    // commands then follow whether that is the device on the cable.
+    if (device && !(commands_ && commands_->Running())) lctx_.TargetDevAdr = active->cfg.deviceConf.cVexoAdr;
+    const bool texts = kind == tFatTexte && lctx_.TargetDevAdr == lctx_.ConnectedDevAdr;
     const auto caption = [&](Cmd c, bool on) {
         QAction* a = ribbon_->action(c);
         a->setEnabled(on);
@@ -296,7 +307,6 @@ void MainWindow::SetMenuItemsEnable(int kind, int level) {
     caption(Cmd::WriteDevice, device);
     ribbon_->action(Cmd::ImportFile)->setEnabled(kind == tFatTexte);
     status_->SetTextFormat(device ? active->cfg.msgConf.cTxtformat : 0, true, lang());
-    if (device) lctx_.TargetDevAdr = active->cfg.deviceConf.cVexoAdr;
 }
 
 EditorPage* MainWindow::PageOf(int kind) {
@@ -374,6 +384,12 @@ void MainWindow::ShowInformation(int deviceIndex) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
+    if (commands_->Running()) {
+        progress_->UserCancel = true;
+        dialogs_.Info(kInf2078.in(lang()));
+        e->ignore();
+        return;
+    }
     CheckBusConfiguration(doc_.state().devices, post_, dialogs_, lang());
     if (!HandleDataChange()) {
         e->ignore();

@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "commands/device_commands.h"
 #include "common/editor_page.h"
@@ -28,6 +29,7 @@
 #include "model/recent_projects.h"
 #include "model/system_catalogue.h"
 #include "model/window_geometry.h"
+#include "shell/device_command_host.h"
 #include "shell/ribbon.h"
 
 namespace qx::ui {
@@ -91,6 +93,9 @@ public:
     // Stores the shown page's edits into the document; false when the page refused them.
     bool StoreShownPage();
 
+    DeviceCommandHost& deviceCommands() { return *commands_; }
+    ProgressDialog& progressDialog() { return *progress_; }
+
     // The preview strip below the message-text page.
     DisplayPreview& previewStrip() { return *preview_; }
     QMenu& treeMenu() { return *popup_; }
@@ -129,9 +134,13 @@ private:
     void AddRecent(const std::string& path);
     void SaveWindowState();
 
-    // Device commands: the window is disabled while one runs.
-    bool Busy(const std::function<bool()>& command);
-    void RunDeviceCommand(Cmd c);
+    // Device commands: one job each; only they and the pages' editing are off while one runs.
+    static std::optional<DeviceCommandJobs::Body> DeviceCommandBody(Cmd c);
+    bool StartDeviceCommand(Cmd c, DeviceCommandJobs::Body body, DeviceCommandHost::After after = {});
+    void LockForCommand(bool running);
+    void CommandApplied(Cmd c, const CommandOutcome& outcome);
+    // After a read the project is the devices': it gets a name of its own instead of the open file's.
+    void NameAfterRead(Cmd c, const CommandOutcome& outcome);
     void Connect();
     void StartBesideProgram(const char* name);
     bool OpenToolWindow(Cmd c);
@@ -152,7 +161,7 @@ private:
     TLogFile logFile_;
     std::unique_ptr<LinkWorker> worker_;
     std::unique_ptr<OperationRunner> runner_;
-    std::unique_ptr<DeviceCommands> commands_;
+    DeviceCommandHost* commands_ = nullptr;
     std::unique_ptr<PostPump> pump_;
 
     Ribbon* ribbon_ = nullptr;
@@ -180,9 +189,13 @@ private:
     QAction* actDel_ = nullptr;
     QPointer<PortDialog> portDialog_;
     TextImportFlow* importFlow_ = nullptr;
+    std::string nameFromRead_;  // the file name the last read proposed, until the project is saved
     std::unique_ptr<PortMonitor> monitor_;
 };
 
+// The window as the program opens it: inside the screen, the start lines logged, shown with the start
+// page, the given project files opened.
+std::unique_ptr<MainWindow> OpenMainWindow(const ShellSetup& setup, const QStringList& projects);
 // Start-up, the window and shut-down; the program's exit code.
 int RunQuelixPro(QApplication& app);
 

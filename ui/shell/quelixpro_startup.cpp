@@ -77,6 +77,18 @@ void MainWindow::OpenStartParameters(const QStringList& args) {
     }
 }
 
+std::unique_ptr<MainWindow> OpenMainWindow(const ShellSetup& setup, const QStringList& projects) {
+    const TLblData& version = ProgramVersionInfo();
+    auto w = std::make_unique<MainWindow>(setup);
+    FitToScreen(*w, setup.geometry);
+    w->WriteLogEntry("I " + Fmt(kInf2001, w->lang(), "QuelixPro", version.LblDateiVersion, version.LblVersionDate));
+    w->WriteLogEntry("I " + Fmt(kInf2044, w->lang(), setup.dataFolder));
+    w->show();
+    w->ShowStartPage(true);
+    w->OpenStartParameters(projects);
+    return w;
+}
+
 int RunQuelixPro(QApplication& app) {
     QCommandLineParser args;
     args.addHelpOption();
@@ -91,17 +103,10 @@ int RunQuelixPro(QApplication& app) {
     std::optional<ShellSetup> setup = ReadSetup(&messages);
     if (!setup) return 1;
     if (args.isSet(port)) setup->portName = setup->port.ComPort = args.value(port).toStdString();
-    const TLblData& version = ProgramVersionInfo();
-    MainWindow w(*setup);
-    FitToScreen(w, setup->geometry);
-    w.WriteLogEntry("I " + Fmt(kInf2001, w.lang(), "QuelixPro", version.LblDateiVersion, version.LblVersionDate));
-    w.WriteLogEntry("I " + Fmt(kInf2044, w.lang(), setup->dataFolder));
-    w.show();
-    w.ShowStartPage(true);
-    w.OpenStartParameters(args.positionalArguments());
-    if (args.isSet(quit)) QTimer::singleShot(0, &w, &QWidget::close);
+    std::unique_ptr<MainWindow> w = OpenMainWindow(*setup, args.positionalArguments());
+    if (args.isSet(quit)) QTimer::singleShot(0, w.get(), &QWidget::close);
     const int rc = app.exec();
-    WriteSettings(w.setup());
+    WriteSettings(w->setup());
     return rc;
 }
 

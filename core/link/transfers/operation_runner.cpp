@@ -49,7 +49,19 @@ void OperationRunner::Refused(WhenBusy whenBusy) {
         frontEnd_.Execute([this] { dialogs_.Error(kErr9088.in(worker_.context().lang)); });
 }
 
+bool OperationRunner::RunStep(const Operation& op) {
+    // A step shares its operation's progress, Cancel and dialog: no second show, no reset of Cancel.
+    if (!running_) return false;
+    try {
+        return op(*running_, &forward_);
+    } catch (const std::exception& e) {
+        running_->link.MyLog(std::string("==> Exception ") + e.what());
+        return false;
+    }
+}
+
 bool OperationRunner::Run(Operation op) {
+    if (worker_.OnWorkerThread()) return RunStep(op);
     auto result = std::make_shared<std::promise<bool>>();
     auto future = result->get_future();
     const auto ticket = Enqueue<bool>(std::move(op), [result](bool r) { result->set_value(r); }, runWhenBusy_);

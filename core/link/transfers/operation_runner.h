@@ -40,6 +40,7 @@ public:
     void Wait() { worker_.WaitIdle(); }
     // Start and wait for the result; false when refused. For front ends without an event loop: the
     // front end's executor must run tasks inline (or on another thread), never on the waiting thread.
+    // Called from inside a running operation (on the worker), `op` runs at once as a step of it.
     bool Run(Operation op);
     // How Run waits for the result: by default the calling thread blocks; a window keeps handling its
     // events until `done` says the result is there.
@@ -102,6 +103,7 @@ private:
     void Begin();
     void End();
     void Refused(WhenBusy whenBusy);
+    bool RunStep(const Operation& op);
     // Runs a transfer on a copy of the caller's record, which takes the copy only on success.
     template <class Rec, class Fn>
     bool OnCopy(Rec& rec, Fn read);
@@ -130,6 +132,7 @@ private:
     WaitFn wait_;
     WhenBusy runWhenBusy_ = WhenBusy::Refuse;
     ForwardProgress forward_;
+    TransferEnv* running_ = nullptr;  // the running operation's, on the worker only
 };
 
 template <class R>
@@ -141,12 +144,14 @@ template <class R>
 LinkWorker::Ticket OperationRunner::Enqueue(Job<R> job, std::function<void(R)> onDone, WhenBusy whenBusy) {
     auto wrapped = [this, job = std::move(job), onDone = std::move(onDone)](TransferEnv& env, std::stop_token) {
         Begin();
+        running_ = &env;
         R result{};
         try {
             result = job(env, &forward_);
         } catch (const std::exception& e) {
             env.link.MyLog(std::string("==> Exception ") + e.what());
         }
+        running_ = nullptr;
         End();
         if (onDone) frontEnd_.Execute([onDone, result = std::move(result)]() mutable { onDone(std::move(result)); });
     };
