@@ -8,6 +8,7 @@
 #include "link/device_info.h"
 #include "link/transfers/text_transfers.h"
 #include "sim_runner.h"
+#include "slow_device_port.h"
 #include "text_memory.h"
 #include "transfer_fixture.h"
 
@@ -88,6 +89,18 @@ protected:
     }
     bool Read(TDeviceData& d, TextReadReport* rep = nullptr) { return TextTransfers(env()).ReadTexte(d, 1, &progress, rep); }
     const Bytes& Memory() { return texts->memory[1]; }
+    // The link on a device that needs `delayMs` for every answer.
+    void UseSlowDevice(int delayMs) {
+        link = std::make_unique<DeviceLink>(
+            [this, delayMs](const std::string&) {
+                return std::make_unique<SlowDevicePort>([this](const Bytes& b) { return bus.Feed(b); }, clock, delayMs);
+            },
+            ctx, post, dialogs, clock);
+        link->SetPause([this](int ms) { clock.Advance(ms); });
+        link->Log().SetSink(log);
+        link->SetPortName("SLOW");
+        link->EvaluatePortState();
+    }
 
     std::shared_ptr<sim::TextMemoryStore> texts = std::make_shared<sim::TextMemoryStore>();
     int nakBlocks = 0;
@@ -203,6 +216,35 @@ TEST_F(TextTransferTest, CancelledReadKeepsWhatCameAndEndsTheDevice) {
     EXPECT_TRUE(LogContains("WRN9022"));
     EXPECT_TRUE(ShownContains("Expected number: 10"));
     EXPECT_EQ(port->BaudRate(), 19200);
+}
+
+// The device takes the next entry with every request it gets: a request repeated while a slow device
+// is still answering would skip one.
+TEST_F(TextTransferTest, ASlowDeviceGivesEveryEntryOrTheReadFails) {
+    struct Case {
+        int delayMs;
+        bool read;
+    } cases[] = {{600, true}, {1600, true}, {2400, true}, {3000, false}};
+    const TDeviceData d = Device(1, Rows(12, true));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.delayMs);
+        texts->memory[1] = ExpectedMemory(d, tMdFormat2);
+        dialogs.shown.clear();
+        UseSlowDevice(c.delayMs);
+        auto back = std::make_unique<TDeviceData>();
+        TextReadReport rep;
+        const bool ok = Read(*back, &rep);
+        if (c.read) {
+            ASSERT_TRUE(ok);
+            EXPECT_TRUE(rep.complete()) << rep.read << " of " << rep.announced;
+            EXPECT_EQ(IncompleteReadText(rep, Lang::En), "");
+            EXPECT_EQ(back->FatTexte, AsStored(d.FatTexte, 1));
+            EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().text;
+        } else {
+            EXPECT_TRUE(!ok || !rep.complete());
+            EXPECT_FALSE(dialogs.shown.empty()) << "a failed read says so";
+        }
+    }
 }
 
 TEST_F(TextTransferTest, CancelledWriteLeavesTheDeviceMemoryAlone) {

@@ -21,6 +21,14 @@ inline constexpr Text kWrn9053{"WRN9053 ACHTUNG  Problem mit Anzahl \r\n    Anza
                                "WRN9053 WARNING  Problem with number of texts\r\n    Expected number: %d\r\n    Actual "
                                "number:   %d"};
 
+inline constexpr Text kWrn9241{
+    "WRN9241 Texte nicht vollständig gelesen: %d von %d (%s).\r\nDiese Liste in das Gerät geschrieben löscht dort die "
+    "übrigen Texte. Bitte lesen Sie die Texte noch einmal.",
+    "WRN9241 Texts not read completely: %d of %d (%s).\r\nWritten to the device, this list would delete its other "
+    "texts there. Please read the texts again."};
+inline constexpr Text kWhyCancelled{"abgebrochen", "cancelled"};
+inline constexpr Text kWhyEndedEarly{"das Gerät hat die Liste früher beendet", "the device ended its list early"};
+
 inline constexpr Text kErr9062{
     "ACHTUNG  ERR9062 Anzahl der Meldungen überschreitet das\r\nMaximum von %d Meldungen\r\nEs sind %d Meldungen zu "
     "viel\r\n\r\n         Übertragung wird abgebrochen",

@@ -30,6 +30,11 @@ bool TextTransfers::ToFastSpeed() {
 
 // ------------------------------------------------------------------------------------------ read
 
+std::string IncompleteReadText(const TextReadReport& rep, Lang lang) {
+    if (rep.complete()) return {};
+    return Fmt(kWrn9241, lang, rep.read, rep.announced, (rep.cancelled ? kWhyCancelled : kWhyEndedEarly).in(lang));
+}
+
 bool TextTransfers::ReadTexte(TDeviceData& dev, int devAdr, Progress* pgb, TextReadReport* report) {
     TextReadReport rep;
     bool ok = false;
@@ -39,16 +44,21 @@ bool TextTransfers::ReadTexte(TDeviceData& dev, int devAdr, Progress* pgb, TextR
     return ok;
 }
 
+// The device moves on to its next entry with every 'E' it takes, so the request goes again only after
+// a NAK (not taken). A missing ACK is waited for as long as the three tries would take in all: a second
+// request to a device that answers late would skip an entry, and after a lost answer nobody can tell
+// which entry the device stands at, so the read ends there.
 bool TextTransfers::RequestEntry(int devAdr) {
     static constexpr const char* kLabels[] = {"READTEXT ", "REPEAT 1 ", "REPEAT 2 "};
-    static constexpr int kWaitMs[] = {500, 1000, 1000};
+    static constexpr int kAckWaitMs = 500 + 1000 + 1000;
     DeviceLink& link = s_.link();
     const Bytes frame = link.BuildCmdFrame('E', devAdr);
-    TCmdResult r = CmdTimeout;
-    for (int i = 0; i < 3; ++i) {
+    TCmdResult r = CmdNak;
+    for (int i = 0; i < 3 && r == CmdNak; ++i) {
         link.MyComWrite(frame, kLabels[i]);
-        if ((r = link.WaitForAck(kWaitMs[i])) == CmdAck) return true;
+        r = link.WaitForAck(kAckWaitMs);
     }
+    if (r == CmdAck) return true;
     link.MyComWrite(link.BuildCmdFrame('J', devAdr), "DBG8004 cmdCancel Abbruch Texte auslesen ");
     link.ShowComError(r, "ReadMessages Repeat 3");
     return false;
