@@ -3,11 +3,14 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
+#include <QPushButton>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "close_ways.h"
 #include "link_window_fixture.h"
 #include "model/codepage.h"
 #include "screenshot.h"
@@ -113,6 +116,25 @@ TEST_F(TraceWindowTest, ATraceShownStoppedAndSavedDecodesOfflineToTheSavedText) 
     const std::string all = w.rawData();
     EXPECT_EQ(all.find("trcVersion2", 1), raw.size());
     EXPECT_TRUE(Until([&] { return !worker->Busy(); }));
+}
+
+TEST_F(TraceWindowTest, EveryWayOfClosingAsksToSaveAnUnsavedTrace) {
+    NewFirmware();
+    for (const CloseWay& way : CloseWays()) {
+        SCOPED_TRACE(way.name);
+        QPointer<TraceWindow> w = TraceWindow::Show(Seams(), Lang::En, &host);
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("btn_Start")), Qt::LeftButton);
+        ASSERT_TRUE(Until([&] { return w->lineCount() >= 20; }));
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("btn_Stop")), Qt::LeftButton);
+        ASSERT_TRUE(Until([&] { return !w->running(); }));
+        shown.clear();
+        answer = DialogAnswer::No;
+        way.close(*w, "btn_exit");
+        EXPECT_EQ(shown, std::vector<QString>{QStringLiteral("Would you like to save the trace data?")});
+        EXPECT_TRUE(!w || !w->isVisible());
+        delete w.data();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(TraceWindowTest, ALongStreamKeepsThePanesAtTheirLimit) {

@@ -1,7 +1,6 @@
 #include "trace/trace_window.h"
 
 #include <QButtonGroup>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
@@ -473,7 +472,9 @@ bool TraceWindow::FindNext(const QString& text) {
     return true;
 }
 
-void TraceWindow::closeEvent(QCloseEvent* e) {
+// Every way of closing ends here: Escape rejects, and closing the window (Exit, its frame) rejects
+// through QDialog::closeEvent.
+void TraceWindow::reject() {
     Stop();
     // The session's last lines and raw bytes belong to what may be saved; the events go on meanwhile.
     if (live_) {
@@ -491,7 +492,7 @@ void TraceWindow::closeEvent(QCloseEvent* e) {
         seams_.dialogs.Show(DialogKind::YesNo, kSaveAsk.in(lang_)) == DialogAnswer::Yes)
         AskAndSave();
     saved_ = true;
-    QDialog::closeEvent(e);
+    QDialog::reject();
 }
 
 }  // namespace qx::ui

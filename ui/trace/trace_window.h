@@ -87,8 +87,9 @@ public:
     // Hands the collected lines to the panes (the timer does this every 50 ms).
     void Flush();
 
-protected:
-    void closeEvent(QCloseEvent* e) override;
+public slots:
+    // Ends a running trace and asks whether to save what is unsaved, however the window is closed.
+    void reject() override;
 
 private:
     void TraceStart();
