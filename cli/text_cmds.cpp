@@ -118,10 +118,13 @@ void RunWrite(CliContext& ctx, const std::string& project, int device, int addre
     }
     s.Drain();
     const int total = rep.count[0] + rep.count[1] + rep.count[2];
+    // Texts the device shows shorter than the project holds them: written, with the warnings shown.
+    if (rep.linesLost() && ctx.exitCode == kExitDone) ctx.exitCode = kExitWarnings;
     if (ctx.json) {
         PrintJson({{"written", "texts"}, {"project", project}, {"device", device}, {"address", address},
                    {"texts", total}, {"alarm", rep.count[0]}, {"fault", rep.count[1]}, {"disablement", rep.count[2]},
-                   {"blocks", rep.blocks}, {"repeats", rep.nakRepeats}});
+                   {"blocks", rep.blocks}, {"repeats", rep.nakRepeats}, {"droppedLines", rep.droppedLines},
+                   {"cutLines", rep.cutLines}});
         return;
     }
     std::cout << Fmt(kWritten, ctx.lang(), total, rep.count[0], rep.count[1], rep.count[2], rep.blocks, rep.nakRepeats,

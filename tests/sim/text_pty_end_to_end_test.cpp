@@ -86,8 +86,9 @@ TEST(TextPtyEndToEnd, FifteenThousandTextsIntoTheDeviceAndBack) {
     runner.Stop();
 }
 
-// A read that did not bring every text is saved only with --partial, and says how many came.
-class TextReadIncomplete : public ::testing::Test {
+// read-texts and write-texts on a small text memory: what an incomplete read saves, what a write that
+// loses lines says.
+class TextCommandsOnPty : public ::testing::Test {
 protected:
     void SetUp() override {
         sim::AddDefaultDevices(bus, 1);
@@ -128,7 +129,7 @@ protected:
     sim::PtyLink pty;
 };
 
-TEST_F(TextReadIncomplete, AListTheDeviceEndedEarlyIsSavedOnlyWithPartial) {
+TEST_F(TextCommandsOnPty, AListTheDeviceEndedEarlyIsSavedOnlyWithPartial) {
     Memory(5, 3);
     sim::SimRunner runner(bus, pty);
     runner.Start();
@@ -152,7 +153,34 @@ TEST_F(TextReadIncomplete, AListTheDeviceEndedEarlyIsSavedOnlyWithPartial) {
     runner.Stop();
 }
 
-TEST_F(TextReadIncomplete, CtrlCDuringTheEntriesExits130AndSavesOnlyWithPartial) {
+TEST_F(TextCommandsOnPty, AWriteThatLeavesOutLine3WarnsWhereAndExits3) {
+    ProjectState st;
+    AddNewDevice(st);
+    TDeviceData& d = *st.devices[0];
+    d.cfg.msgConf.cTxtformat = 1;  // "Standard": two lines
+    d.FatTexte.resize(2);
+    for (int i = 0; i < 2; ++i) {
+        d.FatTexte[i].sLinie = std::to_string(7 + i);
+        d.FatTexte[i].sMelder = "2";
+        d.FatTexte[i].AlText1 = "Brand";
+        d.FatTexte[i].AlText3 = i == 1 ? "Zeile 3" : "";
+    }
+    const std::string project = (tmp.path() / "texte.qpf").string();
+    std::string err;
+    ASSERT_TRUE(SaveProjectFile(st, project, CurrentWriterInfo(), &err)) << err;
+    sim::SimRunner runner(bus, pty);
+    runner.Start();
+    const ProgramResult w = RunProgram(
+        QuelixCommand("--yes --port " + pty.slavePath() + " write-texts --project " + project + " --device 1 2>&1"));
+    EXPECT_EQ(w.rc, 3) << w.out;
+    EXPECT_TRUE(Has(w, "WRN9244 The text format \"Standard\" has no line 3: line 3 of 1 texts was not transferred "
+                       "(group/detector 8/2).")) << w.out;
+    EXPECT_TRUE(Has(w, "2 texts written")) << w.out;
+    EXPECT_EQ(texts->refused.count(1), 0u);
+    runner.Stop();
+}
+
+TEST_F(TextCommandsOnPty, CtrlCDuringTheEntriesExits130AndSavesOnlyWithPartial) {
     Memory(80, 80);
     sim::Faults slow;
     slow.delayMs = 100;  // the entries take eight seconds and more

@@ -121,6 +121,8 @@ TEST_F(TextTransferTest, WrittenMemoryReadsBackInEveryLayout) {
         const TDeviceData d = Device(c.format, Rows(40, true));
         TextWriteReport wr;
         ASSERT_TRUE(Write(d, &wr));
+        EXPECT_EQ(wr.droppedLines, FatInputMask(c.format).LT3 == 0 ? 80 : 0) << "alarm and fault line 3";
+        dialogs.shown.clear();
         EXPECT_EQ(Memory(), ExpectedMemory(d, blocks::MdFormatOfBuild(BuildStampOfText(c.build))));
         EXPECT_EQ(Memory()[4], c.wireFormat);
         EXPECT_EQ(wr.count, (std::array<int, 3>{40, 40, 0}));
@@ -136,6 +138,40 @@ TEST_F(TextTransferTest, WrittenMemoryReadsBackInEveryLayout) {
         EXPECT_EQ(back->cfg.msgConf.cTxtformat, c.wireFormat);
         EXPECT_EQ(port->BaudRate(), 19200);
         EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().text;
+    }
+}
+
+// What the device cannot show as the project holds it is written anyway, and the warning says where.
+TEST_F(TextTransferTest, LinesTheFormatCannotHoldAreNamedAndCounted) {
+    struct Case {
+        const char* what;
+        int format;
+        int dropped, cut;
+        std::vector<std::string> shown;  // each message up to its line end
+    } cases[] = {
+        {"line 3 in Standard", 1, 2, 0,
+         {"WRN9244 The text format \"Standard\" has no line 3: line 3 of 2 texts was not transferred "
+          "(group/detector 100/1, 102/3)."}},
+        {"line 3 in 3 lines Standard", 3, 0, 1,
+         {"ERR001 At least one alarm text was too long and was truncated",
+          "WRN9245 1 text lines were longer than the text format \"3 Zeilen Standard\" allows and were transferred "
+          "cut (group/detector 101/2)."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<TFatDataType> rows = Rows(3);
+        rows[1].AlText3.clear();
+        rows[1].AlText1 = c.format == 1 ? "Brand" : "Brand Halle Nord";  // over 11 in the second case
+        dialogs.shown.clear();
+        TextWriteReport rep;
+        ASSERT_TRUE(Write(Device(c.format, rows), &rep));
+        EXPECT_EQ(rep.droppedLines, c.dropped);
+        EXPECT_EQ(rep.cutLines, c.cut);
+        EXPECT_TRUE(rep.linesLost());
+        std::vector<std::string> shown;
+        for (const auto& m : dialogs.shown) shown.push_back(m.text.substr(0, m.text.find('\r')));
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(Memory(), ExpectedMemory(Device(c.format, rows), tMdFormat2)) << "written all the same";
     }
 }
 

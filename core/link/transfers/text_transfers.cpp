@@ -7,6 +7,7 @@
 #include "link/blocks/text_memory_image.h"
 #include "link/transfers/block_transfers.h"
 #include "link/transfers/text_messages.h"
+#include "model/codepage.h"
 
 namespace qx {
 
@@ -14,6 +15,14 @@ using namespace texttransfer;
 
 namespace {
 constexpr std::uint8_t kTextBlock = 'G';
+
+// "12/3, 14/1, ..." of the first rows, "..." when there were more.
+std::string Places(const blocks::TextLineLosses& losses) {
+    std::string out;
+    for (const std::string& p : losses.places) out += (out.empty() ? "" : ", ") + Cp1252ToUtf8(p);
+    if (static_cast<std::size_t>(losses.rows) > losses.places.size()) out += ", ...";
+    return out;
+}
 constexpr std::uint8_t kBlockLen = 0x83;  // LEN of a text block frame: no address
 }  // namespace
 
@@ -160,6 +169,14 @@ bool TextTransfers::BuildImage(const TDeviceData& dev, const TDevCfg& info, Text
     }
     for (bool cut : img.cut)
         if (cut) s_.dialogs().Error(kErr001.in(l));
+    // Where the device will show less than the project holds.
+    const char* format = FatInputMask(dev.cfg.msgConf.cTxtformat).Text;
+    if (img.droppedLines.lines > 0)
+        s_.dialogs().Warning(Fmt(kWrn9244, l, format, img.droppedLines.lines, Places(img.droppedLines)));
+    if (img.cutLines.lines > 0)
+        s_.dialogs().Warning(Fmt(kWrn9245, l, img.cutLines.lines, format, Places(img.cutLines)));
+    rep.droppedLines = img.droppedLines.lines;
+    rep.cutLines = img.cutLines.lines;
     if (img.skipped > 0) s_.dialogs().Error(kErr9102.in(l));
     const auto end = std::copy(img.bytes.begin(), img.bytes.end(), buf.begin());
     std::copy(std::begin(blocks::kTextEnd), std::end(blocks::kTextEnd), end);

@@ -28,6 +28,10 @@ struct TextWriteReport {
     std::array<int, 3> count{};  // alarm, fault and disablement entries written
     int nakRepeats = 0;
     int blocks = 0;              // blocks confirmed
+    int droppedLines = 0;        // third lines a two-line format left out
+    int cutLines = 0;            // lines cut to the format's width
+    // The device shows less than the project holds (the warnings said where).
+    bool linesLost() const { return droppedLines > 0 || cutLines > 0; }
 };
 
 class TextTransfers {
