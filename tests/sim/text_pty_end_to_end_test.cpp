@@ -153,7 +153,7 @@ TEST_F(TextCommandsOnPty, AListTheDeviceEndedEarlyIsSavedOnlyWithPartial) {
     runner.Stop();
 }
 
-TEST_F(TextCommandsOnPty, AWriteThatLeavesOutLine3WarnsWhereAndExits3) {
+TEST_F(TextCommandsOnPty, AWriteThatLeavesOutOrCutsLinesWarnsWhereAndExits3) {
     ProjectState st;
     AddNewDevice(st);
     TDeviceData& d = *st.devices[0];
@@ -162,7 +162,7 @@ TEST_F(TextCommandsOnPty, AWriteThatLeavesOutLine3WarnsWhereAndExits3) {
     for (int i = 0; i < 2; ++i) {
         d.FatTexte[i].sLinie = std::to_string(7 + i);
         d.FatTexte[i].sMelder = "2";
-        d.FatTexte[i].AlText1 = "Brand";
+        d.FatTexte[i].AlText1 = i == 0 ? "Brand im Lager Nord" : "Brand";  // the first over 11
         d.FatTexte[i].AlText3 = i == 1 ? "Zeile 3" : "";
     }
     const std::string project = (tmp.path() / "texte.qpf").string();
@@ -175,6 +175,8 @@ TEST_F(TextCommandsOnPty, AWriteThatLeavesOutLine3WarnsWhereAndExits3) {
     EXPECT_EQ(w.rc, 3) << w.out;
     EXPECT_TRUE(Has(w, "WRN9244 The text format \"Standard\" has no line 3: line 3 of 1 texts was not transferred "
                        "(group/detector 8/2).")) << w.out;
+    EXPECT_TRUE(Has(w, "WRN9245 1 text lines were longer than the text format \"Standard\" allows and were "
+                       "transferred cut (group/detector 7/2).")) << w.out;
     EXPECT_TRUE(Has(w, "2 texts written")) << w.out;
     EXPECT_EQ(texts->refused.count(1), 0u);
     runner.Stop();

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <functional>
+#include <vector>
 
 namespace qx::ui {
 

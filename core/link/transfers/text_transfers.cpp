@@ -167,8 +167,9 @@ bool TextTransfers::BuildImage(const TDeviceData& dev, const TDevCfg& info, Text
         s_.ShowError(kErr9045.in(l));
         return false;
     }
+    // A cut line is written all the same: a warning, not a failure of the write.
     for (bool cut : img.cut)
-        if (cut) s_.dialogs().Error(kErr001.in(l));
+        if (cut) s_.dialogs().Warning(kErr001.in(l));
     // Where the device will show less than the project holds.
     const char* format = FatInputMask(dev.cfg.msgConf.cTxtformat).Text;
     if (img.droppedLines.lines > 0)
