@@ -136,7 +136,9 @@ bool TextTransfers::ExecReadTexte(TDeviceData& dev, int devAdr, Progress* pgb, T
     BlockTransfers(env_).ReadConfig(dev.cfg, devAdr, pgb);  // what it brings is a bonus, not a condition
     if (link.ComOpenQuelix()) link.SendAck();
     bool read = false;
-    if (link.ReadDeviceInfo(dev.cfg, devAdr, pgb) && ToFastSpeed()) {
+    if (!link.ReadDeviceInfo(dev.cfg, devAdr, pgb)) {
+        if (!link.deviceConnected()) link.ShowComError(CmdTimeout, "READ_DevInfo CmdACK ");  // else it said why
+    } else if (ToFastSpeed()) {
         link.Sleep(100);
         read = ReadEntries(dev, devAdr, pgb, rep);
     }
