@@ -100,6 +100,7 @@ TEST_F(DeviceLogWindowTest, EventsAreSortedByTimeAndByTheClickedColumn) {
 // A read that stops keeps the rows that came and says the list is incomplete; the next full read
 // takes the mark away.
 TEST_F(DeviceLogWindowTest, AStoppedReadKeepsItsRowsAndSaysTheListIsIncomplete) {
+    // Seven messages in all, with the two of every test.
     std::string error;
     ASSERT_TRUE(sim::SeedDeviceLog(*logStore, R"({"messages":[
         {"address":1,"group":"1","detector":"1","status":"A","text1":"Eins"},
@@ -126,8 +127,8 @@ TEST_F(DeviceLogWindowTest, AStoppedReadKeepsItsRowsAndSaysTheListIsIncomplete) 
         ASSERT_NE(label, nullptr);
         QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("btn_Start")), Qt::LeftButton);
         EXPECT_GE(w.model().rowCount(), 2) << "the rows that came stay";
-        EXPECT_LT(w.model().rowCount(), 5);
-        EXPECT_EQ(Cell(w.model(), 0, 3), QStringLiteral("Eins"));
+        EXPECT_LT(w.model().rowCount(), 7);
+        EXPECT_EQ(Cell(w.model(), 0, 3), QStringLiteral("Brand"));
         EXPECT_EQ(w.countText(), QString::number(w.model().rowCount()));
         EXPECT_TRUE(label->isVisible());
         EXPECT_TRUE(label->text().startsWith(QStringLiteral("WRN9243 List incomplete: %1 read").arg(w.model().rowCount())))
@@ -138,7 +139,7 @@ TEST_F(DeviceLogWindowTest, AStoppedReadKeepsItsRowsAndSaysTheListIsIncomplete) 
         bus.SetFrameHook({});
         progress.UserCancel = false;
         QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("btn_Start")), Qt::LeftButton);
-        EXPECT_EQ(w.model().rowCount(), 5);
+        EXPECT_EQ(w.model().rowCount(), 7);
         EXPECT_FALSE(label->isVisible());
         shown.clear();
     }
