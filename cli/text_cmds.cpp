@@ -17,6 +17,12 @@ namespace {
 constexpr Text kWritten{"%d Texte geschrieben (Alarm %d, Störung %d, Abschaltung %d), %d Blöcke, %d Wiederholungen, in Gerät %d an %s",
                         "%d texts written (alarm %d, fault %d, disablement %d), %d blocks, %d repeats, to device %d on %s"};
 constexpr Text kTextsOf{"die Meldungstexte aus %s", "the message texts of %s"};
+constexpr Text kSaved{"%d Texte von Gerät %d gespeichert in %s", "%d texts of device %d saved to %s"};
+constexpr Text kNotSaved{
+    "ERR9242 Keine Datei geschrieben: %s enthielte nicht alle Texte des Geräts.\n"
+    "Lesen Sie noch einmal, oder speichern Sie mit --partial, was gelesen wurde.",
+    "ERR9242 No file written: %s would not hold all texts of the device.\n"
+    "Read again, or give --partial to save what was read."};
 
 nlohmann::json TextsJson(const TDeviceData& d) {
     nlohmann::json j;
@@ -50,25 +56,48 @@ bool SaveAsProject(CliContext& ctx, const TDeviceData& read, const std::string& 
     return SaveProjectForCli(ctx, state, path, {});
 }
 
-void RunRead(CliContext& ctx, int address, bool json, const std::string& out) {
+struct ReadOptions {
+    int address = 1;
+    std::string out;
+    bool partial = false;  // an incomplete read is saved too
+};
+
+// An incomplete list saved as a project would, written back, delete the device's other texts: it is
+// saved only when asked for, and says so.
+void SaveRead(CliContext& ctx, const TDeviceData& dev, const TextReadReport& rep, const ReadOptions& o) {
+    const std::string shortfall = IncompleteReadText(rep, ctx.lang());
+    if (!shortfall.empty() && !o.partial) {
+        std::cerr << TerminalText(shortfall) << '\n' << TerminalText(Fmt(kNotSaved, ctx.lang(), o.out)) << '\n';
+        ctx.exitCode = kExitFailed;
+        return;
+    }
+    if (!SaveAsProject(ctx, dev, o.out)) return;
+    std::cout << TerminalText(Fmt(kSaved, ctx.lang(), rep.read, o.address, o.out)) << '\n';
+    if (!shortfall.empty()) std::cerr << TerminalText(shortfall) << '\n';
+}
+
+void RunRead(CliContext& ctx, const ReadOptions& o, bool json) {
     if (!DeviceSession::NeedPort(ctx)) return;
     DeviceSession s(ctx);
-    if (!s.Target(address)) return;
+    if (!s.Target(o.address)) return;
     auto dev = std::make_unique<TDeviceData>();
     TextReadReport rep;
-    if (!s.Cancellable([&] { return s.runner().ReadTexte(*dev, address, &rep); })) {
+    if (!s.Cancellable([&] { return s.runner().ReadTexte(*dev, o.address, &rep); })) {
         FailedOperation(ctx, s, "ReadTexte");
         return;
     }
     s.Drain();
-    if (!out.empty()) {
-        if (!SaveAsProject(ctx, *dev, out)) return;
+    if (!o.out.empty()) {
+        SaveRead(ctx, *dev, rep, o);
+        if (ctx.exitCode == kExitFailed && !rep.cancelled) return;
     } else if (json) {
         PrintJson(TextsJson(*dev));
     } else {
         PrintRows(*dev);
     }
-    if (!rep.complete()) ctx.exitCode = 3;  // what came is handed over, with the warning shown
+    // What came is handed over, with the warning shown.
+    if (rep.cancelled) ctx.exitCode = kExitCancelled;
+    else if (!rep.complete() && ctx.exitCode == kExitDone) ctx.exitCode = kExitWarnings;
 }
 
 void RunWrite(CliContext& ctx, const std::string& project, int device, int address) {
@@ -89,10 +118,13 @@ void RunWrite(CliContext& ctx, const std::string& project, int device, int addre
             .kind;
     if (kind != OutcomeKind::Done && kind != OutcomeKind::DoneWithWarnings) return;
     const int total = rep.count[0] + rep.count[1] + rep.count[2];
+    // Texts the device shows shorter than the project holds them: written, with the warnings shown.
+    if (rep.linesLost() && ctx.exitCode == kExitDone) ctx.exitCode = kExitWarnings;
     if (ctx.json) {
         PrintJson({{"written", "texts"}, {"project", project}, {"device", device}, {"address", address},
                    {"texts", total}, {"alarm", rep.count[0]}, {"fault", rep.count[1]}, {"disablement", rep.count[2]},
-                   {"blocks", rep.blocks}, {"repeats", rep.nakRepeats}});
+                   {"blocks", rep.blocks}, {"repeats", rep.nakRepeats}, {"droppedLines", rep.droppedLines},
+                   {"cutLines", rep.cutLines}});
         return;
     }
     std::cout << Fmt(kWritten, ctx.lang(), total, rep.count[0], rep.count[1], rep.count[2], rep.blocks, rep.nakRepeats,
@@ -102,15 +134,17 @@ void RunWrite(CliContext& ctx, const std::string& project, int device, int addre
 
 CommandRegistration reg(225, [](CLI::App& app, CliContext& ctx) {
     struct Options {
-        std::string project, out;
-        int address = 1, device = 1, writeAddress = -1;
+        std::string project;
+        int device = 1, writeAddress = -1;
+        ReadOptions read;
     };
     auto o = std::make_shared<Options>();
     auto* read = app.add_subcommand("read-texts", Help(ctx, {"Die Meldungstexte eines Geräts lesen", "Read the message texts of a device"}));
-    read->add_option("--address", o->address, Help(ctx, kHelpBusAddressDefault1))->check(CLI::Range(0, 64));
+    read->add_option("--address", o->read.address, Help(ctx, kHelpBusAddressDefault1))->check(CLI::Range(0, 64));
     auto* json = read->add_flag("--json", ctx.json, Help(ctx, {"FatTexte und SysTexte als JSON ausgeben", "Print FatTexte and SysTexte as JSON"}));
-    read->add_option("-o,--output", o->out, Help(ctx, {"Das Gerät mit seinen Texten als Projektdatei (.qpf) speichern", "Save the device with its texts as a project file (.qpf)"}))->excludes(json);
-    read->callback([&ctx, o] { RunRead(ctx, o->address, ctx.json, o->out); });
+    auto* output = read->add_option("-o,--output", o->read.out, Help(ctx, {"Das Gerät mit seinen Texten als Projektdatei (.qpf) speichern", "Save the device with its texts as a project file (.qpf)"}))->excludes(json);
+    read->add_flag("--partial", o->read.partial, Help(ctx, {"Auch ein unvollständig gelesenes Gerät speichern (abgebrochen, oder das Gerät beendete früher)", "Save an incompletely read device too (cancelled, or the device ended early)"}))->needs(output);
+    read->callback([&ctx, o] { RunRead(ctx, o->read, ctx.json); });
 
     auto* write = app.add_subcommand("write-texts", Help(ctx, {"Die Meldungstexte eines Geräts aus einem Projekt schreiben", "Write the message texts of a project's device"}));
     write->add_option("--project", o->project, Help(ctx, kHelpProjectFile))->required();

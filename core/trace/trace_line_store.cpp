@@ -87,11 +87,16 @@ std::optional<std::size_t> FindTraceLine(const TraceLineStore& lines, std::strin
 }
 
 void DecodeTraceBytes(TraceDecoderKind kind, std::string_view recording, TraceLineStore& into) {
+    DecodeTraceBytes(kind, recording, [&into](std::string_view ascii, std::string_view hex) { into.Add(ascii, hex); });
+}
+
+void DecodeTraceBytes(TraceDecoderKind kind, std::string_view recording,
+                      const std::function<void(std::string_view ascii, std::string_view hex)>& line) {
     // The raw file carries no time stamps, so every line gets the same one.
     FakeClock clock(LocalTime{2000, 1, 1, 0, 0, 0, 0, 6});
     auto decoder = MakeTraceDecoder(kind, clock);
-    decoder->onTrEvent = [&into](std::string_view ascii, std::string_view hex, std::string_view) {
-        if (!ascii.empty() || !hex.empty()) into.Add(ascii, hex);
+    decoder->onTrEvent = [&line](std::string_view ascii, std::string_view hex, std::string_view) {
+        if (!ascii.empty() || !hex.empty()) line(ascii, hex);
     };
     DecodeRecording(*decoder, recording);
 }

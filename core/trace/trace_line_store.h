@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,6 +59,9 @@ std::optional<std::size_t> FindTraceLine(const TraceLineStore& lines, std::strin
 // Decodes a recorded raw trace (a leading version tag skipped) into `into` as the offline decoding
 // does: lines stamped 00:00:00.000, the end of the recording counting as silence.
 void DecodeTraceBytes(TraceDecoderKind kind, std::string_view recording, TraceLineStore& into);
+// The same, each line pair handed to `line`.
+void DecodeTraceBytes(TraceDecoderKind kind, std::string_view recording,
+                      const std::function<void(std::string_view ascii, std::string_view hex)>& line);
 
 // Reads a raw trace file whole; false with the system's reason when it cannot be read.
 bool ReadTraceFile(const std::filesystem::path& path, std::string& bytes, std::string* reason);

@@ -156,8 +156,13 @@ std::string TracePaneText(const std::vector<std::string>& cp1252Lines) {
 
 bool SaveTraceRecording(const TraceRecording& rec, const TraceFileNames& names, std::string* failedPath,
                         std::string* error) {
-    const std::pair<const std::filesystem::path*, std::string> files[] = {
-        {&names.raw, rec.raw}, {&names.text, TracePaneText(rec.ascii)}, {&names.hex, TracePaneText(rec.hex)}};
+    return SaveTraceFiles(rec.raw, TracePaneText(rec.ascii), TracePaneText(rec.hex), names, failedPath, error);
+}
+
+bool SaveTraceFiles(std::string_view raw, std::string_view text, std::string_view hex, const TraceFileNames& names,
+                    std::string* failedPath, std::string* error) {
+    const std::pair<const std::filesystem::path*, std::string_view> files[] = {
+        {&names.raw, raw}, {&names.text, text}, {&names.hex, hex}};
     for (const auto& [path, bytes] : files) {
         if (!WriteFileAtomically(path->string(), bytes, error)) {
             if (failedPath) *failedPath = path->string();

@@ -72,6 +72,9 @@ std::string TracePaneText(const std::vector<std::string>& cp1252Lines);
 // On failure `failedPath` names the file that could not be written and `error` the reason.
 bool SaveTraceRecording(const TraceRecording& rec, const TraceFileNames& names, std::string* failedPath,
                         std::string* error = nullptr);
+// The same with the two panes' files as they are written (TracePaneText).
+bool SaveTraceFiles(std::string_view raw, std::string_view text, std::string_view hex, const TraceFileNames& names,
+                    std::string* failedPath, std::string* error = nullptr);
 
 // "ERR3062 ..." for a file that could not be written, with the system's reason.
 std::string CannotWriteText(Lang lang, const std::string& path, const std::string& reason);

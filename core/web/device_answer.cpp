@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "model/message_code.h"
 #include "web/web_messages.h"
 
 namespace qx {
@@ -70,6 +71,7 @@ void TakeFiles(const std::string& categoryName, const Json& list, FileCategory c
         if (!f.is_object()) continue;
         const auto id = ScalarText(f, "file_id"), name = ScalarText(f, "file_name"), url = ScalarText(f, "file_url");
         if (!id || !name || !url) continue;
+        if (++a.filesOffered > kMaxOfferedFiles) continue;
         a.posts.push_back("I INF JSON ID:       " + *id);
         a.posts.push_back("I INF JSON Filename: " + *name);
         a.posts.push_back("I INF JSON  URL:     " + *url);
@@ -118,6 +120,10 @@ DeviceAnswerResult DecodeDeviceAnswer(std::string_view jsonText, Lang lang) {
         if (name == "download_context") continue;
         category = CategoryOf(name, category);
         TakeFiles(name, list, category, a);
+    }
+    if (a.filesOffered > kMaxOfferedFiles) {
+        a.tooManyFiles = Fmt(kWrn1131TooManyFiles, lang, a.filesOffered, kMaxOfferedFiles);
+        a.posts.push_back(LogLine(a.tooManyFiles));
     }
     return result;
 }

@@ -32,6 +32,9 @@ struct DeviceAnswer {
     std::array<std::vector<OfferedFile>, kFileCategoryCount> files;
     std::string szFirmware;                    // name of the first firmware file
     std::vector<std::string> posts;            // "I INF JSON ..." lines for the message list
+    int filesOffered = 0;                      // files the answer lists, kept or not
+    // Beyond kMaxOfferedFiles the files are left out, and this is WRN1131 (else empty).
+    std::string tooManyFiles;
 
     const std::vector<OfferedFile>& of(FileCategory c) const { return files[static_cast<int>(c)]; }
 };
@@ -44,6 +47,8 @@ struct DeviceAnswerResult {
 DeviceAnswerResult DecodeDeviceAnswer(std::string_view jsonText, Lang lang);
 
 inline constexpr int kMaxAnswerDepth = 32;
+// Files of one answer that are listed (each becomes a link in the window); a service offers a few.
+inline constexpr int kMaxOfferedFiles = 200;
 
 // CR LF and lone CR become LF, then every LF becomes CR LF.
 std::string UnifyLineEnds(std::string_view text);

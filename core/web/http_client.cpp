@@ -18,6 +18,7 @@
 #include "model/message_code.h"
 #include "model/program_messages.h"
 #include "web/answer_lines.h"
+#include "web/web_log_text.h"
 #include "web/web_messages.h"
 
 namespace fs = std::filesystem;
@@ -67,6 +68,29 @@ std::string EncodePath(std::string_view path) {
     return out;
 }
 
+// Host (lower case) and port of an https URL as libcurl reads it; empty when it reads none.
+std::string AuthorityOf(const std::string& url) {
+    CURLU* u = curl_url();
+    std::string out;
+    char *host = nullptr, *port = nullptr;
+    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+        curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+        out = std::string(host) + ":" + port;
+        std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+    }
+    curl_free(host);
+    curl_free(port);
+    curl_url_cleanup(u);
+    return out;
+}
+
+// "256 MiB", or the bytes when that is not a whole number of MiB.
+std::string SizeText(std::int64_t bytes) {
+    constexpr std::int64_t kMiB = std::int64_t{1} << 20;
+    return bytes % kMiB == 0 ? std::to_string(bytes / kMiB) + " MiB" : std::to_string(bytes) + " bytes";
+}
+
 CURLcode AddExtraCa(CURL*, void* sslctx, void* userp) {
     const auto* file = static_cast<const std::string*>(userp);
     X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslctx));
@@ -92,6 +116,9 @@ struct THTTP::Sink {
     bool writeFailed = false;
     int writeErrno = 0;
     bool tooLarge = false;
+    std::int64_t fileLimit = kMaxDownloadBytes;
+    std::int64_t fileBytes = 0;
+    bool fileTooLarge = false;
     CURL* handle = nullptr;
     std::atomic<bool>* cancel = nullptr;
     const std::function<void(std::int64_t, std::int64_t)>* progress = nullptr;
@@ -105,6 +132,7 @@ struct THTTP::Sink {
     void Restart() {
         lastMove = std::chrono::steady_clock::now();
         lastDown = lastUp = -1;
+        fileBytes = 0;
         if (memory) memory->clear();
         if (file) {
             std::fflush(file);
@@ -116,6 +144,12 @@ struct THTTP::Sink {
 
 namespace {
 
+bool Successful(CURL* handle) {
+    long status = 0;
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    return status >= 200 && status < 300;
+}
+
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto* sink = static_cast<THTTP::Sink*>(user);
     const size_t len = size * count;
@@ -124,9 +158,9 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
         sink->memory->append(data, len);
     }
     if (sink->file) {
-        long status = 0;
-        curl_easy_getinfo(sink->handle, CURLINFO_RESPONSE_CODE, &status);
-        if (status < 200 || status >= 300) return len;  // never written: what an error page says
+        if (!Successful(sink->handle)) return len;  // never written: what an error page says
+        if (sink->fileBytes + static_cast<std::int64_t>(len) > sink->fileLimit) return sink->fileTooLarge = true, 0;
+        sink->fileBytes += static_cast<std::int64_t>(len);
         if (std::fwrite(data, 1, len, sink->file) != len) return sink->writeFailed = true, sink->writeErrno = errno, 0;
     }
     return len;
@@ -148,6 +182,8 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 int OnProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
     auto* sink = static_cast<THTTP::Sink*>(user);
     if (sink->cancel->load()) return 1;
+    // A file announced larger than the limit is not fetched at all.
+    if (sink->file && dltotal > sink->fileLimit && Successful(sink->handle)) return sink->fileTooLarge = true, 1;
     const auto now = std::chrono::steady_clock::now();
     if (dlnow != sink->lastDown || ulnow != sink->lastUp) {
         sink->lastDown = dlnow, sink->lastUp = ulnow, sink->lastMove = now;
@@ -163,7 +199,8 @@ int OnProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, cur
 
 struct THTTP::Curl {
     CURL* h = nullptr;
-    curl_slist* headers = nullptr;
+    curl_slist* headers = nullptr;          // for the configured service: with the access token
+    curl_slist* foreignHeaders = nullptr;   // for any other host a redirect leads to: without it
     char error[CURL_ERROR_SIZE] = {};
 
     explicit Curl(const WebClientSettings& s) {
@@ -185,15 +222,17 @@ struct THTTP::Curl {
         curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, OnHeader);
         curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, OnProgress);
         curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-        for (const std::string& line : {std::string("Content-Type: application/json"),
-                                        "X-Access-Token: " + s.accessToken, std::string("Expect:"),
-                                        std::string("Connection: keep-alive")})
-            headers = curl_slist_append(headers, line.c_str());
+        for (const char* line : {"Content-Type: application/json", "Expect:", "Connection: keep-alive"}) {
+            headers = curl_slist_append(headers, line);
+            foreignHeaders = curl_slist_append(foreignHeaders, line);
+        }
+        headers = curl_slist_append(headers, ("X-Access-Token: " + s.accessToken).c_str());
         curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
     }
     ~Curl() {
         curl_easy_cleanup(h);
         curl_slist_free_all(headers);
+        curl_slist_free_all(foreignHeaders);
     }
     Curl(const Curl&) = delete;
     Curl& operator=(const Curl&) = delete;
@@ -278,7 +317,7 @@ void THTTP::SetHandleErrors(bool handle) {
 
 // Secrets never reach the log, not even when a server echoes them back.
 void THTTP::Log(const std::string& line, TimeStampTyp stamp) {
-    std::string text = line;
+    std::string text = MaskedWebLogLine(line);
     for (const std::string* secret : {&config_.settings.accessToken, &config_.settings.proxyPassword}) {
         if (secret->size() < kMinMaskedSecret) continue;
         for (std::size_t p; (p = text.find(*secret)) != std::string::npos;) text.replace(p, secret->size(), "****");
@@ -303,6 +342,10 @@ THTTP::Exchange THTTP::Perform(const std::string& url, bool post, const std::str
     sink.handle = h;
     curl_->error[0] = '\0';
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    // The access token is the service's: a redirect to another host does not get it.
+    const std::string service = AuthorityOf("https://" + config_.service.InfoDomain);
+    const bool ours = !service.empty() && AuthorityOf(url) == service;
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, ours ? curl_->headers : curl_->foreignHeaders);
     if (post) {
         curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
         curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.c_str());
@@ -334,6 +377,7 @@ std::string THTTP::Reason(int code, const std::string& url, const Sink& sink) co
     const std::string host = HostOf(url.substr(url.find("//") == std::string::npos ? 0 : url.find("//") + 2));
     const std::string detail = curl_->error[0] ? curl_->error : curl_easy_strerror(static_cast<CURLcode>(code));
     const bool proxy = !s.proxyServer.empty();
+    if (sink.fileTooLarge) return Fmt(kWhyFileTooLarge, l, SizeText(config_.maxDownloadBytes));
     if (sink.writeFailed) return std::strerror(sink.writeErrno);
     if (sink.tooLarge) return Fmt(kWhyOther, l, host, "answer larger than 16 MiB");
     switch (code) {
@@ -468,6 +512,7 @@ DownloadResult THTTP::DownloadFile(const std::string& fn, const std::string& tar
     ::fchmod(fd, 0644);
     Sink sink;
     sink.file = file;
+    sink.fileLimit = config_.maxDownloadBytes;
     sink.cancel = &cancel_;
     sink.progress = &progress_;
     const Exchange ex = Run(url, false, {}, sink);

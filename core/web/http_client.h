@@ -32,11 +32,15 @@ struct TmyConnection {
     std::string pageMsg;
 };
 
+// Far above any manual or firmware file: a larger answer is not what the service offers.
+inline constexpr std::int64_t kMaxDownloadBytes = std::int64_t{256} << 20;
+
 struct WebClientConfig {
     WebServiceSettings service;  // InfoDomain: host[:port][/path] as in use (see EffectiveWebService)
     WebClientSettings settings;
     std::string logFolder;       // the web log goes here
     Lang lang = Lang::De;
+    std::int64_t maxDownloadBytes = kMaxDownloadBytes;  // a download that grows beyond is refused
 };
 
 // The catalogue's places with the host of the settings in front when one is set. A host under the
@@ -64,7 +68,8 @@ public:
     bool HttpPostJson(const std::string& request, const std::string& json, std::vector<std::string>& response,
                       tTargetFile myTarget = tUseDevInfo);
     // `fn` is the file's path on the service. Only a successful answer is written, through a
-    // temporary file beside `targetFn` renamed into place; nothing is left behind otherwise.
+    // temporary file beside `targetFn` renamed into place; nothing is left behind otherwise. The access
+    // token goes only to the configured host, not to another host a redirect leads to.
     DownloadResult DownloadFile(const std::string& fn, const std::string& targetFn);
 
     // Ends the running request soon (from any thread); the next request runs normally.

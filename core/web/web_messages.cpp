@@ -4,11 +4,11 @@ namespace qx {
 
 namespace {
 constexpr Text kWebMessages[] = {kErr1120NoHost,        kInf1121Cancelled,         kErr1122DownloadFailed,
-                                 kErr1123CannotWrite,   kInf1124NoFilesOfKind,     kErr2401InvalidDeviceId,
-                                 kErr2402InvalidJson};
+                                 kErr1123CannotWrite,   kInf1124NoFilesOfKind,     kWrn1131TooManyFiles,
+                                 kErr2401InvalidDeviceId, kErr2402InvalidJson};
 constexpr Text kWebTexts[] = {kWhyResolve,          kWhyConnect,          kWhyTimeout, kWhyCertificate, kWhyTls,
                               kWhyCaFile,           kWhyProxy,            kWhyTooManyRedirects,
-                              kWhyInsecureRedirect, kWhyOther,            kWhyStatus,  kOverwriteQuestion,
+                              kWhyInsecureRedirect, kWhyFileTooLarge,     kWhyOther,   kWhyStatus,  kOverwriteQuestion,
                               kDocumentation,       kCapDeviceInformation, kCapDeviceId, kCapManuals,
                               kCapFirmware,         kCapDescription};
 }  // namespace

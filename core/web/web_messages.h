@@ -26,6 +26,11 @@ inline constexpr Text kErr1123CannotWrite{
 inline constexpr Text kInf1124NoFilesOfKind{
     "INF1124 Der Webdienst bietet für %s keine Dateien der Art %s an",
     "INF1124 The web service offers no files for %s of the kind %s"};
+inline constexpr Text kWrn1131TooManyFiles{
+    "WRN1131 Der Webdienst bietet %d Dateien an; gezeigt werden die ersten %d. Fehlt eine gesuchte Datei, wenden Sie "
+    "sich bitte an den Hersteller.",
+    "WRN1131 The web service offers %d files; the first %d are shown. If a file you need is missing, please contact "
+    "the maker."};
 inline constexpr Text kErr2401InvalidDeviceId{"ERR2401 Ungültige Device ID >%s< \r\nDaten können nicht gelesen werden",
                                               "ERR2401 Invalid Device ID >%s<\r\nData cannot be read"};
 inline constexpr Text kErr2402InvalidJson{"ERR2402 Ungültiges JSON Format", "ERR2402 Invalid JSON format"};
@@ -60,6 +65,11 @@ inline constexpr Text kWhyTooManyRedirects{"Mehr als %d Weiterleitungen ab %s",
                                            "More than %d redirects from %s"};
 inline constexpr Text kWhyInsecureRedirect{"Weiterleitung nach >%s< abgelehnt: nur https ist erlaubt",
                                            "Redirect to >%s< refused: only https is allowed"};
+inline constexpr Text kWhyFileTooLarge{
+    "die Datei ist größer als %s, die Grenze für Downloads. Bitte prüfen Sie die Adresse des Webdienstes "
+    "([WebService] Host)",
+    "the file is larger than %s, the limit for downloads. Please check the address of the web service "
+    "([WebService] Host)"};
 inline constexpr Text kWhyOther{"%s: %s", "%s: %s"};
 inline constexpr Text kWhyStatus{"Antwort %s", "Answer %s"};
 

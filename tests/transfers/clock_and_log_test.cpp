@@ -115,12 +115,13 @@ TEST_F(DeviceLogTest, EventTextsFromTheCatalogue) {
     EXPECT_EQ(SysEventsCsv(rows).substr(0, 21), "1970.01.02 00:00:00 ;");
 }
 
-TEST_F(DeviceLogTest, LostDeviceGivesNoRowsAndClearEmptiesTheList) {
+TEST_F(DeviceLogTest, LostDeviceHandsOverTheRowsThatCameAndClearEmptiesTheList) {
     logStore->messages[1] = {blocks::TMessageRow{"1", "2", 'B', "a", "b", "c", 0, std::nullopt}};
     SilenceFrom('P', 2);
     std::vector<MessageRow> rows{{"keep"}};
     EXPECT_FALSE(DeviceLogs(env()).ReadMessages(rows, 1, &progress));
-    EXPECT_EQ(rows.size(), 1u);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][3].substr(0, 1), "a") << "the row read, not the one before";
     EXPECT_TRUE(ShownContains("ERR9123 COM Device 1  Read_Messages CmdACK "));
 
     EXPECT_TRUE(DeviceLogs(env()).ClearMsgOnDevice());

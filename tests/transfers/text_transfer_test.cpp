@@ -8,6 +8,7 @@
 #include "link/device_info.h"
 #include "link/transfers/text_transfers.h"
 #include "sim_runner.h"
+#include "slow_device_port.h"
 #include "text_memory.h"
 #include "transfer_fixture.h"
 
@@ -88,6 +89,19 @@ protected:
     }
     bool Read(TDeviceData& d, TextReadReport* rep = nullptr) { return TextTransfers(env()).ReadTexte(d, 1, &progress, rep); }
     const Bytes& Memory() { return texts->memory[1]; }
+    // The link on a device that needs `delayMs` for every answer.
+    void UseSlowDevice(int delayMs) {
+        link = std::make_unique<DeviceLink>(
+            [this, delayMs](const std::string&) {
+                return std::make_unique<SlowDevicePort>([this](const Bytes& b) { return bus.Feed(b); }, clock, delayMs);
+            },
+            ctx, post, dialogs, clock);
+        link->SetPause([this](int ms) { clock.Advance(ms); });
+        link->Log().SetSink(log);
+        link->SetPortLister([this] { return portList; });
+        link->SetPortName(portList.front());
+        link->EvaluatePortState();
+    }
 
     std::shared_ptr<sim::TextMemoryStore> texts = std::make_shared<sim::TextMemoryStore>();
     int nakBlocks = 0;
@@ -108,6 +122,8 @@ TEST_F(TextTransferTest, WrittenMemoryReadsBackInEveryLayout) {
         const TDeviceData d = Device(c.format, Rows(40, true));
         TextWriteReport wr;
         ASSERT_TRUE(Write(d, &wr));
+        EXPECT_EQ(wr.droppedLines, FatInputMask(c.format).LT3 == 0 ? 80 : 0) << "alarm and fault line 3";
+        dialogs.shown.clear();
         EXPECT_EQ(Memory(), ExpectedMemory(d, blocks::MdFormatOfBuild(BuildStampOfText(c.build))));
         EXPECT_EQ(Memory()[4], c.wireFormat);
         EXPECT_EQ(wr.count, (std::array<int, 3>{40, 40, 0}));
@@ -123,6 +139,40 @@ TEST_F(TextTransferTest, WrittenMemoryReadsBackInEveryLayout) {
         EXPECT_EQ(back->cfg.msgConf.cTxtformat, c.wireFormat);
         EXPECT_EQ(port->BaudRate(), 19200);
         EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().text;
+    }
+}
+
+// What the device cannot show as the project holds it is written anyway, and the warning says where.
+TEST_F(TextTransferTest, LinesTheFormatCannotHoldAreNamedAndCounted) {
+    struct Case {
+        const char* what;
+        int format;
+        int dropped, cut;
+        std::vector<std::string> shown;  // each message up to its line end
+    } cases[] = {
+        {"line 3 in Standard", 1, 2, 0,
+         {"WRN9244 The text format \"Standard\" has no line 3: line 3 of 2 texts was not transferred "
+          "(group/detector 100/1, 102/3)."}},
+        {"line 3 in 3 lines Standard", 3, 0, 1,
+         {"ERR001 At least one alarm text was too long and was truncated",
+          "WRN9245 1 text lines were longer than the text format \"3 Zeilen Standard\" allows and were transferred "
+          "cut (group/detector 101/2)."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<TFatDataType> rows = Rows(3);
+        rows[1].AlText3.clear();
+        rows[1].AlText1 = c.format == 1 ? "Brand" : "Brand Halle Nord";  // over 11 in the second case
+        dialogs.shown.clear();
+        TextWriteReport rep;
+        ASSERT_TRUE(Write(Device(c.format, rows), &rep));
+        EXPECT_EQ(rep.droppedLines, c.dropped);
+        EXPECT_EQ(rep.cutLines, c.cut);
+        EXPECT_TRUE(rep.linesLost());
+        std::vector<std::string> shown;
+        for (const auto& m : dialogs.shown) shown.push_back(m.text.substr(0, m.text.find('\r')));
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(Memory(), ExpectedMemory(Device(c.format, rows), tMdFormat2)) << "written all the same";
     }
 }
 
@@ -203,6 +253,35 @@ TEST_F(TextTransferTest, CancelledReadKeepsWhatCameAndEndsTheDevice) {
     EXPECT_TRUE(LogContains("WRN9022"));
     EXPECT_TRUE(ShownContains("Expected number: 10"));
     EXPECT_EQ(port->BaudRate(), 19200);
+}
+
+// The device takes the next entry with every request it gets: a request repeated while a slow device
+// is still answering would skip one. However late the answers, a read brings every entry or fails
+// with a message; 600 ms is well within what the read waits.
+TEST_F(TextTransferTest, ASlowDeviceGivesEveryEntryOrTheReadFails) {
+    struct Case {
+        int delayMs;
+        bool mustRead;
+    } cases[] = {{600, true}, {1600, false}, {2400, false}, {3000, false}};
+    const TDeviceData d = Device(1, Rows(12, true));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.delayMs);
+        texts->memory[1] = ExpectedMemory(d, tMdFormat2);
+        dialogs.shown.clear();
+        UseSlowDevice(c.delayMs);
+        auto back = std::make_unique<TDeviceData>();
+        TextReadReport rep;
+        const bool read = Read(*back, &rep) && rep.complete();
+        if (c.mustRead) {
+            EXPECT_TRUE(read) << rep.read << " of " << rep.announced;
+        }
+        if (read) {
+            EXPECT_EQ(back->FatTexte, AsStored(d.FatTexte, 1));
+            EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().text;
+        } else {
+            EXPECT_FALSE(dialogs.shown.empty()) << "a read that did not bring every entry says so";
+        }
+    }
 }
 
 TEST_F(TextTransferTest, CancelledWriteLeavesTheDeviceMemoryAlone) {

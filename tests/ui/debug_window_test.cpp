@@ -2,8 +2,11 @@
 #include "trace/debug_window.h"
 
 #include <QAbstractItemModel>
+#include <QPointer>
+#include <QPushButton>
 #include <QTableView>
 
+#include "close_ways.h"
 #include "link_window_fixture.h"
 #include "screenshot.h"
 #include "settings/temp_dir.h"
@@ -62,6 +65,24 @@ TEST_F(DebugWindowTest, ChosenAreasReachTheDeviceAndBusReportsFeedTheStatusView)
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], QStringLiteral("Save debug data?"));
     EXPECT_TRUE(Until([&] { return !worker->Busy(); })) << "closing stops the session";
+}
+
+TEST_F(DebugWindowTest, EveryWayOfClosingAsksToSaveTheDebugData) {
+    for (const CloseWay& way : CloseWays()) {
+        SCOPED_TRACE(way.name);
+        QPointer<DebugWindow> w = DebugWindow::Show(*worker, dialogs, dir.Slash(), Lang::En, &host);
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("btn_Start")), Qt::LeftButton);
+        ASSERT_TRUE(w->running());
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("btn_Stop")), Qt::LeftButton);
+        ASSERT_TRUE(Until([&] { return !w->running(); }));
+        shown.clear();
+        answer = DialogAnswer::No;
+        way.close(*w, "btn_exit");
+        EXPECT_EQ(shown, std::vector<QString>{QStringLiteral("Save debug data?")});
+        EXPECT_TRUE(!w || !w->isVisible());
+        delete w.data();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 }  // namespace

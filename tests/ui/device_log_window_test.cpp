@@ -3,6 +3,10 @@
 
 #include <QAbstractItemModel>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <atomic>
 
 #include "device_log_seed.h"
 #include "link_window_fixture.h"
@@ -91,6 +95,54 @@ TEST_F(DeviceLogWindowTest, EventsAreSortedByTimeAndByTheClickedColumn) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().startsWith("1970.01.01 00:03:20 ;C-event")) << "rows in the order shown";
+}
+
+// A read that stops keeps the rows that came and says the list is incomplete; the next full read
+// takes the mark away.
+TEST_F(DeviceLogWindowTest, AStoppedReadKeepsItsRowsAndSaysTheListIsIncomplete) {
+    // Seven messages in all, with the two of every test.
+    std::string error;
+    ASSERT_TRUE(sim::SeedDeviceLog(*logStore, R"({"messages":[
+        {"address":1,"group":"1","detector":"1","status":"A","text1":"Eins"},
+        {"address":1,"group":"2","detector":"1","status":"A","text1":"Zwei"},
+        {"address":1,"group":"3","detector":"1","status":"A","text1":"Drei"},
+        {"address":1,"group":"4","detector":"1","status":"A","text1":"Vier"},
+        {"address":1,"group":"5","detector":"1","status":"A","text1":"Fuenf"}]})", &error))
+        << error;
+    struct Case {
+        const char* what;
+        bool cancel;  // Cancel pressed as the third request goes out; else the device falls silent there
+    } cases[] = {{"device silent", false}, {"cancelled", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto requests = std::make_shared<std::atomic<int>>(0);
+        bus.SetFrameHook([this, requests, cancel = c.cancel](const Bytes& f, Bytes&) {
+            if (f.size() < 2 || f[1] != 'P' || ++*requests < 3) return false;
+            if (cancel) progress.UserCancel = true;
+            return !cancel;  // silent: taken without an answer
+        });
+        DeviceLogWindow w(DeviceLogWindow::Kind::Messages, Seams(), Lang::En);
+        w.show();
+        auto* label = w.findChild<QLabel*>(QStringLiteral("lbl_Incomplete"));
+        ASSERT_NE(label, nullptr);
+        QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("btn_Start")), Qt::LeftButton);
+        EXPECT_GE(w.model().rowCount(), 2) << "the rows that came stay";
+        EXPECT_LT(w.model().rowCount(), 7);
+        EXPECT_EQ(Cell(w.model(), 0, 3), QStringLiteral("Brand"));
+        EXPECT_EQ(w.countText(), QString::number(w.model().rowCount()));
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_TRUE(label->text().startsWith(QStringLiteral("WRN9243 List incomplete: %1 read").arg(w.model().rowCount())))
+            << label->text().toStdString();
+        w.Relabel(Lang::De);
+        EXPECT_TRUE(label->text().startsWith(QStringLiteral("WRN9243 Liste unvollständig"))) << label->text().toStdString();
+
+        bus.SetFrameHook({});
+        progress.UserCancel = false;
+        QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("btn_Start")), Qt::LeftButton);
+        EXPECT_EQ(w.model().rowCount(), 7);
+        EXPECT_FALSE(label->isVisible());
+        shown.clear();
+    }
 }
 
 TEST_F(DeviceLogWindowTest, AFailedWriteSaysSo) {

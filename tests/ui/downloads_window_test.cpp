@@ -4,6 +4,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTextDocument>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -164,6 +169,75 @@ TEST_F(DownloadsWindowTest, ClickedLinkDownloadsAsksBeforeOverwritingAndOpensThe
     EXPECT_EQ(filters.value(2), "Documentation (*.cde)");
     EXPECT_EQ(ReadFile(dir / "fw.cde"), "content of QX200_12b01_240115.cde");
     EXPECT_EQ(opened.size(), 2);
+}
+
+// A name with markup shows as its characters, in the link and its tooltip; an answer with more files
+// than a window should list is cut with a warning.
+TEST_F(DownloadsWindowTest, ServiceNamesShowAsPlainTextAndTooManyFilesAreCut) {
+    ReadId("HOSTILE00001");
+    ASSERT_EQ(window->Links(FileCategory::Manual).size(), 1u);
+    TMyLabel* link = window->Links(FileCategory::Manual)[0];
+    EXPECT_EQ(link->textFormat(), Qt::PlainText);
+    EXPECT_EQ(link->text(), "<b>Fett</b><img src='/tmp/x.png'>.pdf");
+    const QString tip = link->toolTip();
+    QTextDocument shownTip;
+    if (Qt::mightBeRichText(tip)) shownTip.setHtml(tip);
+    else shownTip.setPlainText(tip);
+    EXPECT_EQ(shownTip.toPlainText(), "/files/<i>x</i>.pdf") << tip.toStdString();
+
+    ReadId("MANYFILES001");
+    EXPECT_EQ(window->Links(FileCategory::Firmware).size(), static_cast<std::size_t>(kMaxOfferedFiles));
+    EXPECT_EQ(Shown(), std::vector<std::string>{"WRN1131 The web service offers 250 files; the first 200 are shown. If "
+                                                "a file you need is missing, please contact the maker."});
+}
+
+TEST_F(DownloadsWindowTest, AFailedDownloadLeavesTheOldFileUnopened) {
+    ReadId("FAILFILE0001");
+    window->findChild<QCheckBox*>("cbx_Open")->setChecked(true);
+    saveAs = QString::fromStdString((dir / "Broken.pdf").string());
+    std::ofstream(dir / "Broken.pdf") << "mine";
+    dialogs = ScriptedDialogs({DialogAnswer::Yes});
+    QTest::mouseClick(window->Links(FileCategory::Manual)[0], Qt::LeftButton);
+    ASSERT_TRUE(WaitIdle());
+    const auto shown = Shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].substr(0, 37), "ERR1122 Download of /status/500 faile") << shown[1];
+    EXPECT_EQ(ReadFile(dir / "Broken.pdf"), "mine");
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(' ').toStdString();
+}
+
+// The save dialog the window opens leaves the overwrite question to the window, which asks it once.
+TEST_F(DownloadsWindowTest, TheOverwriteQuestionIsAskedOnce) {
+    DownloadsWindow own(Setup(posts, dialogs, dir));
+    own.show();
+    own.setDeviceId("0123456789AB");
+    QTest::mouseClick(own.findChild<QPushButton*>("btn_read"), Qt::LeftButton);
+    for (int i = 0; i < 1000 && own.busy(); ++i) QTest::qWait(10);
+    ASSERT_EQ(own.Links(FileCategory::Manual).size(), 2u);
+    const QString target = QString::fromStdString((dir / "Manual.pdf").string());
+    std::ofstream(dir / "Manual.pdf") << "old";
+    dialogs = ScriptedDialogs({DialogAnswer::Yes});
+    int dialogQuestions = 0;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            ++dialogQuestions;
+            box->button(QMessageBox::Yes)->click();
+        } else if (auto* save = qobject_cast<QFileDialog*>(modal)) {
+            auto* name = save->findChild<QLineEdit*>("fileNameEdit");
+            if (!name || !name->isVisible()) return;
+            name->setText(target);
+            QTest::keyClick(name, Qt::Key_Return);
+        }
+    });
+    answer.start(50);
+    QTest::mouseClick(own.Links(FileCategory::Manual)[0], Qt::LeftButton);
+    for (int i = 0; i < 1000 && own.busy(); ++i) QTest::qWait(10);
+    answer.stop();
+    EXPECT_EQ(dialogQuestions, 0) << "the save dialog asked too";
+    EXPECT_EQ(Shown(), std::vector<std::string>{"File " + target.toStdString() + " already exists. Overwrite?"});
+    EXPECT_EQ(ReadFile(dir / "Manual.pdf"), "content of Manual_QX200.pdf");
 }
 
 TEST_F(DownloadsWindowTest, CancelEndsASilentRequestAndTheWindowStaysUsable) {

@@ -3,11 +3,14 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
+#include <QPushButton>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "close_ways.h"
 #include "link_window_fixture.h"
 #include "model/codepage.h"
 #include "screenshot.h"
@@ -115,6 +118,25 @@ TEST_F(TraceWindowTest, ATraceShownStoppedAndSavedDecodesOfflineToTheSavedText) 
     EXPECT_TRUE(Until([&] { return !worker->Busy(); }));
 }
 
+TEST_F(TraceWindowTest, EveryWayOfClosingAsksToSaveAnUnsavedTrace) {
+    NewFirmware();
+    for (const CloseWay& way : CloseWays()) {
+        SCOPED_TRACE(way.name);
+        QPointer<TraceWindow> w = TraceWindow::Show(Seams(), Lang::En, &host);
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("btn_Start")), Qt::LeftButton);
+        ASSERT_TRUE(Until([&] { return w->lineCount() >= 20; }));
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("btn_Stop")), Qt::LeftButton);
+        ASSERT_TRUE(Until([&] { return !w->running(); }));
+        shown.clear();
+        answer = DialogAnswer::No;
+        way.close(*w, "btn_exit");
+        EXPECT_EQ(shown, std::vector<QString>{QStringLiteral("Would you like to save the trace data?")});
+        EXPECT_TRUE(!w || !w->isVisible());
+        delete w.data();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(TraceWindowTest, ALongStreamKeepsThePanesAtTheirLimit) {
     NewFirmware();
     constexpr std::size_t kLimit = 300;
@@ -135,6 +157,39 @@ TEST_F(TraceWindowTest, ALongStreamKeepsThePanesAtTheirLimit) {
     EXPECT_TRUE(w.readableText().endsWith(QStringLiteral("----------------------------------------------\n")))
         << "the newest lines stay";
     EXPECT_FALSE(w.readableText().contains(QStringLiteral("Device ID"))) << "the oldest lines went";
+}
+
+// The panes keep the newest lines; the saved .txt and .hex keep them all, from the header on.
+TEST_F(TraceWindowTest, TheSavedTextFilesHoldEveryLineAlsoThoseThePanesLetGo) {
+    NewFirmware();
+    constexpr std::size_t kLimit = 300;
+    TraceWindow w(Seams(kLimit), Lang::En);
+    w.show();
+    ASSERT_TRUE(w.Start());
+    ASSERT_TRUE(Until([&] { return w.droppedLines() >= 2 * kLimit; }));
+    w.Stop();
+    ASSERT_TRUE(Until([&] { return !w.running(); }));
+    ASSERT_TRUE(w.SaveTo(Path("long.TRC")));
+    const TraceFileNames names = TraceFileNamesOf(dir.Slash() + "long");
+    const std::vector<std::string> text = Lines(ReadFile(names.text)), hex = Lines(ReadFile(names.hex));
+    ASSERT_EQ(text.size(), static_cast<std::size_t>(w.lineCount()) + w.droppedLines());
+    EXPECT_EQ(hex.size(), text.size());
+    EXPECT_NE(std::find(text.begin(), text.begin() + 20, "Device ID    : QX0000000001"), text.begin() + 20)
+        << "the header, which the panes let go";
+    const std::vector<std::string> panes = Lines(w.readableText().toStdString());
+    EXPECT_TRUE(std::equal(panes.begin(), panes.end(), text.end() - static_cast<std::ptrdiff_t>(panes.size())))
+        << "the newest lines as the panes show them";
+    EXPECT_TRUE(shown.empty());
+
+    // A recording opened again: every line the offline decoding gives, however few the panes show.
+    TraceWindow opened(Seams(kLimit), Lang::En);
+    ASSERT_TRUE(opened.OpenFile(Path("long.TRC")));
+    ASSERT_TRUE(opened.SaveTo(Path("again.TRC")));
+    const std::vector<std::string> offline = OfflineLines(TraceDecoderKind::Default, ReadFile(names.raw));
+    const std::vector<std::string> again = Lines(ReadFile(TraceFileNamesOf(dir.Slash() + "again").text));
+    ASSERT_EQ(again.size(), offline.size());
+    ASSERT_GT(again.size(), kLimit);
+    EXPECT_EQ(WithoutTime(again.back()), offline.back());
 }
 
 TEST_F(TraceWindowTest, OldFirmwareIsRefusedWithTheHeaderShownAndTheBusViewTimerFollowsTheTrace) {

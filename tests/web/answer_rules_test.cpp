@@ -5,6 +5,7 @@
 #include "model/message_code.h"
 #include "web/answer_lines.h"
 #include "web/device_answer.h"
+#include "web/web_log_text.h"
 #include "web/http_client.h"
 #include "web/web_messages.h"
 
@@ -164,6 +165,37 @@ TEST(WebHost, SettingsHostWinsAndPlaceholdersCountAsNone) {
     EXPECT_FALSE(HasUsableHost(EffectiveWebService(catalogue, settings)));
 }
 
+TEST(WebLog, CookieValuesCredentialsAndQueryValuesAreMasked) {
+    struct Case {
+        const char* line;
+        const char* logged;
+    } cases[] = {
+        {"Set-Cookie: id=abc123; Path=/; Secure", "Set-Cookie: id=****; Path=/; Secure"},
+        {"set-cookie:sid=x", "set-cookie:sid=****"},
+        {"Authorization: Bearer eyJabc", "Authorization: ****"},
+        {"HTTPS002 Redirect Destination  >https://cdn.example/f.pdf?sig=abc&exp=17&flag<",
+         "HTTPS002 Redirect Destination  >https://cdn.example/f.pdf?sig=****&exp=****&****<"},
+        {"Location: /files/a.pdf?token=t0k", "Location: /files/a.pdf?token=****"},
+        {"{\"file_url\": \"/files/a.cde?s=1\"}", "{\"file_url\": \"/files/a.cde?s=****\"}"},
+        {"Overwrite file a.pdf?", "Overwrite file a.pdf?"},
+        {"Frage ? ja", "Frage ? ja"},
+        {"HTTP Status: >200<  >HTTP/1.1 200 OK<", "HTTP Status: >200<  >HTTP/1.1 200 OK<"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MaskedWebLogLine(c.line), c.logged) << c.line;
+}
+
+TEST(DeviceAnswerTest, FilesBeyondTheLimitAreLeftOutWithAWarning) {
+    std::string files;
+    for (int i = 0; i < kMaxOfferedFiles + 3; ++i)
+        files += std::string(i ? "," : "") + R"({"file_id":"1","file_name":"f.cde","file_url":"/f.cde"})";
+    const auto r = DecodeDeviceAnswer(R"({"matching_files":{"Firmware":[)" + files + "]}}", Lang::En);
+    ASSERT_TRUE(r.answer);
+    EXPECT_EQ(r.answer->of(FileCategory::Firmware).size(), static_cast<std::size_t>(kMaxOfferedFiles));
+    EXPECT_EQ(r.answer->tooManyFiles, "WRN1131 The web service offers 203 files; the first 200 are shown. If a file "
+                                      "you need is missing, please contact the maker.");
+    EXPECT_EQ(r.answer->posts.back(), "W " + r.answer->tooManyFiles);
+}
+
 TEST(WebTexts, EveryTableIsCompleteWithUnusedCodes) {
     std::set<std::string> codes;
     for (const TextTable& table : WebTextTables()) {
@@ -175,7 +207,7 @@ TEST(WebTexts, EveryTableIsCompleteWithUnusedCodes) {
             EXPECT_TRUE(codes.insert(std::string(MessageCode(t.de))).second) << t.de;
         }
     }
-    EXPECT_EQ(codes.size(), 7u);
+    EXPECT_EQ(codes.size(), 8u);
 }
 
 }  // namespace

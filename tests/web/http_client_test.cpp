@@ -8,6 +8,7 @@
 #include <chrono>
 #include <iterator>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 #include "local_service.h"
@@ -212,6 +213,57 @@ TEST_F(WebClientTest, DownloadWritesOnlySuccessfulAnswersAndLogsTheHeaders) {
     for (const auto& e : fs::directory_iterator(dir)) left.push_back(e.path().filename().string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"LOG", "Manual.pdf"}));
+}
+
+// The request lines the service recorded for `path`.
+std::vector<std::string> RequestsFor(const std::string& all, const std::string& path) {
+    std::vector<std::string> lines;
+    std::istringstream in(all);
+    for (std::string line; std::getline(in, line);)
+        if (Contains(line, "\"path\": \"" + path + "\"")) lines.push_back(line);
+    return lines;
+}
+
+TEST_F(WebClientTest, TheTokenGoesOnlyToTheServicesHostNotWhereARedirectLeads) {
+    struct Case {
+        const char* host;
+        bool token;
+    } cases[] = {{"127.0.0.1", true}, {"localhost", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host);
+        const std::string file = std::string("/files/via-") + c.host + ".pdf";
+        const DownloadResult r = Client().DownloadFile("/to-host/" + std::string(c.host) + file, (dir / "x.pdf").string());
+        ASSERT_TRUE(r.ok) << r.message;
+        const auto requests = RequestsFor(service->Requests(), file);
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(Contains(requests[0], "X-Access-Token"), c.token) << requests[0];
+    }
+}
+
+TEST_F(WebClientTest, TheLogKeepsNoCookieValueAndNoSignatureOfALink) {
+    const DownloadResult r = Client().DownloadFile("/signed/files/signed.pdf", (dir / "signed.pdf").string());
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(ReadFile(dir / "signed.pdf"), "content of signed.pdf");
+    const std::string log = WebLog();
+    EXPECT_FALSE(Contains(log, "s1gn4ture-Secret")) << log;
+    EXPECT_FALSE(Contains(log, "c00kie-Value-7")) << log;
+    EXPECT_TRUE(Contains(log, "/files/signed.pdf?X-Signature=****&Expires=****<")) << log;
+    EXPECT_TRUE(Contains(log, "Set-Cookie: download_session=****; Path=/; HttpOnly")) << log;
+}
+
+TEST_F(WebClientTest, ADownloadBeyondTheLimitIsRefusedAndLeavesNoFile) {
+    config.maxDownloadBytes = 1000;
+    const DownloadResult fits = Client().DownloadFile("/big/1000", (dir / "fits.bin").string());
+    EXPECT_TRUE(fits.ok) << fits.message;
+    EXPECT_EQ(fs::file_size(dir / "fits.bin"), 1000u);
+    const DownloadResult big = Client().DownloadFile("/big/1001", (dir / "big.bin").string());
+    EXPECT_FALSE(big.ok);
+    EXPECT_TRUE(Contains(big.message, "ERR1122 Download of /big/1001 failed: the file is larger than 1000 bytes, the "
+                                      "limit for downloads.")) << big.message;
+    EXPECT_FALSE(fs::exists(dir / "big.bin"));
+    std::size_t files = 0;
+    for (const auto& e : fs::directory_iterator(dir)) files += e.path().filename().string().starts_with(".big") ? 1 : 0;
+    EXPECT_EQ(files, 0u) << "no temporary file left";
 }
 
 TEST_F(WebClientTest, SilentServiceTimesOutAndCancelEndsARequestAtOnce) {

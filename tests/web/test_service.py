@@ -11,6 +11,9 @@ GET  /redirect/<n>/<rest>      302 to /redirect/<n-1>/<rest>;jsessionid=x (sets 
 GET  /to-http/<rest>           302 to http://127.0.0.1/<rest>
 GET  /status/<code>            that status
 GET  /slow/<seconds>           answers after so long
+GET  /to-host/<host>/<rest>    302 to https://<host>:<this port>/<rest> (another name of this service)
+GET  /signed/<rest>            302 to /<rest>?X-Signature=...&Expires=... (a signed link)
+GET  /big/<bytes>              that many bytes
 """
 import argparse
 import json
@@ -61,6 +64,13 @@ ANSWERS = {
     "NOTJSON00001": (200, lambda i: "this is not json"),
     "PATHNAME0001": (200, lambda i: json.dumps({"device_id": i, "matching_files": {"Firmware": [
         {"file_id": "1", "file_name": "../../outside/QX_path.cde", "file_url": "/files/QX_path.cde"}]}})),
+    "HOSTILE00001": (200, lambda i: json.dumps({"device_id": i, "matching_files": {"Bedienungsanleitung": [
+        {"file_id": "1", "file_name": "<b>Fett</b><img src='/tmp/x.png'>.pdf", "file_url": "/files/<i>x</i>.pdf"}]}})),
+    "MANYFILES001": (200, lambda i: json.dumps({"device_id": i, "matching_files": {"Firmware": [
+        {"file_id": str(n), "file_name": "QX_%03d.cde" % n, "file_url": "/files/QX_%03d.cde" % n}
+        for n in range(250)]}})),
+    "FAILFILE0001": (200, lambda i: json.dumps({"device_id": i, "matching_files": {"Bedienungsanleitung": [
+        {"file_id": "1", "file_name": "Broken.pdf", "file_url": "/status/500"}]}})),
     "SLOW00000001": (200, None),
     "TOKENECHO001": (200, None),
 }
@@ -85,7 +95,10 @@ class Handler(BaseHTTPRequestHandler):
             self.send_header(k, v)
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
-        self.wfile.write(body)
+        try:
+            self.wfile.write(body)
+        except OSError:
+            pass  # the client stopped reading (a download over its limit)
 
     def do_POST(self):
         body = self.rfile.read(int(self.headers.get("Content-Length", "0"))).decode("utf-8", "replace")
@@ -118,10 +131,19 @@ class Handler(BaseHTTPRequestHandler):
         if self.path.startswith("/slow/"):
             time.sleep(float(self.path.split("/")[2]))
             return self.reply(200, "late")
+        if self.path.startswith("/to-host/"):
+            host, rest = self.path[len("/to-host/"):].split("/", 1)
+            return self.reply(302, "", [("Location", "https://%s:%d/%s" % (host, self.server.server_address[1], rest))])
+        if self.path.startswith("/signed/"):
+            target = "/" + self.path[len("/signed/"):] + "?X-Signature=s1gn4ture-Secret&Expires=1767225600"
+            return self.reply(302, "", [("Location", target)])
+        if self.path.startswith("/big/"):
+            return self.reply(200, b"x" * int(self.path[len("/big/"):]))
         if self.path.startswith("/files/"):
-            name = self.path[len("/files/"):]
+            name = self.path[len("/files/"):].split("?", 1)[0]
             return self.reply(200, "content of " + name, [("Content-Type", "application/octet-stream"),
-                                                           ("X-Echo", self.headers.get("X-Access-Token", ""))])
+                                                           ("X-Echo", self.headers.get("X-Access-Token", "")),
+                                                           ("Set-Cookie", "download_session=c00kie-Value-7; Path=/; HttpOnly")])
         self.reply(404, "nothing here")
 
     def redirect(self):

@@ -45,6 +45,7 @@ void GuiExecutor::Execute(std::function<void()> task) {
 DialogAnswer GuiDialogs::ShowMessageBox(QWidget* parent, DialogKind kind, const QString& text) {
     using B = QMessageBox::StandardButton;
     QMessageBox box(parent);
+    box.setTextFormat(Qt::PlainText);  // messages carry names from files, devices and the web service
     box.setText(text);
     box.setWindowTitle(QCoreApplication::applicationName());
     switch (kind) {

@@ -1,7 +1,6 @@
 #include "trace/debug_window.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QDate>
 #include <QDir>
 #include <QFontDatabase>
@@ -364,12 +363,14 @@ void DebugWindow::AskAndSave() {
     if (!path.isEmpty()) SaveTo(path);
 }
 
-void DebugWindow::closeEvent(QCloseEvent* e) {
+// Every way of closing ends here: Escape rejects, and closing the window (Exit, its frame) rejects
+// through QDialog::closeEvent.
+void DebugWindow::reject() {
     if (!saved_ && dialogs_.Show(DialogKind::YesNo, kSaveAsk.in(lang_)) == DialogAnswer::Yes) AskAndSave();
     saved_ = true;
     if (bus_) bus_->close();
     Stop();
-    QDialog::closeEvent(e);
+    QDialog::reject();
 }
 
 }  // namespace qx::ui

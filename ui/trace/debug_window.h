@@ -57,8 +57,9 @@ public:
     // Hands the collected lines to the view (the timer does this every 50 ms).
     void Flush();
 
-protected:
-    void closeEvent(QCloseEvent* e) override;
+public slots:
+    // Asks whether to save what is unsaved and ends a running session, however the window is closed.
+    void reject() override;
 
 private:
     void ShowRunning(bool on);

@@ -28,6 +28,8 @@ constexpr Text kRead{"&Lesen", "&Read"};
 constexpr Text kSave{"&Speichern", "&Save"};
 constexpr Text kExit{"S&chließen", "E&xit"};
 constexpr Text kOverwrite{"ACHTUNG  Datei %s überschreiben ?", "WARNING  Overwrite file %s?"};
+constexpr Text kIncomplete{"WRN9243 Liste unvollständig: %d gelesen, dann brach das Lesen ab. Bitte noch einmal lesen.",
+                           "WRN9243 List incomplete: %d read, then the read stopped. Please read again."};
 
 constexpr Text kMessageColumns[] = {{"Gruppe", "Group"}, {"Melder", "Detector"}, {"Status", "Status"},
                                     {"Text1", "Text1"},  {"Text2", "Text2"},     {"Text3", "Text3"},
@@ -93,7 +95,7 @@ public:
         std::vector<Row> rows;
         const bool ok = ReadInto(s, rows, devAdr);
         beginResetModel();
-        rows_ = ok ? std::move(rows) : std::vector<Row>{};
+        rows_ = std::move(rows);
         endResetModel();
         return ok;
     }
@@ -147,6 +149,11 @@ DeviceLogWindow::DeviceLogWindow(Kind kind, Seams seams, Lang lang, QWidget* par
     count_->setObjectName(QStringLiteral("edt_Anzahl"));
     count_->setReadOnly(true);
     count_->setMaximumWidth(80);
+    incomplete_ = new QLabel;
+    incomplete_->setObjectName(QStringLiteral("lbl_Incomplete"));
+    incomplete_->setTextFormat(Qt::PlainText);
+    incomplete_->setStyleSheet(QStringLiteral("color: #b00000;"));
+    incomplete_->hide();
     read_ = new QPushButton;
     read_->setObjectName(QStringLiteral("btn_Start"));
     save_ = new QPushButton;
@@ -160,6 +167,7 @@ DeviceLogWindow::DeviceLogWindow(Kind kind, Seams seams, Lang lang, QWidget* par
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(countLabel_);
     bottom->addWidget(count_);
+    bottom->addWidget(incomplete_, 1);
     bottom->addStretch();
     for (QPushButton* b : {read_, save_, exit_}) bottom->addWidget(b);
     auto* layout = new QVBoxLayout(this);
@@ -198,14 +206,25 @@ void DeviceLogWindow::Relabel(Lang lang) {
     exit_->setText(T(kExit, lang));
     for (QPushButton* b : {read_, save_, exit_}) b->setAccessibleName(b->text().remove(QLatin1Char('&')));
     table_->setAccessibleName(windowTitle());
+    ShowComplete(complete_);
+}
+
+void DeviceLogWindow::ShowComplete(bool complete) {
+    complete_ = complete;
+    incomplete_->setText(complete ? QString() : QString::fromStdString(Fmt(kIncomplete, lang_, rows_->rowCount())));
+    incomplete_->setAccessibleName(incomplete_->text());
+    incomplete_->setVisible(!complete);
 }
 
 bool DeviceLogWindow::Read() {
     count_->setText(QStringLiteral("0"));
+    ShowComplete(true);
+    // A read that stopped keeps what came: the list says it is incomplete.
     const bool ok = rows_->Read(seams_, seams_.link.TargetDevAdr.load());
-    if (ok && Spec(kind_).sortable) rows_->Sort(sortColumn_, sortAscending_);
+    if (Spec(kind_).sortable) rows_->Sort(sortColumn_, sortAscending_);
     table_->resizeColumnsToContents();
     count_->setText(QString::number(rows_->rowCount()));
+    ShowComplete(ok);
     return ok;
 }
 

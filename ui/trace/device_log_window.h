@@ -44,7 +44,8 @@ public:
 
     void Relabel(Lang lang);
     Kind kind() const { return kind_; }
-    // What the buttons do. Read is false when the device did not end its list; SaveTo says a failed write.
+    // What the buttons do. Read is false when the device did not end its list (the rows that came stay,
+    // marked incomplete); SaveTo says a failed write.
     bool Read();
     bool SaveTo(const QString& path);
     // A header click: the same column again reverses the order (system events only).
@@ -55,6 +56,7 @@ public:
 
 private:
     void AskAndSave();
+    void ShowComplete(bool complete);
 
     Kind kind_;
     Seams seams_;
@@ -62,9 +64,11 @@ private:
     std::unique_ptr<LogRowsModel> rows_;
     int sortColumn_ = 0;
     bool sortAscending_ = true;
+    bool complete_ = true;
     QTableView* table_;
     QLabel* countLabel_;
     QLineEdit* count_;
+    QLabel* incomplete_;
     QPushButton* read_;
     QPushButton* save_;
     QPushButton* exit_;

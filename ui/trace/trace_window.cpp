@@ -1,7 +1,6 @@
 #include "trace/trace_window.h"
 
 #include <QButtonGroup>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
@@ -31,6 +30,7 @@
 #include "trace/bus_status_view.h"
 #include "trace/save_file.h"
 #include "trace/trace_line_model.h"
+#include "trace/trace_line_journal.h"
 #include "trace/trace_line_store.h"
 #include "trace/trace_session.h"
 
@@ -38,16 +38,19 @@ namespace qx::ui {
 
 // A running trace: the session, and the lines it hands over from the worker's thread.
 struct LiveTrace : TraceSink {
-    LiveTrace(TraceSettings s, std::size_t maxLines) : pending(maxLines), session(std::move(s), *this) {}
+    LiveTrace(TraceSettings s, std::size_t maxLines, std::shared_ptr<TraceLineJournal> j)
+        : pending(maxLines), journal(std::move(j)), session(std::move(s), *this) {}
 
     void HeaderLine(const std::string& line) override { Line(line, line); }
     void Line(std::string_view ascii, std::string_view hex) override {
         std::lock_guard lock(mu);
         pending.Add(ascii, hex);
+        journal->Add(ascii, hex);
     }
 
     std::mutex mu;
     TraceLineStore pending;  // a stalled GUI still holds no more than the panes
+    std::shared_ptr<TraceLineJournal> journal;  // every line, for the files
     bool ended = false;
     std::string port;
     // Also reaches a session whose job has not begun yet (the worker's stop only reaches a running one).
@@ -83,6 +86,11 @@ constexpr Text kHexPane{"Hexadezimal", "Hexadecimal"};
 constexpr Text kOpened{"Datei: %s", "File: %s"};
 constexpr Text kSaveAsk{"Möchten Sie die Trace Daten speichern ?", "Would you like to save the trace data?"};
 constexpr Text kOverwrite{"Datei %s überschreiben", "Overwrite file %s"};
+constexpr Text kOnlyNewest{
+    "WRN3071 %s und %s enthalten nur die letzten %s Zeilen: für die älteren war im temporären Ordner kein Platz. "
+    "%s enthält die ganze Aufzeichnung; 'quelix trace decode' macht daraus alle Zeilen.",
+    "WRN3071 %s and %s hold only the last %s lines: the temporary folder had no room for the older ones. "
+    "%s holds the whole recording; 'quelix trace decode' makes all lines of it."};
 constexpr char kFilter[] = "FAT Trace (*.trc *.TRC)";
 
 QString T(const Text& t, Lang l) { return QString::fromUtf8(t.in(l)); }
@@ -110,7 +118,7 @@ QListView* Pane(const char* name, QAbstractItemModel* model, int column) {
 }  // namespace
 
 TraceWindow::TraceWindow(Seams seams, Lang lang, QWidget* parent)
-    : QDialog(parent), seams_(std::move(seams)), lang_(lang) {
+    : QDialog(parent), seams_(std::move(seams)), lang_(lang), journal_(std::make_shared<TraceLineJournal>()) {
     setObjectName(QStringLiteral("TForm_Trace"));
     model_ = new TraceLineModel(seams_.maxLines, this);
     bin_ = Pane("mem_Trc_Bin", model_, 0);
@@ -288,7 +296,7 @@ bool TraceWindow::Start() {
     settings.programVersion = ProgramVersionInfo().LblDateiVersion;
     settings.catalogue = seams_.catalogue;
     settings.keepLines = false;  // the panes keep them, bounded
-    auto live = std::make_shared<LiveTrace>(settings, seams_.maxLines);
+    auto live = std::make_shared<LiveTrace>(settings, seams_.maxLines, journal_);
     const auto ticket = seams_.worker.Post(
         [live](TransferEnv& env, std::stop_token stop) {
             live->session.Job()(env, stop);
@@ -391,6 +399,7 @@ void TraceWindow::Clear() {
     file_->clear();
     found_->clear();
     model_->Clear();
+    journal_->Clear();
     saved_ = true;
     ShowLineCount();
 }
@@ -405,14 +414,25 @@ QString TraceWindow::readableText() const { return model_->PaneText(0); }
 
 QString TraceWindow::hexText() const { return model_->PaneText(1); }
 
+// The .txt and .hex get every line from the journal; only when it lost lines do they come from the
+// panes, and then the user is told what they lack.
 bool TraceWindow::SaveTo(const QString& path) {
     const TraceFileNames names = TraceFileNamesOf(path.toStdString());
-    std::string failed, error;
-    if (!SaveTraceRecording(model_->lines().ToRecording(raw_), names, &failed, &error)) {
+    std::string text, hex, failed, error;
+    const bool whole = journal_->complete() && journal_->Read(text, hex);
+    if (!whole) {
+        const TraceRecording panes = model_->lines().ToRecording({});
+        text = TracePaneText(panes.ascii);
+        hex = TracePaneText(panes.hex);
+    }
+    if (!SaveTraceFiles(raw_, text, hex, names, &failed, &error)) {
         seams_.dialogs.Error(CannotWriteText(lang_, failed, error));
         return false;
     }
     saved_ = true;
+    if (!whole && droppedLines() > 0)
+        seams_.dialogs.Warning(Fmt(kOnlyNewest, lang_, names.text.string(), names.hex.string(),
+                                   std::to_string(lineCount()), names.raw.string()));
     return true;
 }
 
@@ -446,7 +466,11 @@ bool TraceWindow::OpenFile(const QString& path) {
 void TraceWindow::Redecode() {
     if (opened_.isEmpty() || running_) return;
     TraceLineStore lines(seams_.maxLines);
-    DecodeTraceBytes(Decoder().value_or(TraceDecoderKind::Default), raw_, lines);
+    journal_->Clear();
+    DecodeTraceBytes(Decoder().value_or(TraceDecoderKind::Default), raw_, [&](std::string_view a, std::string_view h) {
+        lines.Add(a, h);
+        journal_->Add(a, h);
+    });
     model_->Replace(lines);
     found_->clear();
     ShowLineCount();
@@ -473,7 +497,9 @@ bool TraceWindow::FindNext(const QString& text) {
     return true;
 }
 
-void TraceWindow::closeEvent(QCloseEvent* e) {
+// Every way of closing ends here: Escape rejects, and closing the window (Exit, its frame) rejects
+// through QDialog::closeEvent.
+void TraceWindow::reject() {
     Stop();
     // The session's last lines and raw bytes belong to what may be saved; the events go on meanwhile.
     if (live_) {
@@ -491,7 +517,7 @@ void TraceWindow::closeEvent(QCloseEvent* e) {
         seams_.dialogs.Show(DialogKind::YesNo, kSaveAsk.in(lang_)) == DialogAnswer::Yes)
         AskAndSave();
     saved_ = true;
-    QDialog::closeEvent(e);
+    QDialog::reject();
 }
 
 }  // namespace qx::ui

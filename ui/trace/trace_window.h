@@ -28,6 +28,7 @@ class QTimer;
 
 namespace qx {
 class LinkWorker;
+class TraceLineJournal;
 class UserDialogs;
 struct LinkContext;
 }  // namespace qx
@@ -61,7 +62,8 @@ public:
     bool Start();
     void Stop();
     void Clear();
-    // The three files beside `path` (.TRC, .txt, .hex); false when one could not be written (shown).
+    // The three files beside `path` (.TRC, .txt, .hex), the text files with every line, also those
+    // the panes let go; false when one could not be written (shown).
     bool SaveTo(const QString& path);
     // Decodes a raw trace file with the chosen decoder; false when it could not be read (shown).
     bool OpenFile(const QString& path);
@@ -87,8 +89,9 @@ public:
     // Hands the collected lines to the panes (the timer does this every 50 ms).
     void Flush();
 
-protected:
-    void closeEvent(QCloseEvent* e) override;
+public slots:
+    // Ends a running trace and asks whether to save what is unsaved, however the window is closed.
+    void reject() override;
 
 private:
     void TraceStart();
@@ -105,6 +108,7 @@ private:
     Seams seams_;
     Lang lang_;
     std::shared_ptr<LiveTrace> live_;
+    std::shared_ptr<TraceLineJournal> journal_;  // every line shown since the last Clear, for the files
     bool running_ = false;
     bool saved_ = true;
     std::string raw_;          // DebugData: every run's bytes, version tags included

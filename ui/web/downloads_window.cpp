@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <mutex>
@@ -41,8 +42,14 @@ constexpr const Text* kGroupCaptions[kFileCategoryCount] = {&kCapManuals, &kCapF
 QString Q(const Text& t, Lang l) { return QString::fromUtf8(t.in(l)); }
 QString Accessible(const QString& caption) { return caption.trimmed().remove(QLatin1Char('&')); }
 
+// The window asks the overwrite question itself (also for the name it completes with an ending).
 QString DefaultAskSaveName(QWidget* parent, const QString& proposed, const QString& filter) {
-    return QFileDialog::getSaveFileName(parent, QString(), proposed, filter);
+    return QFileDialog::getSaveFileName(parent, QString(), proposed, filter, nullptr, QFileDialog::DontConfirmOverwrite);
+}
+
+// Names and paths from the service are text: a tooltip would take them as markup when they look like it.
+QString PlainToolTip(const QString& text) {
+    return Qt::mightBeRichText(text) ? QStringLiteral("<qt>%1</qt>").arg(text.toHtmlEscaped()) : text;
 }
 
 void DefaultOpenFile(const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
@@ -67,8 +74,10 @@ private:
     std::vector<ScriptedDialogs::Shown> shown_;
 };
 
-TMyLabel::TMyLabel(Data data, QWidget* parent) : QLabel(data.File, parent), data_(std::move(data)) {
-    setToolTip(data_.url);
+TMyLabel::TMyLabel(Data data, QWidget* parent) : QLabel(parent), data_(std::move(data)) {
+    setTextFormat(Qt::PlainText);  // a name from the service, never markup
+    setText(data_.File);
+    setToolTip(PlainToolTip(data_.url));
     setAccessibleName(data_.File);
     setAccessibleDescription(data_.url);
     setCursor(Qt::PointingHandCursor);
@@ -328,6 +337,7 @@ void DownloadsWindow::ShowAnswer(const std::vector<std::string>& lines, bool ok)
     }
     szFirmware_ = a.szFirmware;
     btn_Accept->setEnabled(true);
+    if (!a.tooManyFiles.empty()) setup_.dialogs.Warning(a.tooManyFiles);
 }
 
 void DownloadsWindow::AddLink(FileCategory category, const OfferedFile& file, int index) {
@@ -379,7 +389,8 @@ void DownloadsWindow::Download(TMyLabel* link) {
 void DownloadsWindow::FinishDownload(const DownloadResult& r, const QString& path, bool pdf) {
     if (!r.ok && !r.cancelled) setup_.dialogs.Error(r.message);
     if (r.cancelled) setup_.posts.PostLogLine(LogLine(r.message));
-    OpenIfPdf(path, pdf);
+    // A file of that name from before is not what was asked for.
+    if (r.ok) OpenIfPdf(path, pdf);
 }
 
 void DownloadsWindow::OpenIfPdf(const QString& path, bool pdf) {

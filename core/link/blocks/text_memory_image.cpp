@@ -52,6 +52,15 @@ void PutHeader(Bytes& out, int format, int count) {
 
 }  // namespace
 
+void TextLineLosses::Add(std::string_view group, std::string_view detector) {
+    ++lines;
+    std::string place = std::string(UpToNul(group)) + "/" + std::string(UpToNul(detector));
+    if (place == last) return;
+    ++rows;
+    if (places.size() < kPlacesKept) places.push_back(place);
+    last = std::move(place);
+}
+
 TMdFormat MdFormatOfBuild(std::string_view build) { return build > kBuildWith3Digits ? tMdFormat3 : tMdFormat2; }
 
 int WireTextFormat(int cTxtformat, TMdFormat md) {
@@ -102,8 +111,16 @@ TextImage BuildTextMemoryImage(const std::vector<TFatDataType>& rows, int cTxtfo
             img.bytes.push_back(kKinds[kind].mode);
             PutNumber(img.bytes, row.sLinie.view(), m.LLi);
             PutNumber(img.bytes, row.sMelder.view(), m.LMe);
-            for (int i = 0; i < 3; ++i)
-                if (widths[i] > 0 && PutLine(img.bytes, LineOf(row, kind, i), widths[i])) img.cut[kind] = true;
+            for (int i = 0; i < 3; ++i) {
+                // A line counts once: an entry that repeats the alarm's line does not count it again.
+                const bool own = !UpToNul((row.*kKinds[kind].line[i]).view()).empty();
+                if (widths[i] == 0) {
+                    if (own) img.droppedLines.Add(row.sLinie.view(), row.sMelder.view());
+                } else if (PutLine(img.bytes, LineOf(row, kind, i), widths[i])) {
+                    img.cut[kind] = true;
+                    if (own) img.cutLines.Add(row.sLinie.view(), row.sMelder.view());
+                }
+            }
             ++img.count[kind];
         }
     }

@@ -3,6 +3,7 @@
 // disablement entries, then 0xFF 0x00. Pure: the transfer shows the messages the report asks for.
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,11 +35,24 @@ enum TextKind { kAlarmTexts, kFaultTexts, kOffTexts, kTextKinds };
 // How many entries of each kind the rows give (what the device's capacity is checked against).
 std::array<int, kTextKinds> CountTextEntries(const std::vector<TFatDataType>& rows);
 
+// Text lines that do not reach the device whole: where (group/detector of the first rows) and how many.
+struct TextLineLosses {
+    static constexpr std::size_t kPlacesKept = 5;
+    int lines = 0;
+    int rows = 0;
+    std::vector<std::string> places;  // "group/detector", the first kPlacesKept rows
+    std::string last;
+
+    void Add(std::string_view group, std::string_view detector);
+};
+
 struct TextImage {
     bool threeDigitDetector = false;  // a 3-digit detector with a 2-digit format: nothing built
     int format = 0;                   // as written into the header
     std::array<int, kTextKinds> count{};
     std::array<bool, kTextKinds> cut{};  // a line of that kind was longer than its width
+    TextLineLosses cutLines;             // longer than the format's width: cut
+    TextLineLosses droppedLines;         // a third line in a format without one: left out
     int skipped = 0;                     // entries that did not fit into `capacity`
     Bytes bytes;                         // header and entries, without the end bytes
 };

@@ -89,7 +89,7 @@ bool DeviceLogs::ReadMessages(std::vector<MessageRow>& rows, int devAdr, Progres
     const bool ok = ReadList(kMessages, devAdr, pgb, [&](const Bytes& answer) {
         read.push_back(blocks::MessageRowColumns(blocks::DecodeMessageAnswer(answer)));
     });
-    if (ok) rows = std::move(read);
+    rows = std::move(read);
     return ok;
 }
 
@@ -99,7 +99,7 @@ bool DeviceLogs::ReadSysEvents(std::vector<SysEventRow>& rows, int devAdr, Progr
     const bool ok = ReadList(kSysEvents, devAdr, pgb, [&](const Bytes& answer) {
         read.push_back(blocks::SysEventColumns(blocks::DecodeSysEventAnswer(answer), lookup));
     });
-    if (ok) rows = std::move(read);
+    rows = std::move(read);
     return ok;
 }
 

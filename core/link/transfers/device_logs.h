@@ -18,7 +18,8 @@ class DeviceLogs {
 public:
     explicit DeviceLogs(TransferEnv env) : s_(env) {}
 
-    // The rows are handed over only when the device ended its list (no failure, no Cancel).
+    // `rows` get the rows that came; true only when the device ended its list (no failure, no Cancel),
+    // so a false read hands over an incomplete list.
     bool ReadMessages(std::vector<MessageRow>& rows, int devAdr, Progress* pgb);
     bool ReadSysEvents(std::vector<SysEventRow>& rows, int devAdr, Progress* pgb,
                        const blocks::EventTextLookup& lookup);

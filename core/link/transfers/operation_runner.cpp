@@ -114,16 +114,21 @@ bool OperationRunner::WriteZelvarQ(TCfgZelvarQ& rec, int devAdr) {
 bool OperationRunner::WriteRebootDevice(int devAdr) {
     return Run([devAdr](TransferEnv& env, Progress* p) { return env.link.WriteRebootDevice(devAdr, p); });
 }
+// A list read hands over what came also when it failed: the caller shows it as incomplete.
 bool OperationRunner::ReadMessages(std::vector<MessageRow>& rows, int devAdr) {
-    return OnCopy(rows, [devAdr](TransferEnv& env, std::vector<MessageRow>& r, Progress* p) {
-        return DeviceLogs(env).ReadMessages(r, devAdr, p);
-    });
+    auto read = std::make_shared<std::vector<MessageRow>>();
+    const bool ok = Run([read, devAdr](TransferEnv& env, Progress* p) { return DeviceLogs(env).ReadMessages(*read, devAdr, p); });
+    rows = std::move(*read);
+    return ok;
 }
 bool OperationRunner::ReadSysEvents(std::vector<SysEventRow>& rows, int devAdr,
                                     const blocks::EventTextLookup& lookup) {
-    return OnCopy(rows, [devAdr, lookup](TransferEnv& env, std::vector<SysEventRow>& r, Progress* p) {
-        return DeviceLogs(env).ReadSysEvents(r, devAdr, p, lookup);
+    auto read = std::make_shared<std::vector<SysEventRow>>();
+    const bool ok = Run([read, devAdr, lookup](TransferEnv& env, Progress* p) {
+        return DeviceLogs(env).ReadSysEvents(*read, devAdr, p, lookup);
     });
+    rows = std::move(*read);
+    return ok;
 }
 
 bool OperationRunner::ReadTexte(TDeviceData& dev, int devAdr, TextReadReport* report) {

@@ -74,6 +74,7 @@ public:
     bool ReadEspa(TCfgEspa& rec, int devAdr) { return ReadBlock(rec, &BlockTransfers::ReadESPA, devAdr); }
     bool WriteEspa(const TCfgEspa& rec, int devAdr) { return WriteBlock(rec, &BlockTransfers::WriteESPA, devAdr); }
     bool WriteRebootDevice(int devAdr);
+    // `rows` get what came, also from a read that failed or was cancelled (false).
     bool ReadMessages(std::vector<MessageRow>& rows, int devAdr);
     bool ReadSysEvents(std::vector<SysEventRow>& rows, int devAdr, const blocks::EventTextLookup& lookup);
     // The device's texts replace FatTexte and SysTexte (and its configuration cfg) on success; a

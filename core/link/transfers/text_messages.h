@@ -21,6 +21,14 @@ inline constexpr Text kWrn9053{"WRN9053 ACHTUNG  Problem mit Anzahl \r\n    Anza
                                "WRN9053 WARNING  Problem with number of texts\r\n    Expected number: %d\r\n    Actual "
                                "number:   %d"};
 
+inline constexpr Text kWrn9241{
+    "WRN9241 Texte nicht vollständig gelesen: %d von %d (%s).\r\nDiese Liste in das Gerät geschrieben löscht dort die "
+    "übrigen Texte. Bitte lesen Sie die Texte noch einmal.",
+    "WRN9241 Texts not read completely: %d of %d (%s).\r\nWritten to the device, this list would delete its other "
+    "texts there. Please read the texts again."};
+inline constexpr Text kWhyCancelled{"abgebrochen", "cancelled"};
+inline constexpr Text kWhyEndedEarly{"das Gerät hat die Liste früher beendet", "the device ended its list early"};
+
 inline constexpr Text kErr9062{
     "ACHTUNG  ERR9062 Anzahl der Meldungen überschreitet das\r\nMaximum von %d Meldungen\r\nEs sind %d Meldungen zu "
     "viel\r\n\r\n         Übertragung wird abgebrochen",
@@ -34,6 +42,18 @@ inline constexpr Text kErr9045{
     "3-digit detectors"};
 inline constexpr Text kErr001{"ERR001 Mindestens 1 Alarm Text war zu lang und wurde gekürzt",
                               "ERR001 At least one alarm text was too long and was truncated"};
+inline constexpr Text kWrn9244{
+    "WRN9244 Das Textformat \"%s\" hat keine 3. Zeile: die 3. Zeile von %d Texten wurde nicht übertragen "
+    "(Gruppe/Melder %s).\r\nWählen Sie in der Meldungskonfiguration ein Format mit 3 Zeilen, oder bringen Sie die "
+    "Texte in 2 Zeilen unter.",
+    "WRN9244 The text format \"%s\" has no line 3: line 3 of %d texts was not transferred (group/detector %s).\r\n"
+    "Choose a format with 3 lines in the message configuration, or fit the texts into 2 lines."};
+inline constexpr Text kWrn9245{
+    "WRN9245 %d Textzeilen waren länger, als das Textformat \"%s\" erlaubt, und wurden gekürzt übertragen "
+    "(Gruppe/Melder %s).\r\nKürzen Sie die Texte, oder wählen Sie ein Format mit längeren Zeilen.",
+    "WRN9245 %d text lines were longer than the text format \"%s\" allows and were transferred cut "
+    "(group/detector %s).\r\nShorten the texts, or choose a format with longer lines."};
+
 inline constexpr Text kErr9102{"ERR9102 Zu viele Datensätze \r\n      Es wurden nicht alle übertragen",
                                "ERR9102 Too many records\r\n      Not all were transferred"};
 inline constexpr Text kWrn9023{"WRN9023 WriteFirmware Benutzer Abbruch bei Block %d",

@@ -7,6 +7,7 @@
 #include "link/blocks/text_memory_image.h"
 #include "link/transfers/block_transfers.h"
 #include "link/transfers/text_messages.h"
+#include "model/codepage.h"
 
 namespace qx {
 
@@ -14,6 +15,14 @@ using namespace texttransfer;
 
 namespace {
 constexpr std::uint8_t kTextBlock = 'G';
+
+// "12/3, 14/1, ..." of the first rows, "..." when there were more.
+std::string Places(const blocks::TextLineLosses& losses) {
+    std::string out;
+    for (const std::string& p : losses.places) out += (out.empty() ? "" : ", ") + Cp1252ToUtf8(p);
+    if (static_cast<std::size_t>(losses.rows) > losses.places.size()) out += ", ...";
+    return out;
+}
 constexpr std::uint8_t kBlockLen = 0x83;  // LEN of a text block frame: no address
 }  // namespace
 
@@ -30,6 +39,11 @@ bool TextTransfers::ToFastSpeed() {
 
 // ------------------------------------------------------------------------------------------ read
 
+std::string IncompleteReadText(const TextReadReport& rep, Lang lang) {
+    if (rep.complete()) return {};
+    return Fmt(kWrn9241, lang, rep.read, rep.announced, (rep.cancelled ? kWhyCancelled : kWhyEndedEarly).in(lang));
+}
+
 bool TextTransfers::ReadTexte(TDeviceData& dev, int devAdr, Progress* pgb, TextReadReport* report) {
     TextReadReport rep;
     bool ok = false;
@@ -39,16 +53,21 @@ bool TextTransfers::ReadTexte(TDeviceData& dev, int devAdr, Progress* pgb, TextR
     return ok;
 }
 
+// The device moves on to its next entry with every 'E' it takes, so the request goes again only after
+// a NAK (not taken). A missing ACK is waited for as long as the three tries would take in all: a second
+// request to a device that answers late would skip an entry, and after a lost answer nobody can tell
+// which entry the device stands at, so the read ends there.
 bool TextTransfers::RequestEntry(int devAdr) {
     static constexpr const char* kLabels[] = {"READTEXT ", "REPEAT 1 ", "REPEAT 2 "};
-    static constexpr int kWaitMs[] = {500, 1000, 1000};
+    static constexpr int kAckWaitMs = 500 + 1000 + 1000;
     DeviceLink& link = s_.link();
     const Bytes frame = link.BuildCmdFrame('E', devAdr);
-    TCmdResult r = CmdTimeout;
-    for (int i = 0; i < 3; ++i) {
+    TCmdResult r = CmdNak;
+    for (int i = 0; i < 3 && r == CmdNak; ++i) {
         link.MyComWrite(frame, kLabels[i]);
-        if ((r = link.WaitForAck(kWaitMs[i])) == CmdAck) return true;
+        r = link.WaitForAck(kAckWaitMs);
     }
+    if (r == CmdAck) return true;
     link.MyComWrite(link.BuildCmdFrame('J', devAdr), "DBG8004 cmdCancel Abbruch Texte auslesen ");
     link.ShowComError(r, "ReadMessages Repeat 3");
     return false;
@@ -117,7 +136,9 @@ bool TextTransfers::ExecReadTexte(TDeviceData& dev, int devAdr, Progress* pgb, T
     BlockTransfers(env_).ReadConfig(dev.cfg, devAdr, pgb);  // what it brings is a bonus, not a condition
     if (link.ComOpenQuelix()) link.SendAck();
     bool read = false;
-    if (link.ReadDeviceInfo(dev.cfg, devAdr, pgb) && ToFastSpeed()) {
+    if (!link.ReadDeviceInfo(dev.cfg, devAdr, pgb)) {
+        if (!link.deviceConnected()) link.ShowComError(CmdTimeout, "READ_DevInfo CmdACK ");  // else it said why
+    } else if (ToFastSpeed()) {
         link.Sleep(100);
         read = ReadEntries(dev, devAdr, pgb, rep);
     }
@@ -148,8 +169,17 @@ bool TextTransfers::BuildImage(const TDeviceData& dev, const TDevCfg& info, Text
         s_.ShowError(kErr9045.in(l));
         return false;
     }
+    // A cut line is written all the same: a warning, not a failure of the write.
     for (bool cut : img.cut)
-        if (cut) s_.dialogs().Error(kErr001.in(l));
+        if (cut) s_.dialogs().Warning(kErr001.in(l));
+    // Where the device will show less than the project holds.
+    const char* format = FatInputMask(dev.cfg.msgConf.cTxtformat).Text;
+    if (img.droppedLines.lines > 0)
+        s_.dialogs().Warning(Fmt(kWrn9244, l, format, img.droppedLines.lines, Places(img.droppedLines)));
+    if (img.cutLines.lines > 0)
+        s_.dialogs().Warning(Fmt(kWrn9245, l, img.cutLines.lines, format, Places(img.cutLines)));
+    rep.droppedLines = img.droppedLines.lines;
+    rep.cutLines = img.cutLines.lines;
     if (img.skipped > 0) s_.dialogs().Error(kErr9102.in(l));
     const auto end = std::copy(img.bytes.begin(), img.bytes.end(), buf.begin());
     std::copy(std::begin(blocks::kTextEnd), std::end(blocks::kTextEnd), end);

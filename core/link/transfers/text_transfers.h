@@ -2,8 +2,10 @@
 // Reading and writing the message texts of one device: the text memory at the fast speed, read back
 // entry by entry, written as raw 128-byte blocks. Every path leaves the port at 19200.
 #include <array>
+#include <string>
 
 #include "link/transfers/transfer_steps.h"
+#include "model/language.h"
 #include "model/records.h"
 
 namespace qx {
@@ -18,10 +20,18 @@ struct TextReadReport {
     bool complete() const { return !cancelled && (!headerSeen || read == announced); }
 };
 
+// "WRN9241 ... incomplete: %d of %d texts" for a read that is not complete (what came, what was
+// announced, and that saving it as the device's list would lose the rest); empty for a complete one.
+std::string IncompleteReadText(const TextReadReport& rep, Lang lang);
+
 struct TextWriteReport {
     std::array<int, 3> count{};  // alarm, fault and disablement entries written
     int nakRepeats = 0;
     int blocks = 0;              // blocks confirmed
+    int droppedLines = 0;        // third lines a two-line format left out
+    int cutLines = 0;            // lines cut to the format's width
+    // The device shows less than the project holds (the warnings said where).
+    bool linesLost() const { return droppedLines > 0 || cutLines > 0; }
 };
 
 class TextTransfers {
@@ -42,7 +52,7 @@ private:
     bool ExecWriteTexte(const TDeviceData& dev, int devAdr, Progress* pgb, TextWriteReport& rep);
     bool BuildImage(const TDeviceData& dev, const TDevCfg& info, TextWriteReport& rep);
     bool SendBlocks(Progress* pgb, TextWriteReport& rep);
-    // 'E' with its two repeats; false after the third miss (the device was told to end).
+    // 'E', again only after a NAK; false without an ACK (the device was told to end).
     bool RequestEntry(int devAdr);
     // False when the port cannot go faster and the user chose to stop.
     bool ToFastSpeed();
