@@ -69,6 +69,7 @@ DialogAnswer CliDialogs::Show(DialogKind kind, const std::string& text) {
     const PlainMessage m =
         PlainCoreMessage(text, error, {address_ ? address_->load() : 0, ctx_.port, ctx_.lang()});
     std::cerr << m.text << '\n';
+    if (kind == DialogKind::Warning) ++warnings_;
     if (error) {
         ++errors_;
         ctx_.Note(m.outcome);

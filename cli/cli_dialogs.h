@@ -13,6 +13,7 @@ public:
     explicit CliDialogs(CliContext& ctx) : ctx_(ctx) {}
     DialogAnswer Show(DialogKind kind, const std::string& text) override;
     int shownErrors() const { return errors_; }
+    int shownWarnings() const { return warnings_; }
     // A question was answered No (by --no or on the terminal).
     bool declined() const { return declined_; }
     // The device the link addresses, for the plain messages.
@@ -24,6 +25,7 @@ private:
     CliContext& ctx_;
     const std::atomic<int>* address_ = nullptr;
     int errors_ = 0;
+    int warnings_ = 0;
     bool declined_ = false;
 };
 

@@ -35,14 +35,17 @@ struct CommandRun {
     DeviceCommands commands;
 };
 
-// 0 done, 1 failed, 3 done with warnings.
-void Finish(CliContext& ctx, CommandRun& run, bool ok, const char* what) {
+// 0 done, 1 failed, 3 done with warnings. True when the command ends done: an error shown on the way
+// (a restart that failed after the writes) fails it even when the operation itself went through.
+bool Finish(CliContext& ctx, CommandRun& run, bool ok, const char* what) {
     run.session.Drain();
     if (!ok) {
         FailedOperation(ctx, run.session, what);
-        return;
+        return false;
     }
     if (run.session.warningsPosted() > 0 && ctx.exitCode == 0) ctx.exitCode = 3;
+    const int code = ctx.FinalExitCode();
+    return code == kExitDone || code == kExitWarnings;
 }
 
 bool SaveDevices(CliContext& ctx, const ProjectDocument& doc, const std::string& out) {
@@ -145,9 +148,9 @@ void RunWriteDevice(CliContext& ctx, const std::string& path, int device, bool d
     }
     if (!run.session.Target(0)) return;
     const bool ok = run.session.Cancellable([&] { return run.commands.WriteDevice(); });
-    Finish(ctx, run, ok, "WriteDevice");
-    if (ok && ctx.json) PrintJson({{"written", "device"}, {"project", path}, {"device", device}, {"plan", PlanJson(plan, ctx.lang())}});
-    else if (ok) ReportDeviceAct(ctx, DeviceAct::Write, path, run.session.context().TargetDevAdr);
+    const bool done = Finish(ctx, run, ok, "WriteDevice");
+    if (done && ctx.json) PrintJson({{"written", "device"}, {"project", path}, {"device", device}, {"plan", PlanJson(plan, ctx.lang())}});
+    else if (done) ReportDeviceAct(ctx, DeviceAct::Write, path, run.session.context().TargetDevAdr);
 }
 
 void RunWriteProject(CliContext& ctx, const std::string& path, bool dryRun, const std::string& backupFolder) {
@@ -171,8 +174,7 @@ void RunWriteProject(CliContext& ctx, const std::string& path, bool dryRun, cons
     if (!run.session.Target(0)) return;
     ProjectWritePlan plan;
     const bool ok = run.session.Cancellable([&] { return run.commands.WriteProject({dryRun, !ctx.yes}, &plan); });
-    Finish(ctx, run, ok, "WriteProject");
-    if (!ok) return;
+    if (!Finish(ctx, run, ok, "WriteProject")) return;
     if (ctx.json) PrintJson({{"written", dryRun ? "nothing" : "project"}, {"project", path}, {"dryRun", dryRun},
                              {"plan", PlanJson(plan, ctx.lang())}});
     else if (plan.Empty()) std::cout << kNothingToWrite.in(ctx.lang()) << '\n';
