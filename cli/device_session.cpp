@@ -192,7 +192,7 @@ DeviceSession::DeviceSession(CliContext& ctx)
       status_(StderrIsTerminal() ? std::make_unique<WaitStatus>(lctx_, ctx.lang()) : nullptr),
       progress_(ctx.verbose, StderrIsTerminal(), status_.get()) {
     lctx_.lang = ctx.lang();
-    dialogs_.WatchAddress(&lctx_.TargetDevAdr);
+    dialogs_.WatchAddress(&lctx_.TargetDevAdr, &lctx_.ConnectedDevAdr);
     auto link = std::make_unique<DeviceLink>(
         [](const std::string& name) { return std::make_unique<PosixSerialPort>(name); }, lctx_, post_, dialogs_);
     if (!ctx.logDir.empty()) link->Log().SetSink(MakeTransferLogFile(ctx.logDir, ctx.port));
@@ -265,7 +265,7 @@ void DeviceSession::Drain() {
         } else if ((warning || error) && errorsShown() == 0) {
             // Warnings and errors always, in plain words; the rest with -v.
             const std::string text = p.text.substr(2);
-            std::cerr << PlainCoreMessage(text, false, {lctx_.TargetDevAdr.load(), ctx_.port, ctx_.lang()}).text << '\n';
+            std::cerr << PlainCoreMessage(text, false, {dialogs_.Address(), ctx_.port, ctx_.lang()}).text << '\n';
         }
     }
 }

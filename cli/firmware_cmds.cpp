@@ -178,7 +178,7 @@ void RunUpdate(CliContext& ctx, const FirmwareOptions& o) {
         return;
     }
     std::cout << TerminalText(Fmt(kInf2033, ctx.lang(), SecondsSince(t0))) << '\n';
-    ReportDeviceAct(ctx, DeviceAct::Firmware, file, 0);
+    ReportDeviceAct(ctx, DeviceAct::Firmware, file, s.context().ConnectedDevAdr);
 }
 
 void RunFlash(CliContext& ctx, const FirmwareOptions& o) {
