@@ -143,6 +143,8 @@ TEST_F(FirmwareCli, UpdateWritesTheImageIntoTheDevice) {
     const ProgramResult r = Quelix(port + "--yes firmware update " + Write(file));
     ASSERT_EQ(r.rc, 0) << r.out;
     EXPECT_NE(r.out.find("INF2033"), std::string::npos) << r.out;
+    // The device on the cable by its own address.
+    EXPECT_NE(r.out.find("into device 1 on " + pty.slavePath()), std::string::npos) << r.out;
     FirmwareBytes expected(file.begin(), file.begin() + kImage256K + kVectorTableLen);
     EXPECT_EQ(Held(kImage256K), expected);
     EXPECT_EQ(store->updates, 1);
@@ -155,6 +157,7 @@ TEST_F(FirmwareCli, BootFlashProgramsTheDeviceAndItStartsAgain) {
     ASSERT_EQ(r.rc, 0) << r.out;
     EXPECT_NE(r.out.find("Press RESET to start the device"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("erased all customer data"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("WRN9020"), std::string::npos) << r.out;  // nothing was repeated
     EXPECT_EQ(store->memory.Dump(kImage256K), file);
     // After RESET the firmware answers frames again.
     EXPECT_EQ(Quelix(port + "info").rc, 0);
@@ -173,6 +176,24 @@ TEST_F(FirmwareCli, CtrlCEndsTheUpdateAndTellsTheDeviceToEnd) {
     EXPECT_FALSE(store->downloading);  // the device got its 'J'
     EXPECT_EQ(store->updates, 0);
     EXPECT_EQ(bus.lineRate(), 19200);
+}
+
+// Ctrl-C among the program lines leaves an erased device: the user is told so and how to recover it.
+TEST_F(FirmwareCli, CtrlCDuringTheFlashSaysTheDeviceHasNoFirmware) {
+    runner->Stop();
+    runner = std::make_unique<sim::SimRunner>(bus, pty, sim::Faults{}, true);  // about 45 s at the line rate
+    runner->Start();
+    recipe.stdParams = true;
+    const std::string cmd =
+        QuelixCommand(port + "--yes firmware flash --erase-config " + Write(sim::MakeFirmwareFile(recipe)));
+    const ProgramResult r = RunProgram("(" + cmd + " 2>&1 & p=$!; sleep 5; kill -INT $p; wait $p)");
+    EXPECT_EQ(r.rc, 130) << r.out;
+    EXPECT_NE(r.out.find("ERR9313 The flash stopped after the device's memory was erased: the device has no "
+                         "working firmware now."),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("flash again; that recovers it"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Press RESET to start the device"), std::string::npos) << r.out;
 }
 
 TEST_F(FirmwareCli, FlashWithoutConfirmationLeavesTheDeviceAlone) {

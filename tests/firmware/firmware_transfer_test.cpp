@@ -320,7 +320,11 @@ TEST_F(FirmwareTransfer, FlashEffectSaysWhatTheDeviceWasLeftWith) {
         bool ok;
         FlashEffect effect;  // programmed, memory erased, parameter block erased
     };
+    // The flashes that go through first: a device left without firmware no longer tells its release,
+    // and then its configuration cannot be kept.
     const Case cases[] = {
+        {"done, configuration kept", KeepConfig::Keep, DialogAnswer::Yes, nullptr, true, {true, true, false}},
+        {"done, configuration loaded", KeepConfig::Erase, DialogAnswer::Yes, nullptr, true, {true, true, true}},
         {"cancelled at the BOOT prompt", KeepConfig::Erase, DialogAnswer::Cancel, nullptr, false, {false, false, false}},
         {"no boot loader answers", KeepConfig::Erase, DialogAnswer::Yes,
          dropAnswer([](const Bytes& in) { return in == Bytes{boot::kSync}; }), false, {false, false, false}},
@@ -330,8 +334,6 @@ TEST_F(FirmwareTransfer, FlashEffectSaysWhatTheDeviceWasLeftWith) {
         {"stopped while programming", KeepConfig::Erase, DialogAnswer::Yes,
          dropAnswer([](const Bytes& in) { return in.size() > 5 && in[0] == boot::kProgram; }), false,
          {false, true, true}},
-        {"done, configuration kept", KeepConfig::Keep, DialogAnswer::Yes, nullptr, true, {true, true, false}},
-        {"done, configuration loaded", KeepConfig::Erase, DialogAnswer::Yes, nullptr, true, {true, true, true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -312,7 +312,7 @@ TEST(ProjectFileNames, RecordFileNameIsTheStemInWindows1252) {
     };
     const Case cases[] = {
         {"/a/b/Projekt_07.qpf", "Projekt_07"},
-        {"/home/u/B\xC3\xBCro S\xC3\xBCd.qpf", "B\xFCro S\xFCd"},
+        {"/home/u/B\xC3\xBCro S\xC3\xBC" "d.qpf", "B\xFCro S\xFC" "d"},
         {"Kosten \xE2\x82\xAC.x.qpf", "Kosten \x80.x"},
         {"/p/\xE6\x97\xA5\xE6\x9C\xAC.qpf", "??"},  // characters Windows-1252 lacks
         {"/p/bad\xFF.qpf", "bad?"},                     // a name that is no UTF-8
@@ -323,14 +323,14 @@ TEST(ProjectFileNames, RecordFileNameIsTheStemInWindows1252) {
     }
     // A project read from such a file carries the same name.
     ScratchDir dir;
-    const std::string path = dir.File("B\xC3\xBCro S\xC3\xBCd.qpf");
+    const std::string path = dir.File("B\xC3\xBCro S\xC3\xBC" "d.qpf");
     ProjectState saved = FullProject();
     std::string error;
     ASSERT_TRUE(SaveProjectFile(saved, path, FixedWriterInfo(), &error)) << error;
     Collecting c;
     ProjectState read;
     ASSERT_EQ(LoadProjectFile(read, path, c.ctx).status, LoadStatus::Ok);
-    EXPECT_EQ(read.project.Prj_File.str(), "B\xFCro S\xFCd");
+    EXPECT_EQ(read.project.Prj_File.str(), "B\xFCro S\xFC" "d");
 }
 
 }  // namespace
