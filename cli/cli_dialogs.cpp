@@ -67,13 +67,19 @@ DialogAnswer CliDialogs::Show(DialogKind kind, const std::string& text) {
         return DialogAnswer::Ok;
     }
     const PlainMessage m =
-        PlainCoreMessage(text, error, {address_ ? address_->load() : 0, ctx_.port, ctx_.lang()});
+        PlainCoreMessage(text, error, {Address(), ctx_.port, ctx_.lang()});
     std::cerr << m.text << '\n';
+    if (kind == DialogKind::Warning) ++warnings_;
     if (error) {
         ++errors_;
         ctx_.Note(m.outcome);
     }
     return DialogAnswer::Ok;
+}
+
+int CliDialogs::Address() const {
+    const int target = address_ ? address_->load() : 0;
+    return target == 0 && connected_ ? connected_->load() : target;
 }
 
 DialogAnswer CliDialogs::Answer(DialogKind kind) {

@@ -13,17 +13,25 @@ public:
     explicit CliDialogs(CliContext& ctx) : ctx_(ctx) {}
     DialogAnswer Show(DialogKind kind, const std::string& text) override;
     int shownErrors() const { return errors_; }
+    int shownWarnings() const { return warnings_; }
     // A question was answered No (by --no or on the terminal).
     bool declined() const { return declined_; }
-    // The device the link addresses, for the plain messages.
-    void WatchAddress(const std::atomic<int>* address) { address_ = address; }
+    // The device the link addresses, for the plain messages; for target 0 (whatever device is on the
+    // cable) the address that device gave once it is known.
+    void WatchAddress(const std::atomic<int>* target, const std::atomic<int>* connected) {
+        address_ = target;
+        connected_ = connected;
+    }
+    int Address() const;
 
 private:
     DialogAnswer Answer(DialogKind kind);
 
     CliContext& ctx_;
     const std::atomic<int>* address_ = nullptr;
+    const std::atomic<int>* connected_ = nullptr;
     int errors_ = 0;
+    int warnings_ = 0;
     bool declined_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "terminal_output.h"
 #include "cli_context.h"
 #include "help_language.h"
 
@@ -92,7 +93,7 @@ CommandRegistration reg(900, [](CLI::App& app, CliContext& ctx) {
     cmd->callback([&app, shell] {
         std::vector<Level> levels;
         Collect(app, "", levels);
-        std::cout << (*shell == "bash" ? BashScript(levels) : ZshScript(levels));
+        RawOut() << (*shell == "bash" ? BashScript(levels) : ZshScript(levels));
     });
 });
 

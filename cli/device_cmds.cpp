@@ -27,12 +27,14 @@ constexpr Text kNothingToWrite{"INF2051 Keine Änderungen: es wird nichts geschr
 
 // One device command: the session and the project it works on.
 struct CommandRun {
-    explicit CommandRun(CliContext& ctx) : session(ctx) {}
-    // Runs as one job; true when it got done (with or without warnings).
+    explicit CommandRun(CliContext& c) : ctx(c), session(c) {}
+    // Runs as one job; true when the command ends done (with or without warnings), as its exit code says.
     bool Do(const DeviceCommandJobs::Body& body, const char* what) {
-        const OutcomeKind kind = session.RunCommand(doc, body, what).kind;
-        return kind == OutcomeKind::Done || kind == OutcomeKind::DoneWithWarnings;
+        session.RunCommand(doc, body, what);
+        const int code = ctx.FinalExitCode();
+        return code == kExitDone || code == kExitWarnings;
     }
+    CliContext& ctx;
     DeviceSession session;
     ProjectDocument doc;
 };

@@ -2,6 +2,7 @@
 #include <iostream>
 #include <memory>
 
+#include "terminal_output.h"
 #include "device_session.h"
 #include "help_language.h"
 #include "json_output.h"
@@ -39,7 +40,7 @@ void Output(CliContext& ctx, const std::vector<std::array<std::string, N>>& rows
     if (!file.empty() || csv) {
         const std::string text = CsvWithHeader({columns.begin(), columns.end()}, cells);
         std::string error;
-        if (file.empty()) std::cout << text;
+        if (file.empty()) RawOut() << text;  // cells already readable
         else if (!WriteFileAtomically(file, text, &error)) Fail(ctx, CannotWriteFileText(file, error, ctx.lang()), 1);
     } else if (ctx.json) {
         nlohmann::json j = nlohmann::json::array();

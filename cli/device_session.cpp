@@ -10,6 +10,8 @@
 #include <fmt/format.h>
 
 #include "interrupt.h"
+#include "terminal_output.h"
+#include "trace/trace_text.h"
 
 #include "link/interface_settings.h"
 #include "link/port_open_text.h"
@@ -82,7 +84,7 @@ void WaitStatus::Clear() {
 }
 
 void WaitStatus::ClearLocked() {
-    if (drawn_) std::cerr << "\r\x1b[K" << std::flush;
+    if (drawn_) RawErr() << "\r\x1b[K" << std::flush;
     drawn_ = false;
 }
 
@@ -92,7 +94,7 @@ void WaitStatus::Tick() {
         const auto waited = std::chrono::steady_clock::now() - since_;
         if (!waiting_ || waited < kShowAfter) continue;
         const int secs = static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(waited).count());
-        std::cerr << '\r' << Text(label_, link_.TargetDevAdr.load(), secs, resends_, lang_) << "\x1b[K" << std::flush;
+        RawErr() << '\r' << ReadableLines(Text(label_, link_.TargetDevAdr.load(), secs, resends_, lang_)) << "\x1b[K" << std::flush;
         drawn_ = true;
     }
 }
@@ -138,7 +140,7 @@ void CliProgress::SetPosition(int pos) {
         if (pos < max_ && now - lastDraw_ < std::chrono::milliseconds(100)) return;
         lastDraw_ = now;
         if (status_) status_->Clear();
-        std::cerr << '\r' << BarText(label_, pos, max_, secs) << "\x1b[K" << std::flush;
+        RawErr() << '\r' << ReadableLines(BarText(label_, pos, max_, secs)) << "\x1b[K" << std::flush;
         drawn_ = true;
         return;
     }
@@ -190,7 +192,7 @@ DeviceSession::DeviceSession(CliContext& ctx)
       status_(StderrIsTerminal() ? std::make_unique<WaitStatus>(lctx_, ctx.lang()) : nullptr),
       progress_(ctx.verbose, StderrIsTerminal(), status_.get()) {
     lctx_.lang = ctx.lang();
-    dialogs_.WatchAddress(&lctx_.TargetDevAdr);
+    dialogs_.WatchAddress(&lctx_.TargetDevAdr, &lctx_.ConnectedDevAdr);
     auto link = std::make_unique<DeviceLink>(
         [](const std::string& name) { return std::make_unique<PosixSerialPort>(name); }, lctx_, post_, dialogs_);
     if (!ctx.logDir.empty()) link->Log().SetSink(MakeTransferLogFile(ctx.logDir, ctx.port));
@@ -264,7 +266,7 @@ void DeviceSession::Drain() {
         } else if ((warning || error) && errorsShown() == 0) {
             // Warnings and errors always, in plain words; the rest with -v.
             const std::string text = p.text.substr(2);
-            std::cerr << PlainCoreMessage(text, false, {lctx_.TargetDevAdr.load(), ctx_.port, ctx_.lang()}).text << '\n';
+            std::cerr << PlainCoreMessage(text, false, {dialogs_.Address(), ctx_.port, ctx_.lang()}).text << '\n';
         }
     }
 }

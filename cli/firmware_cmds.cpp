@@ -26,16 +26,38 @@ constexpr Text kErr9174{
     "ERR9174 --keep-config und --erase-config schließen sich aus: nur eine davon angeben.",
     "ERR9174 --keep-config and --erase-config exclude each other: give only one of them."};
 
+constexpr Text kForceHint{"Nur wenn die Datei sicher richtig ist: --force überträgt sie trotzdem.",
+                           "Only if you are sure the file is right: --force sends it anyway."};
+constexpr Text kWrn9315{"WRN9315 Die Firmware Datei %s ist %zu Bytes groß und nicht vollständig; --force überträgt sie "
+                        "trotzdem.",
+                        "WRN9315 The firmware file %s has %zu bytes and is not complete; --force sends it anyway."};
+
 struct FirmwareOptions {
     std::string file, project;
     int device = 0;  // of --project, from 1
     bool keep = false, erase = false;
+    bool force = false;
     int attempts = 3;
 };
 
 bool ReadFirmwareFile(CliContext& ctx, const std::string& path, FirmwareBytes& bytes) {
     if (ReadFileBytes(path, bytes)) return true;
     Fail(ctx, Fmt(kErr9173, ctx.lang(), path), 2);
+    return false;
+}
+
+// The size rule: a file of another size than a complete one goes only with --force, one without a
+// vector table never.
+bool FileAccepted(CliContext& ctx, const FirmwareOptions& o, const FirmwareBytes& bytes) {
+    const FirmwareFileVerdict verdict = JudgeFirmwareFile(bytes);
+    if (verdict == FirmwareFileVerdict::Complete) return true;
+    if (verdict == FirmwareFileVerdict::UnusualSize && o.force) {
+        std::cerr << Fmt(kWrn9315, ctx.lang(), o.file, bytes.size()) << '\n';
+        return true;
+    }
+    std::string text = TerminalText(FirmwareFileRefusal(verdict, o.file, bytes.size(), ctx.lang()));
+    if (verdict == FirmwareFileVerdict::UnusualSize) text += std::string("\n") + kForceHint.in(ctx.lang());
+    Fail(ctx, text, 1);
     return false;
 }
 
@@ -78,6 +100,9 @@ void RunCheck(CliContext& ctx, const FirmwareOptions& o) {
     std::cout << "Build after the update: " << BuildAfterFirmware(SplitFirmwareFileName(o.file), h) << '\n';
     // A file without its header block would be refused by update and flash.
     if (!h.found) HeaderAccepted(ctx, bytes, 0);
+    const FirmwareFileVerdict verdict = JudgeFirmwareFile(bytes);
+    if (verdict != FirmwareFileVerdict::Complete)
+        Fail(ctx, TerminalText(FirmwareFileRefusal(verdict, o.file, bytes.size(), ctx.lang())), 1);
 }
 
 // The device's release for the header check; none when the device does not answer.
@@ -101,7 +126,7 @@ std::optional<int> DeviceRelease(DeviceSession& s, const SystemCatalogue& cat) {
 using ProjectFirmwareFn = std::function<bool(DeviceCommands&, const FirmwareBytes&, const SystemCatalogue&)>;
 void RunInProject(CliContext& ctx, const FirmwareOptions& o, const ProjectFirmwareFn& transfer) {
     FirmwareBytes bytes;
-    if (!DeviceSession::NeedPort(ctx) || !ReadFirmwareFile(ctx, o.file, bytes)) return;
+    if (!DeviceSession::NeedPort(ctx) || !ReadFirmwareFile(ctx, o.file, bytes) || !FileAccepted(ctx, o, bytes)) return;
     ProjectState state;
     if (!LoadProjectForCli(ctx, o.project, state, SealedLogins::Keep) || !DeviceOfProject(ctx, state, o.device)) return;
     SetActiveDevice(state, o.device - 1);
@@ -134,7 +159,7 @@ void RunUpdate(CliContext& ctx, const FirmwareOptions& o) {
         return;
     }
     FirmwareBytes bytes;
-    if (!DeviceSession::NeedPort(ctx) || !ReadFirmwareFile(ctx, o.file, bytes)) return;
+    if (!DeviceSession::NeedPort(ctx) || !ReadFirmwareFile(ctx, o.file, bytes) || !FileAccepted(ctx, o, bytes)) return;
     if (!ConfirmDeviceAct(ctx, DeviceAct::Firmware, o.file, 0)) return;
     const auto cat = LoadCatalogue(ctx);
     DeviceSession s(ctx);
@@ -153,7 +178,7 @@ void RunUpdate(CliContext& ctx, const FirmwareOptions& o) {
         return;
     }
     std::cout << TerminalText(Fmt(kInf2033, ctx.lang(), SecondsSince(t0))) << '\n';
-    ReportDeviceAct(ctx, DeviceAct::Firmware, file, 0);
+    ReportDeviceAct(ctx, DeviceAct::Firmware, file, s.context().ConnectedDevAdr);
 }
 
 void RunFlash(CliContext& ctx, const FirmwareOptions& o) {
@@ -162,50 +187,42 @@ void RunFlash(CliContext& ctx, const FirmwareOptions& o) {
         return;
     }
     FirmwareBytes bytes;
-    if (!DeviceSession::NeedPort(ctx) || !ReadFirmwareFile(ctx, o.file, bytes)) return;
+    if (!DeviceSession::NeedPort(ctx) || !ReadFirmwareFile(ctx, o.file, bytes) || !FileAccepted(ctx, o, bytes)) return;
     if (!HeaderAccepted(ctx, bytes, 0)) return;
-    const AppServices services = AppServices::ForThisProgram();
-    FlashOptions options;
+    FlashPreparation prep = PrepareFlash(bytes, AppServices::ForThisProgram(), ctx.lang());
+    if (!prep.ok()) {
+        Fail(ctx, TerminalText(prep.error), 1);
+        return;
+    }
+    FlashOptions& options = prep.options;
     options.keep = o.keep ? KeepConfig::Keep : o.erase ? KeepConfig::Erase : KeepConfig::Ask;
     options.maxAttempts = o.attempts;
-    // The ID code is only needed when the processor asks for it; a missing file is reported then.
-    IdCodeLoad id = LoadIdCode(services.DataFile(kIdCodeFile), ctx.lang());
-    options.idCode = id.code;
-    options.idCodeError = id.error;
-    if (!ParseFirmwareFile(bytes).hasStdParams) {
-        StdParamLoad params = LoadStdParams(services.DataFile(kStdParamFile), ctx.lang());
-        if (!params.error.empty()) {
-            Fail(ctx, TerminalText(params.error), 1);
-            return;
-        }
-        options.headerParams = std::move(params.params);
-    }
     const auto cat = LoadCatalogue(ctx);
     DeviceSession s(ctx);
     if (!s.Target(0)) return;
     const auto t0 = std::chrono::steady_clock::now();
-    auto erased = std::make_shared<bool>(true);
+    auto effect = std::make_shared<FlashEffect>();
     const std::string file = o.file;
     const bool ok = s.Cancellable([&] {
-        return s.runner().Run([&, erased](TransferEnv& env, Progress* p) {
+        return s.runner().Run([&, effect](TransferEnv& env, Progress* p) {
             FirmwareTransfers t(env, *cat);
             const bool flashed = t.FlashFirmware(file, bytes, "RX63N", options, p);
-            *erased = t.EraseConfigBlock();
+            *effect = t.flashEffect();
             return flashed;
         });
     });
     s.Drain();
-    if (!ok) {
-        FailedOperation(ctx, s, "FlashFirmware");
-        return;
-    }
-    std::cout << TerminalText(Fmt(kFlashDone, ctx.lang(), SecondsSince(t0))) << '\n';
-    if (*erased) std::cerr << TerminalText(kCustomerDataErased.in(ctx.lang())) << '\n';
+    if (ok) std::cout << TerminalText(Fmt(kFlashDone, ctx.lang(), SecondsSince(t0))) << '\n';
+    else FailedOperation(ctx, s, "FlashFirmware");
+    // Said after Ctrl-C too: the device may be left without firmware.
+    for (const FlashNotice& n : FlashStateNotices(*effect, false, ctx.lang())) std::cerr << TerminalText(n.text) << '\n';
 }
 
 CommandRegistration reg(250, [](CLI::App& app, CliContext& ctx) {
     auto o = std::make_shared<FirmwareOptions>();
     const Text fileHelp{"Firmwaredatei (*.cde)", "Firmware file (*.cde)"};
+    const Text forceHelp{"Auch eine Datei unvollständiger Größe übertragen (nie eine ohne Vektortabelle)",
+                         "Send a file of incomplete size too (never one without a vector table)"};
     CLI::App* fw = app.add_subcommand("firmware", Help(ctx, {"Eine Firmwaredatei prüfen, die Firmware eines Geräts aktualisieren oder sie flashen", "Check a firmware file, update a device's firmware or flash it"}));
     fw->require_subcommand(1);
     CLI::App* check = fw->add_subcommand("check", Help(ctx, {"Größenklasse, Standardparameter, Kopfdaten und Identität einer Datei", "Size class, standard parameters, header and identity of a file"}));
@@ -215,11 +232,13 @@ CommandRegistration reg(250, [](CLI::App& app, CliContext& ctx) {
     update->add_option("FILE", o->file, Help(ctx, fileHelp))->required();
     auto* project = update->add_option("--project", o->project,
                                        Help(ctx, {"Projektdatei, deren Gerät (--device) die Identität der neuen Firmware übernimmt", "Project file whose device (--device) takes the new firmware's identity"}));
+    update->add_flag("--force", o->force, Help(ctx, forceHelp));
     update->add_option("--device", o->device, Help(ctx, {"Nummer des Geräts im Projekt, ab 1", "Number of the device in the project, from 1"}))->needs(project);
     update->callback([&ctx, o] { RunUpdate(ctx, *o); });
     CLI::App* flash = fw->add_subcommand(
         "flash", Help(ctx, {"Das Gerät über seinen Bootloader programmieren (BOOT und RESET von Hand drücken; --yes bestätigt)", "Program the device through its boot loader (BOOT and RESET pressed by hand; --yes confirms)"}));
     flash->add_option("FILE", o->file, Help(ctx, fileHelp))->required();
+    flash->add_flag("--force", o->force, Help(ctx, forceHelp));
     flash->add_flag("--keep-config", o->keep, Help(ctx, {"Die Konfiguration des Geräts behalten (Geräte ab Release 4)", "Keep the device's configuration (devices of release 4 on)"}));
     flash->add_flag("--erase-config", o->erase, Help(ctx, {"Die Standardkonfiguration der Firmware laden", "Load the standard configuration of the firmware"}));
     flash->add_option("--attempts", o->attempts, Help(ctx, {"Anzahl der Bootsequenzen insgesamt (eine weitere nach jedem ERR9030)", "Boot sequences tried in all (each after ERR9030)"}))

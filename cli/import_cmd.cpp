@@ -77,6 +77,9 @@ void Run(CliContext& ctx, const Options& o) {
     options.TextMode = static_cast<TTextMode>(o.esserMode - 1);
     options.DataSelection = o.selection;
     options.Esser_SteuerLinien = o.controlLines;
+    // The device's text format says how many texts it holds; the file is read no further.
+    const std::size_t formatMax = MaxMsgOfFormat(device.cfg.msgConf.cTxtformat);
+    options.maxRows = formatMax > 0 ? formatMax : kMaxImportRows;
     CliDialogs dialogs(ctx);
     const ImportRows rows = ReadImportFile(source.kind, o.file, options, dialogs, ctx.lang());
     if (dialogs.shownErrors() > 0) {
@@ -85,9 +88,12 @@ void Run(CliContext& ctx, const Options& o) {
     }
     const std::size_t first = device.FatTexte.size();
     SilentDialogs counted;  // the counts line below says it
-    const ImportCounts n = addImportMsg(device.FatTexte, rows, counted, ctx.lang());
+    const ImportCounts n = addImportMsg(device.FatTexte, rows, counted, ctx.lang(), options.maxRows);
     for (std::size_t i = first; i < device.FatTexte.size(); ++i) PrintRow(device.FatTexte[i]);
     std::cout << Fmt(kCounts, ctx.lang(), n.imported, n.duplicates) << '\n';
+    if (n.noRoom > 0) std::cerr << TerminalText(NoRoomText(n.noRoom, options.maxRows, ctx.lang())) << '\n';
+    // Rows left out of the file or for want of room: done, with warnings.
+    if (dialogs.shownWarnings() > 0 || n.noRoom > 0) ctx.exitCode = kExitWarnings;
     const std::string& target = o.out.empty() ? o.project : o.out;
     if (o.dryRun) {
         std::cout << Fmt(kNotSaved, ctx.lang(), target) << '\n';

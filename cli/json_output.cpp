@@ -1,6 +1,7 @@
 #include "json_output.h"
 
 #include "help_language.h"
+#include "terminal_output.h"
 
 #include <iostream>
 #include <map>
@@ -66,7 +67,7 @@ std::string JsonText(const nlohmann::json& j) {
     return j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-void PrintJson(const nlohmann::json& j) { std::cout << JsonText(j) << '\n'; }
+void PrintJson(const nlohmann::json& j) { RawOut() << JsonText(j) << '\n'; }
 
 std::string CsvWithHeader(const std::vector<std::string>& header, const std::vector<std::vector<std::string>>& rows) {
     std::string out;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "terminal_output.h"
 #include "build_info.h"
 #include "cli_context.h"
 #include "help_language.h"
@@ -83,6 +84,7 @@ std::string CommandChain(CLI::App& app) {
 
 int main(int argc, char** argv) {
     using namespace qx::cli;
+    InstallTerminalSafeOutput();
     CliContext ctx;
     // The help is built before parsing: its language comes from a look at the arguments.
     ctx.langOption = LangFromArgs(argc, argv);

@@ -20,13 +20,14 @@ enum class SealedLogins {
     Keep,    // they stay encrypted and are saved as they were: exit 3, true
 };
 // Loads a project file with the catalogue's identity look-ups; on any failure the message goes to
-// stderr, the exit code becomes 2 and false is returned.
+// stderr and false is returned, the exit code 2 for a file that does not exist, else 1.
 bool LoadProjectForCli(CliContext& ctx, const std::string& path, ProjectState& state,
                        SealedLogins sealed = SealedLogins::Refuse);
 // Device `index` of the project counted from 1, as `project show` lists them; otherwise ERR9146, exit
 // code 2 and nullptr.
 const TDeviceData* DeviceOfProject(CliContext& ctx, const ProjectState& state, int index);
-// Writes the project; the same failure handling. Asks before replacing a file other than `source`.
+// Writes the project; a write that fails (full disk, no permission) exits 1. Asks before replacing a
+// file other than `source`.
 bool SaveProjectForCli(CliContext& ctx, ProjectState& state, const std::string& path, const std::string& source,
                        bool reproducible = false);
 

@@ -16,6 +16,7 @@
 #include "model/device_types.h"
 #include "model/firmware_string.h"
 #include "model/app_services.h"
+#include "model/project_file_names.h"
 #include "model/project_file_reader.h"
 #include "model/project_loading.h"
 #include "model/program_messages.h"
@@ -219,7 +220,8 @@ bool LoadProjectForCli(CliContext& ctx, const std::string& path, ProjectState& s
     }
     std::string message = r.status == LoadStatus::NotFound ? FileNotFoundMessage(path, lang) : r.message;
     if (r.status == LoadStatus::NoXmlNode) message = path + ": " + message;  // the text alone names no file
-    Fail(ctx, TerminalText(message), 2);
+    // A path that leads nowhere is a wrong command line; a file that cannot be read as a project is not.
+    Fail(ctx, TerminalText(message), r.status == LoadStatus::NotFound ? kExitUsage : kExitFailed);
     return false;
 }
 
@@ -243,10 +245,10 @@ bool SaveProjectForCli(CliContext& ctx, ProjectState& state, const std::string& 
     }
     info.blueUserKey = *key;
     info.log = [](const std::string& line) { std::cerr << line << '\n'; };
-    state.project.Prj_File = Utf8ToCp1252(std::filesystem::path(path).stem().string());
+    state.project.Prj_File = RecordFileName(path);
     std::string error;
     if (SaveProjectFile(state, path, info, &error)) return true;
-    Fail(ctx, TerminalText(SaveErrorMessage(path, error, ctx.lang())), 2);
+    Fail(ctx, TerminalText(SaveErrorMessage(path, error, ctx.lang())), kExitFailed);
     return false;
 }
 

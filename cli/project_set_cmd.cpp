@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "terminal_output.h"
 #include "model/bus_configuration.h"
 #include "model/codepage.h"
 #include "model/conversions.h"
@@ -40,7 +41,8 @@ constexpr Text kSaved{"INF9231 %s gespeichert: %d Feld(er) von Gerät %d geände
                       "INF9231 %s saved: %d field(s) of device %d changed"};
 constexpr Text kUnchanged{"INF9232 Keine Änderung: %s bleibt wie es ist", "INF9232 No change: %s stays as it is"};
 
-constexpr Text kTextValues{"ein Text von höchstens %d Zeichen", "a text of at most %d characters"};
+constexpr Text kTextValues{"ein Text von höchstens %d Zeichen, ohne Steuerzeichen",
+                           "a text of at most %d characters, without control characters"};
 constexpr Text kRangeValues{"eine Zahl von %d bis %d", "a number from %d to %d"};
 constexpr Text kChoiceValues{"einer der Werte %s", "one of the values %s"};
 constexpr Text kFlagValues{"0 oder 1", "0 or 1"};
@@ -171,8 +173,10 @@ std::optional<std::string> Checked(const Field& f, const std::string& v) {
     const auto n = ParseInteger(v);
     switch (f.kind) {
         case Kind::Text:
-            // A character the device cannot show would be stored as '?'.
-            if (Cp1252ToUtf8(Utf8ToCp1252(v)) != v || static_cast<int>(Utf8ToCp1252(v).size()) > f.hi)
+            // A character the device cannot show would be stored as '?'; a control character would reach
+            // displays and terminals.
+            if (Cp1252ToUtf8(Utf8ToCp1252(v)) != v || static_cast<int>(Utf8ToCp1252(v).size()) > f.hi ||
+                std::any_of(v.begin(), v.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
                 return std::nullopt;
             return v;
         case Kind::Offset: return CheckedOffset(v);
@@ -263,7 +267,7 @@ void RunGet(CliContext& ctx, const std::string& path, int device, const std::vec
         else
             std::cout << f->name << '=' << v << '\n';
     }
-    if (json) std::cout << j.dump(2) << '\n';
+    if (json) RawOut() << j.dump(2) << '\n';
 }
 
 CommandRegistration reg(301, [](CLI::App& app, CliContext& ctx) {

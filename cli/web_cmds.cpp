@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "terminal_output.h"
 #include "cli_context.h"
 #include "cli_dialogs.h"
 #include "help_language.h"
@@ -136,7 +137,7 @@ void RunInfo(CliContext& ctx, const WebOptions& o) {
     WebSession session(ctx, o);
     const auto answer = session.Read(o.deviceId);
     if (!answer) return;
-    if (o.json) std::cout << AnswerJson(*answer).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    if (o.json) RawOut() << AnswerJson(*answer).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     else PrintAnswer(ctx, *answer);
 }
 

@@ -1,5 +1,6 @@
 // The import readers on arbitrary bytes: the first byte picks the reader, its options and how the
-// user answers; the rows then go through addImportMsg into a list that already holds texts.
+// user answers, the length the device's capacity; the rows then go through addImportMsg into a list
+// that already holds texts.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     o.TextMode = static_cast<TTextMode>((pick >> 3) % 3);
     o.DataSelection = static_cast<TDataSelection>((pick >> 5) % 3);
     o.Esser_SteuerLinien = (pick & 0x80) != 0;
+    o.maxRows = size % 2 ? 3 : kMaxImportRows;  // a small device meets its limit within a short input
     SilentDialogs dialogs(kAnswers[(pick >> 3) % 4]);
     const auto kind = static_cast<ImportSource>(pick % kImportSourceCount + 1);
     const ImportRows rows = ReadImportBytes(kind, bytes, o, dialogs, Lang::De);
@@ -32,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto before = list;
     const ImportCounts n = addImportMsg(list, rows, dialogs, Lang::En);
     const bool kept = std::equal(before.begin(), before.end(), list.begin());
-    if (!kept || n.imported + n.duplicates != static_cast<int>(rows.size()) ||
+    if (!kept || n.imported + n.duplicates + n.noRoom != static_cast<int>(rows.size()) ||
+        rows.size() > o.maxRows || !std::all_of(rows.begin(), rows.end(), AcceptableImportRow) ||
         list.size() != before.size() + static_cast<std::size_t>(n.imported))
         std::abort();
     return 0;

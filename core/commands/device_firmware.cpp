@@ -46,22 +46,22 @@ bool DeviceCommands::FlashFirmware(const std::string& path, const FirmwareBytes&
     const TDeviceData* active = ActiveIndex() >= 0 ? &doc_.device(ActiveIndex()) : nullptr;
     if (checkHeader && !AcceptFirmwareHeader(ReadFirmwareHeader(file), active, s_.dialogs, lang())) return false;
     const auto t0 = std::chrono::steady_clock::now();
-    auto wasErased = std::make_shared<bool>(false);
-    const bool ok = s_.ops.Run([path, &file, &cat, options, wasErased](TransferEnv& env, Progress* p) {
+    auto effect = std::make_shared<FlashEffect>();
+    const bool ok = s_.ops.Run([path, &file, &cat, options, effect](TransferEnv& env, Progress* p) {
         FirmwareTransfers t(env, cat);
         const bool flashed = t.FlashFirmware(path, file, "RX63N", options, p);
-        *wasErased = t.EraseConfigBlock();
+        *effect = t.flashEffect();
         return flashed;
     });
     // Whatever happened, the next write project reads the bus again.
     EmptyBusSnapshot();
-    if (erased) *erased = *wasErased;
+    if (erased) *erased = effect->configErased;
     if (ok) {
         // The identification firmware tells nothing about the device's own firmware.
         if (checkHeader) TakeFirmware(path, file, cat);
         s_.dialogs.Info(Fmt(kFlashDone, lang(), SecondsSince(t0)));
     }
-    if (*wasErased) s_.dialogs.Warning((checkHeader ? kCustomerDataErased : kIdFirmwareNextSteps).in(lang()));
+    for (const FlashNotice& n : FlashStateNotices(*effect, !checkHeader, lang())) s_.dialogs.Show(n.kind, n.text);
     return ok;
 }
 

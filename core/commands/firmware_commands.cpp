@@ -34,6 +34,29 @@ bool AcceptFirmwareHeader(const FirmwareHeader& h, const TDeviceData* active, Us
     return false;
 }
 
+FlashPreparation PrepareFlash(const FirmwareBytes& file, const AppServices& services, Lang lang) {
+    FlashPreparation prep;
+    IdCodeLoad id = LoadIdCode(services.DataFile(kIdCodeFile), lang);
+    prep.options.idCode = id.code;
+    prep.options.idCodeError = std::move(id.error);
+    if (ParseFirmwareFile(file).hasStdParams) return prep;
+    StdParamLoad params = LoadStdParams(services.DataFile(kStdParamFile), lang);
+    prep.error = std::move(params.error);
+    prep.options.headerParams = std::move(params.params);
+    return prep;
+}
+
+std::vector<FlashNotice> FlashStateNotices(const FlashEffect& effect, bool idFirmware, Lang lang) {
+    std::vector<FlashNotice> notices;
+    if (effect.NoWorkingFirmware()) notices.push_back({DialogKind::Error, kErr9313.in(lang)});
+    else if (!effect.programmed && !effect.memoryErased) notices.push_back({DialogKind::Information, kInf9314.in(lang)});
+    if (effect.configErased) {
+        const Text& erased = idFirmware && effect.programmed ? kIdFirmwareNextSteps : kCustomerDataErased;
+        notices.push_back({DialogKind::Warning, erased.in(lang)});
+    }
+    return notices;
+}
+
 void TakeFirmwareIdentity(TDeviceData& dev, std::string_view path, const FirmwareHeader& h,
                           const SystemCatalogue& cat, Lang lang) {
     const FirmwareFileName name = SplitFirmwareFileName(path);

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "link/link_context.h"
+#include "link/transfers/firmware_transfers.h"
+#include "model/app_services.h"
 #include "model/firmware_file.h"
 #include "model/records.h"
 #include "model/system_catalogue.h"
@@ -30,6 +32,15 @@ inline constexpr Text kIdFirmwareAsk{
 inline constexpr Text kIdFirmwareNextSteps{
     "Achtung: Folgende Schritte sind notwendig\r\n\r\nMit \"Firmware Update\" oder \"Flash Firmware\" die passende Firmware installieren.\r\nDanach muß die Geräte Konfiguration neu ins Gerät geschrieben werden.",
     "Attention: the following steps are necessary\r\n\r\nInstall the matching firmware with \"Firmware Update\" or \"Flash Firmware\".\r\nAfterwards the device configuration must be written to the device again."};
+// The state a flash left the device in, when it is not the one hoped for.
+inline constexpr Text kErr9313{
+    "ERR9313 Die Programmierung wurde nach dem Löschen des Speichers abgebrochen: das Gerät hat jetzt keine "
+    "lauffähige Firmware.\r\nDas Gerät wieder in den Boot-Modus bringen (BOOT und RESET) und erneut flashen; damit "
+    "läuft es wieder.",
+    "ERR9313 The flash stopped after the device's memory was erased: the device has no working firmware now.\r\n"
+    "Put it into boot mode again (BOOT and RESET) and flash again; that recovers it."};
+inline constexpr Text kInf9314{"INF9314 Das Gerät wurde nicht verändert: Firmware und Konfiguration sind wie vorher.",
+                               "INF9314 The device was not changed: its firmware and configuration are as before."};
 // The identification firmware, in the data folder.
 inline constexpr std::string_view kIdFirmwareFile = "System/IdFirmware.cde";
 
@@ -40,6 +51,25 @@ bool PrepareFirmwareTarget(LinkContext& link, PostQueue& post, UserDialogs& dial
 // The header check: ERR2037 without a header, ERR6000 without an active device, INF2032 asked when the
 // file's release is older than the device's. True when the file may be sent.
 bool AcceptFirmwareHeader(const FirmwareHeader& h, const TDeviceData* active, UserDialogs& dialogs, Lang lang);
+
+// What a flash needs beside the file, for every front end: the boot loader's ID code from the data
+// folder (needed only when the processor asks for it, so a missing or bad file is reported then) and,
+// for a file without standard parameters, those of the data folder. `error` (ERR9170/ERR9171 naming the
+// file) when the parameters cannot be had; the flash must not start then.
+struct FlashPreparation {
+    FlashOptions options;
+    std::string error;
+    bool ok() const { return error.empty(); }
+};
+FlashPreparation PrepareFlash(const FirmwareBytes& file, const AppServices& services, Lang lang);
+
+// What the user is told about the device after a flash, beside the success message: its parameter
+// block erased, no working firmware left, or nothing changed. `idFirmware` for the identification firmware.
+struct FlashNotice {
+    DialogKind kind;
+    std::string text;
+};
+std::vector<FlashNotice> FlashStateNotices(const FlashEffect& effect, bool idFirmware, Lang lang);
 
 // The device record after `path` went in: identity from the file name, build date and header version.
 void TakeFirmwareIdentity(TDeviceData& dev, std::string_view path, const FirmwareHeader& h,

@@ -262,7 +262,9 @@ bool DeviceLink::ReadDeviceInfo(TDevCfg& myCfg, int devAdr, Progress* pgb) {
             ShowComError(ex.result, "READ_DevInfo DataOK");
         }
         clearQuelix("READ_DevInfo lesen");
-        ReportRepeats("READ_DevInfo", ex.repeatCount);
+        // Sends nobody answered are a device that is not there (or sits in its boot loader), not a
+        // disturbed line.
+        if (ex.acked) ReportRepeats("READ_DevInfo", ex.repeatCount);
         return ok;
     } catch (const std::exception& e) {
         MyLog(std::string("==> ERR9064 ReadDeviceInfo Exception ") + e.what());

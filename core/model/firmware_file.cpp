@@ -46,6 +46,23 @@ FirmwareImage ParseFirmwareFile(const FirmwareBytes& file) {
     return fw;
 }
 
+FirmwareFileVerdict JudgeFirmwareFile(const FirmwareBytes& file) {
+    const FirmwareImage fw = ParseFirmwareFile(file);
+    if (std::all_of(fw.vectors.begin(), fw.vectors.end(), [](std::uint8_t b) { return b == kErased; }))
+        return FirmwareFileVerdict::NoVectorTable;
+    const bool complete = std::find(std::begin(kCompleteFirmwareSizes), std::end(kCompleteFirmwareSizes),
+                                    file.size()) != std::end(kCompleteFirmwareSizes);
+    return complete ? FirmwareFileVerdict::Complete : FirmwareFileVerdict::UnusualSize;
+}
+
+std::string FirmwareSizeQuestion(std::string_view path, std::size_t size, Lang lang) {
+    return Fmt(fwtext::kWrn9311, lang, path, size);
+}
+
+std::string FirmwareFileRefusal(FirmwareFileVerdict verdict, std::string_view path, std::size_t size, Lang lang) {
+    return Fmt(verdict == FirmwareFileVerdict::NoVectorTable ? fwtext::kErr9312 : fwtext::kErr9310, lang, path, size);
+}
+
 int FirmwareHeader::releaseNumber() const { return ReleaseNumber(release); }
 
 FirmwareHeader ReadFirmwareHeader(const FirmwareBytes& file) {

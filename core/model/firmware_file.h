@@ -49,6 +49,18 @@ struct FirmwareImage {
 
 FirmwareImage ParseFirmwareFile(const FirmwareBytes& file);
 
+// The sizes a whole firmware file has: image and vector table, with or without standard parameters.
+inline constexpr std::size_t kCompleteFirmwareSizes[] = {kImage192K + kVectorTableLen, kFileWithParams192,
+                                                         kImage256K + kVectorTableLen, kFileWithParams256};
+// A file of another size was cut short or padded (a broken download): sent only when the user insists.
+// A vector table of 0xFF only (or none) leaves a device that never starts: never sent.
+enum class FirmwareFileVerdict { Complete, UnusualSize, NoVectorTable };
+FirmwareFileVerdict JudgeFirmwareFile(const FirmwareBytes& file);
+// The question before a file of unusual size is sent (Yes sends it), and the refusal of a file for
+// either verdict; both name the file, its size and the sizes expected.
+std::string FirmwareSizeQuestion(std::string_view path, std::size_t size, Lang lang);
+std::string FirmwareFileRefusal(FirmwareFileVerdict verdict, std::string_view path, std::size_t size, Lang lang);
+
 // The header block of Part "firmware commands": "PRO " marks it, release and version follow.
 struct FirmwareHeader {
     bool found = false;
@@ -172,6 +184,23 @@ inline constexpr Text kErr9171{
     "in den Ordner System des Datenverzeichnisses legen.",
     "ERR9171 File %s is not valid: %s.\r\nRestore it from the installation or put a valid file into the System "
     "folder of the data folder."};
+// Damaged firmware files.
+inline constexpr Text kErr9310{
+    "ERR9310 Die Firmware Datei %s ist %zu Bytes groß; eine vollständige Firmware Datei hat 196736, 198784, 262272 "
+    "oder 264320 Bytes.\r\nSie ist wahrscheinlich unvollständig oder beschädigt: die Datei neu herunterladen.",
+    "ERR9310 The firmware file %s has %zu bytes; a complete firmware file has 196736, 198784, 262272 or 264320 "
+    "bytes.\r\nIt is probably cut short or damaged: download the file again."};
+inline constexpr Text kWrn9311{
+    "WRN9311 Die Firmware Datei %s ist %zu Bytes groß; eine vollständige Firmware Datei hat 196736, 198784, 262272 "
+    "oder 264320 Bytes.\r\nSie ist wahrscheinlich unvollständig oder beschädigt. Fehlende Bytes werden als 0xFF "
+    "programmiert.\r\n\r\nTrotzdem übertragen?",
+    "WRN9311 The firmware file %s has %zu bytes; a complete firmware file has 196736, 198784, 262272 or 264320 "
+    "bytes.\r\nIt is probably cut short or damaged. Missing bytes are programmed as 0xFF.\r\n\r\nSend it anyway?"};
+inline constexpr Text kErr9312{
+    "ERR9312 Die Firmware Datei %s (%zu Bytes) hat keine Vektortabelle (nur 0xFF): das Gerät würde danach nicht mehr "
+    "starten.\r\nEine vollständige Firmware Datei verwenden.",
+    "ERR9312 The firmware file %s (%zu bytes) has no vector table (0xFF only): the device would not start any more.\r\n"
+    "Use a complete firmware file."};
 inline constexpr Text kIdCodeForm{"32 Hex-Ziffern erwartet", "32 hex digits expected"};
 inline constexpr Text kStdParamForm{"genau 2048 Bytes erwartet", "exactly 2048 bytes expected"};
 }  // namespace fwtext

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "model/codepage.h"
+
 namespace qx {
 
 std::string DefaultProjectFileName(const std::string& folder) {
@@ -17,5 +19,7 @@ std::string DefaultProjectFileName(const std::string& folder) {
 }
 
 std::string ProjectFileStem(const std::string& path) { return std::filesystem::path(path).stem().string(); }
+
+std::string RecordFileName(const std::string& path) { return Utf8ToCp1252(ProjectFileStem(path)); }
 
 }  // namespace qx

@@ -152,7 +152,7 @@ LoadResult LoadProjectBytes(ProjectState& state, std::string bytes, const std::s
         state.createVersion = XmlTextToRecord(root.attribute("Create_Version").value()).substr(0, kCreateVersionMax);
         qpf::SectionReader reader(state, ctx);
         Walk(root, [&reader](pugi::xml_node n, int typeIndex) { reader.Dispatch(n, typeIndex); });
-        state.project.Prj_File = Utf8ToCp1252(ProjectFileStem(path));
+        state.project.Prj_File = RecordFileName(path);
         state.loaded = true;
         if (reader.sealed() == 0) return {};
         LoadResult r = Report(LoadStatus::Ok, reader.firstSealedMessage(), ctx);

@@ -1,12 +1,15 @@
 #include "model/text_import.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <unordered_set>
 #include <utility>
 
+#include "model/codepage.h"
 #include "model/conversions.h"
+#include "model/message_text_rules.h"
 
 namespace qx {
 
@@ -22,6 +25,23 @@ constexpr Text kErr4902Unreadable{
 constexpr Text kDuplicates{"ACHTUNG  %d Texte sind doppelt \r\nSie wurden nicht eingefügt",
                            "WARNING  %d texts are duplicates \r\nThey were not inserted"};
 constexpr Text kImported{"%d Texte wurden importiert ", "%d texts were imported "};
+constexpr Text kWrn9316Refused{
+    "WRN9316 %d Zeilen der Datei wurden nicht übernommen: Linie oder Melder ist keine gültige Zahl (Linie größer 0, "
+    "Melder 0 bis 255) oder ein Text enthält Steuerzeichen. Die erste: Linie \"%s\", Melder \"%s\".\r\nQuelle, "
+    "Trennzeichen und Startzeile prüfen.",
+    "WRN9316 %d rows of the file were not taken: the group or detector is no valid number (group above 0, detector 0 "
+    "to 255) or a text holds control characters. The first: group \"%s\", detector \"%s\".\r\nCheck the source, "
+    "the separator and the start row."};
+constexpr Text kWrn9317Full{
+    "WRN9317 Die Datei hält mehr Texte, als das Gerät fasst: gelesen wurden die ersten %d, der Rest nicht.\r\nDie "
+    "Datei aufteilen oder prüfen, ob Quelle und Trennzeichen stimmen.",
+    "WRN9317 The file holds more texts than the device can take: the first %d were read, the rest was not.\r\n"
+    "Split the file or check that the source and the separator are right."};
+constexpr Text kWrn9318NoRoom{
+    "WRN9318 %d Texte wurden nicht eingefügt: das Gerät fasst höchstens %d Texte.\r\nNicht benötigte Texte löschen "
+    "oder ein Textformat mit mehr Platz wählen.",
+    "WRN9318 %d texts were not inserted: the device holds at most %d texts.\r\nDelete texts that are not needed or "
+    "choose a text format with more room."};
 
 constexpr std::array<ImportSourceInfo, kImportSourceCount> kSources{{
     {ImportSource::Tabcon, "Tabcon", "tabcon", "*.tkd", false, false, true},
@@ -33,7 +53,55 @@ constexpr std::array<ImportSourceInfo, kImportSourceCount> kSources{{
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+bool HasControl(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b < 0x20 || b == 0x7F;
+    });
+}
+
+template <class Read>
+ImportRows Collected(Read&& read) {
+    ImportSink sink;
+    read(sink);
+    return std::move(sink.rows);
+}
+
 }  // namespace
+
+bool ImportSink::Add(const TFatDataType& row) {
+    if (accept_ && !accept_(row)) {
+        if (refused++ == 0) firstRefused = row;
+        return true;
+    }
+    if (rows.size() >= limit_) {
+        full = true;
+        return false;
+    }
+    rows.push_back(row);
+    return true;
+}
+
+bool AcceptableImportRow(const TFatDataType& r) {
+    if (CheckGroupDetector(r.sLinie.view(), r.sMelder.view())) return false;
+    return !HasControl(r.AlText1.view()) && !HasControl(r.AlText2.view()) && !HasControl(r.AlText3.view());
+}
+
+ImportRows ReadTabcon(std::string_view bytes) {
+    return Collected([&](ImportSink& s) { ReadTabcon(bytes, s); });
+}
+ImportRows ReadTextFile(std::string_view bytes, char delimiter, std::int32_t firstRow) {
+    return Collected([&](ImportSink& s) { ReadTextFile(bytes, delimiter, firstRow, s); });
+}
+ImportRows ReadAlgorex(std::string_view bytes, UserDialogs& dialogs, Lang lang) {
+    return Collected([&](ImportSink& s) { ReadAlgorex(bytes, dialogs, lang, s); });
+}
+ImportRows ReadEsser(std::string_view bytes, const TextImportOptions& options) {
+    return Collected([&](ImportSink& s) { ReadEsser(bytes, options, s); });
+}
+ImportRows ReadDaitem(std::string_view bytes) {
+    return Collected([&](ImportSink& s) { ReadDaitem(bytes, s); });
+}
 
 const std::array<ImportSourceInfo, kImportSourceCount>& ImportSources() { return kSources; }
 
@@ -63,14 +131,19 @@ std::string NextNumber(std::string& text) {
 
 ImportRows ReadImportBytes(ImportSource kind, std::string_view bytes, const TextImportOptions& options,
                            UserDialogs& dialogs, Lang lang) {
+    ImportSink sink(options.maxRows, AcceptableImportRow);
     switch (kind) {
-        case ImportSource::Tabcon: return ReadTabcon(bytes);
-        case ImportSource::Text: return ReadTextFile(bytes, options.delimiter, options.FirstRow);
-        case ImportSource::Algorex: return ReadAlgorex(bytes, dialogs, lang);
-        case ImportSource::Esser: return ReadEsser(bytes, options);
-        case ImportSource::Daitem: return ReadDaitem(bytes);
+        case ImportSource::Tabcon: ReadTabcon(bytes, sink); break;
+        case ImportSource::Text: ReadTextFile(bytes, options.delimiter, options.FirstRow, sink); break;
+        case ImportSource::Algorex: ReadAlgorex(bytes, dialogs, lang, sink); break;
+        case ImportSource::Esser: ReadEsser(bytes, options, sink); break;
+        case ImportSource::Daitem: ReadDaitem(bytes, sink); break;
     }
-    return {};
+    if (sink.firstRefused)
+        dialogs.Warning(Fmt(kWrn9316Refused, lang, sink.refused, Cp1252ToUtf8(sink.firstRefused->sLinie.view()),
+                            Cp1252ToUtf8(sink.firstRefused->sMelder.view())));
+    if (sink.full) dialogs.Warning(Fmt(kWrn9317Full, lang, static_cast<int>(sink.rows.size())));
+    return std::move(sink.rows);
 }
 
 ImportRows ReadImportFile(ImportSource kind, const std::string& path, const TextImportOptions& options,
@@ -89,8 +162,12 @@ ImportRows ReadImportFile(ImportSource kind, const std::string& path, const Text
     return ReadImportBytes(kind, bytes, options, dialogs, lang);
 }
 
+std::string NoRoomText(int count, std::size_t capacity, Lang lang) {
+    return Fmt(kWrn9318NoRoom, lang, count, static_cast<int>(capacity));
+}
+
 ImportCounts addImportMsg(std::vector<TFatDataType>& myMsgList, const ImportRows& preview, UserDialogs& dialogs,
-                          Lang lang) {
+                          Lang lang, std::size_t capacity) {
     std::unordered_set<std::int64_t> keys;
     keys.reserve(myMsgList.size() + preview.size());
     for (const auto& r : myMsgList) keys.insert(GroupDetectorKey(r.sLinie, r.sMelder));
@@ -98,6 +175,10 @@ ImportCounts addImportMsg(std::vector<TFatDataType>& myMsgList, const ImportRows
     for (const auto& p : preview) {
         if (!keys.insert(GroupDetectorKey(p.sLinie, p.sMelder)).second) {
             ++n.duplicates;
+            continue;
+        }
+        if (myMsgList.size() >= capacity) {
+            ++n.noRoom;
             continue;
         }
         TFatDataType r;
@@ -110,6 +191,7 @@ ImportCounts addImportMsg(std::vector<TFatDataType>& myMsgList, const ImportRows
         ++n.imported;
     }
     if (n.duplicates > 0) dialogs.Warning(Fmt(kDuplicates, lang, n.duplicates));
+    if (n.noRoom > 0) dialogs.Warning(NoRoomText(n.noRoom, capacity, lang));
     if (n.imported > 0) dialogs.Info(Fmt(kImported, lang, n.imported));
     return n;
 }

@@ -46,23 +46,24 @@ std::optional<std::int32_t> NumberAfter(std::string& text) { return ParseInteger
 
 class AlgorexReader {
 public:
-    AlgorexReader(UserDialogs& dialogs, Lang lang) : dialogs_(dialogs), lang_(lang) {}
+    AlgorexReader(UserDialogs& dialogs, Lang lang, ImportSink& out) : dialogs_(dialogs), lang_(lang), out_(out) {}
 
-    void Line(std::string_view line) {
+    // False once the sink is full.
+    bool Line(std::string_view line) {
         TakeGroup(UpperAscii(line));
         if (auto t = LcdText(line, "LCD Zeile 1", "LCD line 1")) text1_ = Asked(std::move(*t), kCutText1);
         auto t2 = LcdText(line, "LCD Zeile 2", "LCD line 2");
-        if (!t2) return;
+        if (!t2) return true;
         text2_ = Asked(std::move(*t2), kCutText2);
+        bool more = true;
         if (groupSeen_) {
-            rows.push_back(import_detail::Row(group_, detector_, text1_, text2_));
+            more = out_.Add(import_detail::Row(group_, detector_, text1_, text2_));
             text1_.clear();
             text2_.clear();
         }
         groupSeen_ = false;
+        return more;
     }
-
-    ImportRows rows;
 
 private:
     void TakeGroup(std::string upper) {
@@ -95,6 +96,7 @@ private:
 
     UserDialogs& dialogs_;
     Lang lang_;
+    ImportSink& out_;
     std::string group_, detector_, text1_, text2_;
     bool groupSeen_ = false;
     DialogAnswer answer_ = DialogAnswer::No;
@@ -102,13 +104,9 @@ private:
 
 }  // namespace
 
-ImportRows ReadAlgorex(std::string_view bytes, UserDialogs& dialogs, Lang lang) {
-    AlgorexReader reader(dialogs, lang);
-    import_detail::ForEachLine(bytes, [&](std::string_view line, int) {
-        reader.Line(line.substr(0, kLineMax));
-        return true;
-    });
-    return std::move(reader.rows);
+void ReadAlgorex(std::string_view bytes, UserDialogs& dialogs, Lang lang, ImportSink& out) {
+    AlgorexReader reader(dialogs, lang, out);
+    import_detail::ForEachLine(bytes, [&](std::string_view line, int) { return reader.Line(line.substr(0, kLineMax)); });
 }
 
 }  // namespace qx

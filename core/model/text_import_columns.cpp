@@ -12,18 +12,15 @@ using import_detail::Cut;
 using import_detail::ForEachLine;
 using import_detail::Row;
 
-ImportRows ReadTabcon(std::string_view bytes) {
+void ReadTabcon(std::string_view bytes, ImportSink& out) {
     constexpr int kPreambleLines = 20;
     static constexpr std::string_view kKinds[] = {"AS", "AF", "DS", "DF", "FS", "FF"};
-    ImportRows rows;
     ForEachLine(bytes, [&](std::string_view line, int number) {
         if (number <= kPreambleLines || std::find(std::begin(kKinds), std::end(kKinds), Cut(line, 0, 2)) == std::end(kKinds))
             return true;
-        rows.push_back(Row(TrimText(Cut(line, 3, 11)), TrimText(Cut(line, 15, 3)), TrimText(Cut(line, 19, 20)),
+        return out.Add(Row(TrimText(Cut(line, 3, 11)), TrimText(Cut(line, 15, 3)), TrimText(Cut(line, 19, 20)),
                            TrimText(Cut(line, 40))));
-        return true;
     });
-    return rows;
 }
 
 namespace {
@@ -40,8 +37,7 @@ std::size_t PositionOf(std::string_view header, std::string_view word) {
 
 }  // namespace
 
-ImportRows ReadDaitem(std::string_view bytes) {
-    ImportRows rows;
+void ReadDaitem(std::string_view bytes, ImportSink& out) {
     std::optional<DaitemColumns> cols;
     while (!bytes.empty()) {
         const auto end = bytes.find_first_of("\r\n");
@@ -53,11 +49,11 @@ ImportRows ReadDaitem(std::string_view bytes) {
         }
         if (line.size() > cols->text + 4) {
             const std::size_t group = cols->group == 0 ? 0 : cols->group - 1;
-            rows.push_back(Row(TrimText(Cut(line, group, 2)), TrimText(Cut(line, 0, 3)), TrimText(Cut(line, cols->text + 3))));
+            if (!out.Add(Row(TrimText(Cut(line, group, 2)), TrimText(Cut(line, 0, 3)), TrimText(Cut(line, cols->text + 3)))))
+                return;
         }
-        if (line.starts_with("Texte")) break;
+        if (line.starts_with("Texte")) return;
     }
-    return rows;
 }
 
 }  // namespace qx

@@ -56,8 +56,7 @@ bool EsserSelected(TDataSelection selection, std::string_view detector) {
 
 }  // namespace
 
-ImportRows ReadTextFile(std::string_view bytes, char delimiter, std::int32_t firstRow) {
-    ImportRows rows;
+void ReadTextFile(std::string_view bytes, char delimiter, std::int32_t firstRow, ImportSink& out) {
     ForEachLine(bytes, [&](std::string_view line, int number) {
         if (number < firstRow) return true;
         std::string rest(line);
@@ -67,14 +66,11 @@ ImportRows ReadTextFile(std::string_view bytes, char delimiter, std::int32_t fir
         if (detector.empty()) detector = "0";
         const std::string t1 = NextField(rest, delimiter);
         const std::string t2 = NextField(rest, delimiter);
-        rows.push_back(Row(group, detector, t1, t2, NextField(rest, delimiter)));
-        return true;
+        return out.Add(Row(group, detector, t1, t2, NextField(rest, delimiter)));
     });
-    return rows;
 }
 
-ImportRows ReadEsser(std::string_view bytes, const TextImportOptions& o) {
-    ImportRows rows;
+void ReadEsser(std::string_view bytes, const TextImportOptions& o, ImportSink& out) {
     ForEachLine(bytes, [&](std::string_view line, int) {
         std::string rest(line);
         const std::string number = Trimmed(NextField(rest, kEsserDelimiter));
@@ -91,10 +87,8 @@ ImportRows ReadEsser(std::string_view bytes, const TextImportOptions& o) {
             case EsserT2: t2 = name; break;
             case EsserT3: SplitEsserName(name, t1, t2); break;
         }
-        rows.push_back(Row(id1, id2, t1, t2));
-        return true;
+        return out.Add(Row(id1, id2, t1, t2));
     });
-    return rows;
 }
 
 }  // namespace qx

@@ -171,6 +171,56 @@ std::string ReadableUtf8(std::string_view s) {
     return out;
 }
 
+namespace {
+// Length of the UTF-8 sequence at `s[i]` that encodes a printable character; 0 when the bytes there are
+// no valid UTF-8 or a control character (C0, DEL, C1).
+std::size_t PrintableSequence(std::string_view s, std::size_t i) {
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = b(i);
+    if (c >= 0x20 && c < 0x7F) return 1;
+    std::size_t len = 0;
+    unsigned cp = 0;
+    if (c >= 0xC2 && c <= 0xDF) len = 2, cp = c & 0x1Fu;
+    else if (c >= 0xE0 && c <= 0xEF) len = 3, cp = c & 0x0Fu;
+    else if (c >= 0xF0 && c <= 0xF4) len = 4, cp = c & 0x07u;
+    else return 0;
+    if (i + len > s.size()) return 0;
+    for (std::size_t k = 1; k < len; ++k) {
+        if ((b(i + k) & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (b(i + k) & 0x3Fu);
+    }
+    const bool overlong = (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
+    const bool surrogate = cp >= 0xD800 && cp <= 0xDFFF;
+    const bool c1 = cp >= 0x80 && cp <= 0x9F;
+    return overlong || surrogate || c1 || cp > 0x10FFFF ? 0 : len;
+}
+}  // namespace
+
+std::string ReadableLines(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        const char c = s[i];
+        if (c == '\n' || c == '\t') {
+            out += c;
+            ++i;
+        } else if (c == '\r' && i + 1 < s.size() && s[i + 1] == '\n') {
+            ++i;
+        } else if (const std::size_t len = PrintableSequence(s, i)) {
+            out.append(s.substr(i, len));
+            i += len;
+        } else if (static_cast<unsigned char>(c) == 0xC2 && i + 1 < s.size() &&
+                   (static_cast<unsigned char>(s[i + 1]) & 0xE0) == 0x80) {
+            AppendControl(out, static_cast<unsigned char>(s[i + 1]));  // a C1 control: by its own code
+            i += 2;
+        } else {
+            AppendControl(out, static_cast<unsigned char>(c));
+            ++i;
+        }
+    }
+    return out;
+}
+
 std::string ReadableCp1252(std::string_view cp1252) { return ReadableUtf8(Cp1252ToUtf8(cp1252)); }
 
 std::string_view BeforeNul(std::string_view line) {

@@ -50,7 +50,10 @@ constexpr std::string_view ControlCharName(int b) {
 // text, C1 controls included, by its name above or as "<XX>", so that nothing a line carries
 // can steer a terminal or hide in a log. Everything else stays as it is.
 std::string ReadableUtf8(std::string_view utf8);
-// The same for a Windows-1252 text.
+// Text for a terminal, whole lines of it: as ReadableUtf8, but line ends and tabs pass ("\r\n" becomes
+// "\n") and bytes that are no valid UTF-8 are written as "<XX>" too.
+std::string ReadableLines(std::string_view utf8);
+// The same as ReadableUtf8 for a Windows-1252 text.
 std::string ReadableCp1252(std::string_view cp1252);
 
 // A short text in a cell of fixed size, so that writers copy whole cells.

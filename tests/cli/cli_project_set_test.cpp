@@ -53,6 +53,7 @@ TEST_F(CliProjectSet, RefusedValuesNameTheFieldAndChangeNothing) {
         {"LzArr.3=2", "ERR9235", "LZ"},
         {"cVexoAdr=3 nosuchfield=1", "ERR9231", "nosuchfield"},
         {"cVexoAdr", "ERR9232", "FIELD=VALUE"},
+        {"szDeviceName=\"$(printf 'a\\033[2J')\"", "ERR9233", "without control characters"},
         // The page keeps the bus fields at 1 while the VEXO bus is off.
         {"cb_RedActive=0 cVexoAdr=4", "ERR9234", "becomes 1"},
     };
@@ -61,11 +62,34 @@ TEST_F(CliProjectSet, RefusedValuesNameTheFieldAndChangeNothing) {
         EXPECT_EQ(r.rc, 2) << c.args << '\n' << r.out;
         EXPECT_EQ(r.out.rfind(c.code, 0), 0u) << c.args << '\n' << r.out;
         EXPECT_NE(r.out.find(c.names), std::string::npos) << c.args << '\n' << r.out;
+        EXPECT_EQ(r.out.find('\x1B'), std::string::npos) << c.args << '\n' << r.out;
     }
     EXPECT_EQ(Get(""), before);
     const ProgramResult noDevice = Quelix("project get " + file + " --device 2 cVexoAdr");
     EXPECT_EQ(noDevice.rc, 2);
     EXPECT_EQ(noDevice.out.rfind("ERR9146", 0), 0u) << noDevice.out;
+}
+
+// A project file may hold any bytes: what people read names control characters, --json keeps them exact.
+TEST_F(CliProjectSet, ControlCharactersFromTheFileNeverReachTheTerminal) {
+    ASSERT_EQ(Quelix("project set " + file + " --device 1 szDeviceName=Foyer Kde_Ort=Ulm").rc, 0);
+    ASSERT_EQ(RunProgram("sed -i 's/Foyer/\\x1b]0;x\\x07Foyer\\x1b[2J/; s/Ulm/Ulm\\x7f/' " + file).rc, 0);
+    const struct {
+        std::string args, shown;
+    } cases[] = {
+        {"project get " + file + " --device 1 szDeviceName", "szDeviceName=<1B>]0;x<07>Foyer<1B>[2J\n"},
+        {"project get " + file + " --device 1 Kde_Ort", "Kde_Ort=Ulm<7F>\n"},
+        {"project show " + file, "<1B>]0;x<07>Foyer<1B>[2J"},
+    };
+    for (const auto& c : cases) {
+        const ProgramResult r = Quelix(c.args);
+        EXPECT_EQ(r.rc, 0) << c.args << '\n' << r.out;
+        EXPECT_NE(r.out.find(c.shown), std::string::npos) << c.args << '\n' << r.out;
+        for (const char control : {'\x1B', '\x07', '\x7F'})
+            EXPECT_EQ(r.out.find(control), std::string::npos) << c.args << '\n' << r.out;
+    }
+    const ProgramResult json = Quelix("project get " + file + " --device 1 szDeviceName --json");
+    EXPECT_NE(json.out.find("\"\\u001b]0;x\\u0007Foyer\\u001b[2J\""), std::string::npos) << json.out;
 }
 
 TEST_F(CliProjectSet, ABusConflictIsSavedWithAWarning) {

@@ -54,10 +54,12 @@ TEST_F(ImportCommand, AddsRowsSavesUnlessDryRunAndCountsDuplicatesTheSecondTime)
     const std::string before = Bytes(project);
     const std::size_t rowsBefore = Texts(project).size();
 
+    // Two rows of the file the editor would refuse (no detector; detector 345): left out with a warning.
     const auto dry = Run(Import("--source tabcon --dry-run", "tabcon.tkd"));
-    EXPECT_EQ(dry.rc, 0) << dry.out;
+    EXPECT_EQ(dry.rc, 3) << dry.out;
+    EXPECT_NE(dry.out.find("WRN9316 2 rows of the file were not taken"), std::string::npos) << dry.out;
     EXPECT_NE(dry.out.find("12\t3\tHalle Nord\tEingang West\t\n7\t1\tBüro 1. OG\t"), std::string::npos) << dry.out;
-    EXPECT_NE(dry.out.find("4 texts imported, 0 duplicates"), std::string::npos) << dry.out;
+    EXPECT_NE(dry.out.find("2 texts imported, 0 duplicates"), std::string::npos) << dry.out;
     EXPECT_EQ(Bytes(project), before);
 
     const auto text = Run(Import("--source text --separator semicolon --first-row 2 --dry-run", "texte.csv"));
@@ -81,6 +83,18 @@ TEST_F(ImportCommand, AddsRowsSavesUnlessDryRunAndCountsDuplicatesTheSecondTime)
     EXPECT_EQ(second.rc, 0) << second.out;
     EXPECT_NE(second.out.find("0 texts imported, 3 duplicates"), std::string::npos) << second.out;
     EXPECT_EQ(Texts(out).size(), rowsBefore + 3);
+}
+
+// A semicolon file read with the default comma makes whole lines into groups: none is taken, and the
+// user hears why (done with warnings) instead of a project full of nonsense.
+TEST_F(ImportCommand, RowsTheEditorWouldRefuseAreNotImported) {
+    const std::string file = (dir / "semikolon.csv").string();
+    std::ofstream(file) << "5;1;Halle\n7;0;Flur\n9;1;\x1B[2Jweg\n";
+    const auto r = Run("import --source text " + file + " --project " + project + " --device 1");
+    EXPECT_EQ(r.rc, 3) << r.out;
+    EXPECT_NE(r.out.find("WRN9316 3 rows of the file were not taken"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("0 texts imported"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find('\x1B'), std::string::npos) << r.out;
 }
 
 TEST_F(ImportCommand, KeywordQuestionsAreAnsweredByYesAndNo) {

@@ -103,5 +103,23 @@ TEST_F(CliDeviceCommands, BusCheckAndRefusedWritesSayWhy) {
     EXPECT_NE(bus.devices()[0].data.LzArr[3], tLzSysSt);
 }
 
+// The blocks went in but the device then refused its restart: the command failed, so no line may say
+// it was written as asked.
+TEST_F(CliDeviceCommands, ARestartThatFailsAfterTheWritesIsNoSuccess) {
+    const std::string read = (dir / "read.qpf").string();
+    ASSERT_EQ(Quelix(port + "read-project -o " + read).rc, 0);
+    const std::string edited = Edited(read, [](ProjectState& s) { s.devices[1]->cfg.deviceConf.szDeviceName = "Foyer"; });
+    runner->Stop();
+    bus.SetHandler('s', [](sim::SimBus::Request&) {});  // the restart is never acknowledged
+    runner = std::make_unique<sim::SimRunner>(bus, pty);
+    runner->Start();
+    const ProgramResult write =
+        Quelix(port + "--yes write-project --project " + edited + " --data-folder " + dir.path().string());
+    EXPECT_NE(write.rc, 0) << write.out;
+    EXPECT_NE(write.rc, 3) << write.out;
+    EXPECT_EQ(write.out.find("Written:"), std::string::npos) << write.out;
+    EXPECT_EQ(bus.devices()[1].data.cfg.deviceConf.szDeviceName, "Foyer");
+}
+
 }  // namespace
 }  // namespace qx::test

@@ -1,5 +1,9 @@
 #include "commands/firmware_commands.h"
 
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "firmware_maker.h"
@@ -96,6 +100,75 @@ TEST(FirmwareCommands, DeviceTakesTheIdentityOfTheFileName) {
     EXPECT_EQ(i.devRelease, 13);
     EXPECT_EQ(i.Build, "261201.0042");
     EXPECT_EQ(i.DeviceId, "QX1");
+}
+
+TEST(FirmwareCommands, AfterAFlashTheUserLearnsTheDevicesState) {
+    using K = DialogKind;
+    struct Case {
+        const char* name;
+        FlashEffect effect;
+        bool idFirmware;
+        std::vector<std::pair<K, const char*>> notices;  // kind and start of each text
+    };
+    const Case cases[] = {
+        {"refused or cancelled before the erasure", {false, false, false}, false, {{K::Information, "INF9314"}}},
+        {"stopped after erasing", {false, true, false}, false, {{K::Error, "ERR9313"}}},
+        {"stopped after erasing the parameters too", {false, true, true}, false,
+         {{K::Error, "ERR9313"}, {K::Warning, "Warning: the firmware programming erased all customer data"}}},
+        {"done, configuration kept", {true, true, false}, false, {}},
+        {"done, configuration loaded", {true, true, true}, false,
+         {{K::Warning, "Warning: the firmware programming erased all customer data"}}},
+        {"identification firmware done", {true, true, true}, true,
+         {{K::Warning, "Attention: the following steps are necessary"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto notices = FlashStateNotices(c.effect, c.idFirmware, Lang::En);
+        ASSERT_EQ(notices.size(), c.notices.size());
+        for (std::size_t i = 0; i < notices.size(); ++i) {
+            EXPECT_EQ(notices[i].kind, c.notices[i].first);
+            EXPECT_EQ(notices[i].text.rfind(c.notices[i].second, 0), 0u) << notices[i].text;
+        }
+    }
+    EXPECT_EQ(FlashStateNotices({false, true, false}, false, Lang::De)[0].text.rfind(
+                  "ERR9313 Die Programmierung wurde nach dem Löschen", 0),
+              0u);
+}
+
+// Both front ends prepare a flash here: the ID code and, for a file without them, the standard
+// parameters of the data folder, whose copy wins over the installed one.
+TEST(FirmwareCommands, FlashPreparationTakesTheDataFolderFiles) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(::testing::TempDir()) / ("qx_prepflash_" + std::to_string(::getpid()));
+    fs::create_directories(dir / "System");
+    const AppServices services(dir.string());
+    std::ofstream(dir / "System" / "BootIdCode.txt") << "000102030405060708090A0B0C0D0E0F\n";
+    sim::FirmwareRecipe recipe;
+    const FirmwareBytes without = sim::MakeFirmwareFile(recipe);
+    recipe.stdParams = true;
+    const FirmwareBytes with = sim::MakeFirmwareFile(recipe);
+
+    std::ofstream(dir / "System" / "Header.cde", std::ios::binary) << std::string(kStdParamLen, '\x42');
+    const FlashPreparation ok = PrepareFlash(without, services, Lang::En);
+    ASSERT_TRUE(ok.ok()) << ok.error;
+    ASSERT_TRUE(ok.options.idCode);
+    EXPECT_EQ((*ok.options.idCode)[15], 0x0F);
+    EXPECT_EQ(ok.options.headerParams, FirmwareBytes(kStdParamLen, 0x42));
+
+    std::ofstream(dir / "System" / "Header.cde", std::ios::binary | std::ios::trunc) << "short";
+    const FlashPreparation bad = PrepareFlash(without, services, Lang::En);
+    EXPECT_FALSE(bad.ok());
+    EXPECT_EQ(bad.error.rfind("ERR9171 File " + dir.string(), 0), 0u) << bad.error;
+    EXPECT_NE(bad.error.find("Header.cde is not valid"), std::string::npos) << bad.error;
+    // A file with its own parameters needs none from the data folder.
+    EXPECT_TRUE(PrepareFlash(with, services, Lang::En).ok());
+
+    std::ofstream(dir / "System" / "BootIdCode.txt", std::ios::trunc) << "not hex";
+    const FlashPreparation noCode = PrepareFlash(with, services, Lang::En);
+    EXPECT_TRUE(noCode.ok());  // asked for only when the processor wants it
+    EXPECT_FALSE(noCode.options.idCode);
+    EXPECT_EQ(noCode.options.idCodeError.rfind("ERR9171", 0), 0u) << noCode.options.idCodeError;
+    fs::remove_all(dir);
 }
 
 TEST(FirmwareCommands, FiltersFollowTheDeviceTypes) {

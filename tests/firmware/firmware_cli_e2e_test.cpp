@@ -2,6 +2,7 @@
 // flash memory afterwards is compared with the file.
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -39,8 +40,10 @@ protected:
         runner->Stop();
         std::filesystem::remove_all(dir);
     }
-    std::string Write(const FirmwareBytes& bytes) {
-        const std::string path = dir + sim::FirmwareFileNameFor(recipe);
+    // Into `folder` of the test's folder, under the name the device's identity check expects.
+    std::string Write(const FirmwareBytes& bytes, const std::string& folder = "") {
+        std::filesystem::create_directories(dir + folder);
+        const std::string path = dir + folder + sim::FirmwareFileNameFor(recipe);
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                     static_cast<std::streamsize>(bytes.size()));
         return path;
@@ -76,11 +79,72 @@ TEST_F(FirmwareCli, CheckDescribesTheFileAndRefusesOneWithoutHeader) {
     EXPECT_EQ(Quelix("firmware check " + dir + "none.cde").rc, 2);
 }
 
+// A check that finds fault exits 1, whatever the fault: no header, a size no complete file has, no
+// vector table.
+TEST_F(FirmwareCli, CheckFailsForDamagedFiles) {
+    recipe.stdParams = true;
+    const FirmwareBytes whole = sim::MakeFirmwareFile(recipe);
+    FirmwareBytes noHeader = whole;
+    std::fill_n(noHeader.begin() + kHeaderSplit, kHeaderLen, 0xFF);
+    FirmwareBytes random(1 << 20);
+    std::mt19937 rng(7);
+    for (auto& b : random) b = static_cast<std::uint8_t>(rng());
+    struct Case {
+        const char* name;
+        FirmwareBytes file;
+        std::vector<const char*> codes;
+    };
+    const Case cases[] = {
+        {"empty", {}, {"ERR2037", "ERR9312"}},
+        {"random", random, {"ERR2037", "ERR9310"}},
+        {"header damaged", noHeader, {"ERR2037"}},
+        {"cut short", FirmwareBytes(whole.begin(), whole.begin() + 262000), {"ERR9312"}},
+        {"one byte short", FirmwareBytes(whole.begin(), whole.end() - 1), {"ERR9310"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramResult r = Quelix("firmware check " + Write(c.file));
+        EXPECT_EQ(r.rc, 1) << r.out;
+        for (const char* code : c.codes) EXPECT_NE(r.out.find(code), std::string::npos) << code << "\n" << r.out;
+    }
+    EXPECT_EQ(Quelix("firmware check " + Write(whole)).rc, 0);
+}
+
+// A file of another size than a complete one reaches no device unless --force says so; one without a
+// vector table never does.
+TEST_F(FirmwareCli, DamagedFilesAreNotSentUnlessForcedAndNeverWithoutVectors) {
+    recipe.stdParams = true;
+    const FirmwareBytes whole = sim::MakeFirmwareFile(recipe);
+    const std::string oneShort = Write(FirmwareBytes(whole.begin(), whole.end() - 1));
+    for (const char* cmd : {"firmware update ", "firmware flash --erase-config "}) {
+        SCOPED_TRACE(cmd);
+        const ProgramResult r = Quelix(port + "--yes " + cmd + oneShort);
+        EXPECT_EQ(r.rc, 1) << r.out;
+        EXPECT_NE(r.out.find("ERR9310 The firmware file " + oneShort + " has 264319 bytes"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("--force"), std::string::npos) << r.out;
+    }
+    EXPECT_EQ(store->updates, 0);
+    EXPECT_EQ(store->bootSessions, 0);
+
+    const std::string noVectors = Write(FirmwareBytes(whole.begin(), whole.begin() + 262000), "cut/");
+    const ProgramResult refused = Quelix(port + "--yes firmware flash --force --erase-config " + noVectors);
+    EXPECT_EQ(refused.rc, 1) << refused.out;
+    EXPECT_NE(refused.out.find("ERR9312"), std::string::npos) << refused.out;
+    EXPECT_EQ(store->bootSessions, 0);
+
+    const ProgramResult forced = Quelix(port + "--yes firmware flash --force --erase-config " + oneShort);
+    EXPECT_EQ(forced.rc, 0) << forced.out;
+    EXPECT_NE(forced.out.find("WRN9315"), std::string::npos) << forced.out;
+    EXPECT_EQ(store->bootSessions, 1);
+}
+
 TEST_F(FirmwareCli, UpdateWritesTheImageIntoTheDevice) {
     const FirmwareBytes file = sim::MakeFirmwareFile(recipe);
     const ProgramResult r = Quelix(port + "--yes firmware update " + Write(file));
     ASSERT_EQ(r.rc, 0) << r.out;
     EXPECT_NE(r.out.find("INF2033"), std::string::npos) << r.out;
+    // The device on the cable by its own address.
+    EXPECT_NE(r.out.find("into device 1 on " + pty.slavePath()), std::string::npos) << r.out;
     FirmwareBytes expected(file.begin(), file.begin() + kImage256K + kVectorTableLen);
     EXPECT_EQ(Held(kImage256K), expected);
     EXPECT_EQ(store->updates, 1);
@@ -93,6 +157,7 @@ TEST_F(FirmwareCli, BootFlashProgramsTheDeviceAndItStartsAgain) {
     ASSERT_EQ(r.rc, 0) << r.out;
     EXPECT_NE(r.out.find("Press RESET to start the device"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("erased all customer data"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("WRN9020"), std::string::npos) << r.out;  // nothing was repeated
     EXPECT_EQ(store->memory.Dump(kImage256K), file);
     // After RESET the firmware answers frames again.
     EXPECT_EQ(Quelix(port + "info").rc, 0);
@@ -113,10 +178,31 @@ TEST_F(FirmwareCli, CtrlCEndsTheUpdateAndTellsTheDeviceToEnd) {
     EXPECT_EQ(bus.lineRate(), 19200);
 }
 
+// Ctrl-C among the program lines leaves an erased device: the user is told so and how to recover it.
+TEST_F(FirmwareCli, CtrlCDuringTheFlashSaysTheDeviceHasNoFirmware) {
+    runner->Stop();
+    runner = std::make_unique<sim::SimRunner>(bus, pty, sim::Faults{}, true);  // about 45 s at the line rate
+    runner->Start();
+    recipe.stdParams = true;
+    const std::string cmd =
+        QuelixCommand(port + "--yes firmware flash --erase-config " + Write(sim::MakeFirmwareFile(recipe)));
+    const ProgramResult r = RunProgram("(" + cmd + " 2>&1 & p=$!; sleep 5; kill -INT $p; wait $p)");
+    EXPECT_EQ(r.rc, 130) << r.out;
+    EXPECT_NE(r.out.find("ERR9313 The flash stopped after the device's memory was erased: the device has no "
+                         "working firmware now."),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("flash again; that recovers it"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Press RESET to start the device"), std::string::npos) << r.out;
+}
+
 TEST_F(FirmwareCli, FlashWithoutConfirmationLeavesTheDeviceAlone) {
-    const ProgramResult r = Quelix(port + "--no firmware flash --keep-config " + Write(sim::MakeFirmwareFile(recipe)));
+    const ProgramResult r = Quelix(port + "--no firmware flash --erase-config " + Write(sim::MakeFirmwareFile(recipe)));
     EXPECT_EQ(r.rc, 1) << r.out;
     EXPECT_EQ(store->bootSessions, 0);
+    // Nothing was erased: the user hears that the device is as it was, not that its data is gone.
+    EXPECT_EQ(r.out.find("erased all customer data"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("INF9314 The device was not changed"), std::string::npos) << r.out;
     EXPECT_EQ(Quelix(port + "firmware flash --keep-config --erase-config x.cde").rc, 2);
 }
 

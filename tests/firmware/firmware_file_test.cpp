@@ -51,6 +51,51 @@ TEST(FirmwareFile, SizeClassAndStandardParametersByFileLength) {
     }
 }
 
+// Only a file of a complete size goes without a question; one without a vector table never goes: a
+// download cut short would otherwise be flashed with 0xFF where the reset vector and ID code belong.
+TEST(FirmwareFile, CompleteSizesPassOthersAreQuestionedNoVectorTableIsRefused) {
+    using V = FirmwareFileVerdict;
+    sim::FirmwareRecipe small, smallParams, big, bigParams;
+    small.image256K = smallParams.image256K = false;
+    smallParams.stdParams = bigParams.stdParams = true;
+    const FirmwareBytes whole = sim::MakeFirmwareFile(bigParams);
+    const auto cut = [&](std::size_t n) { return FirmwareBytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n)); };
+    FirmwareBytes blankVectors = sim::MakeFirmwareFile(big);
+    std::fill(blankVectors.begin() + kImage256K, blankVectors.end(), 0xFF);
+    FirmwareBytes padded = whole;
+    padded.push_back(0);
+    struct Case {
+        const char* name;
+        FirmwareBytes file;
+        V verdict;
+    };
+    const Case cases[] = {
+        {"196736", sim::MakeFirmwareFile(small), V::Complete},
+        {"198784", sim::MakeFirmwareFile(smallParams), V::Complete},
+        {"262272", sim::MakeFirmwareFile(big), V::Complete},
+        {"264320", whole, V::Complete},
+        {"one byte short of the parameters", cut(264319), V::UnusualSize},
+        {"one byte too many", padded, V::UnusualSize},
+        {"cut inside the vector table", cut(kImage256K + 64), V::UnusualSize},
+        {"cut inside the image (no vector table)", cut(262000), V::NoVectorTable},
+        {"vector table of 0xFF at a complete size", blankVectors, V::NoVectorTable},
+        {"empty", {}, V::NoVectorTable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(JudgeFirmwareFile(c.file), c.verdict);
+    }
+    const std::string refusal = FirmwareFileRefusal(V::UnusualSize, "/fw/a.cde", 264319, Lang::En);
+    EXPECT_EQ(refusal.rfind("ERR9310 The firmware file /fw/a.cde has 264319 bytes; a complete firmware file has "
+                            "196736, 198784, 262272 or 264320 bytes.",
+                            0),
+              0u)
+        << refusal;
+    EXPECT_NE(FirmwareSizeQuestion("/fw/a.cde", 264319, Lang::De).find("264319 Bytes groß"), std::string::npos);
+    EXPECT_NE(FirmwareSizeQuestion("/fw/a.cde", 264319, Lang::En).find("Send it anyway?"), std::string::npos);
+    EXPECT_EQ(FirmwareFileRefusal(V::NoVectorTable, "/fw/a.cde", 262000, Lang::En).rfind("ERR9312", 0), 0u);
+}
+
 TEST(FirmwareFile, HeaderBlockPlaceVersionAndRelease) {
     sim::FirmwareRecipe r;
     r.identity = "BOSC_B400_QDSP_07b01";

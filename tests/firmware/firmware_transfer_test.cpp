@@ -304,6 +304,55 @@ TEST_F(FirmwareTransfer, FailedFlashAsksToTryAgainAndTheSecondAttemptWorks) {
     EXPECT_EQ(Programmed(kImage256K), ImageAndVectors(file, kImage256K));
 }
 
+// What a flash did to the device, whatever way it ended: the front ends tell the user from it.
+TEST_F(FirmwareTransfer, FlashEffectSaysWhatTheDeviceWasLeftWith) {
+    const FirmwareBytes file = sim::MakeFirmwareFile(recipe);
+    const auto dropAnswer = [](std::function<bool(const Bytes&)> match) {
+        return [match](const Bytes& in, Bytes& out) {
+            if (match(in)) out.clear();
+        };
+    };
+    struct Case {
+        const char* name;
+        KeepConfig keep;
+        DialogAnswer atBoot;
+        std::function<void(const Bytes&, Bytes&)> fault;
+        bool ok;
+        FlashEffect effect;  // programmed, memory erased, parameter block erased
+    };
+    // The flashes that go through first: a device left without firmware no longer tells its release,
+    // and then its configuration cannot be kept.
+    const Case cases[] = {
+        {"done, configuration kept", KeepConfig::Keep, DialogAnswer::Yes, nullptr, true, {true, true, false}},
+        {"done, configuration loaded", KeepConfig::Erase, DialogAnswer::Yes, nullptr, true, {true, true, true}},
+        {"cancelled at the BOOT prompt", KeepConfig::Erase, DialogAnswer::Cancel, nullptr, false, {false, false, false}},
+        {"no boot loader answers", KeepConfig::Erase, DialogAnswer::Yes,
+         dropAnswer([](const Bytes& in) { return in == Bytes{boot::kSync}; }), false, {false, false, false}},
+        {"stopped while erasing", KeepConfig::Erase, DialogAnswer::Yes,
+         dropAnswer([](const Bytes& in) { return in.size() == 4 && in[0] == boot::kEraseBlock && in[2] == 7; }),
+         false, {false, true, false}},
+        {"stopped while programming", KeepConfig::Erase, DialogAnswer::Yes,
+         dropAnswer([](const Bytes& in) { return in.size() > 5 && in[0] == boot::kProgram; }), false,
+         {false, true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        *store = sim::FirmwareStore();
+        dialogs = ScriptedDialogs({c.atBoot});
+        fault = c.fault;
+        FlashOptions o;
+        o.keep = c.keep;
+        o.maxAttempts = 1;
+        o.headerParams = FirmwareBytes(kStdParamLen, 0x5A);
+        auto t = Transfers();
+        EXPECT_EQ(t.FlashFirmware("/fw/" + sim::FirmwareFileNameFor(recipe), file, "RX63N", o, &progress), c.ok);
+        EXPECT_EQ(t.flashEffect().programmed, c.effect.programmed);
+        EXPECT_EQ(t.flashEffect().memoryErased, c.effect.memoryErased);
+        EXPECT_EQ(t.flashEffect().configErased, c.effect.configErased);
+        EXPECT_EQ(t.flashEffect().NoWorkingFirmware(), c.effect.memoryErased && !c.ok);
+    }
+}
+
 TEST_F(FirmwareTransfer, FlashUnderLineFaultsEndsProgrammedOrWithTheStepsMessage) {
     const FirmwareBytes file = sim::MakeFirmwareFile(recipe);
     int succeeded = 0;

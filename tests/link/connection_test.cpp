@@ -70,7 +70,9 @@ TEST_F(ConnectionTest, ReadDeviceInfoOfAbsentDeviceFailsQuietly) {
     EXPECT_FALSE(link->ReadDeviceInfo(cfg, 9, nullptr));
     EXPECT_FALSE(link->deviceConnected());
     EXPECT_TRUE(dialogs.shown.empty());
-    EXPECT_TRUE(PostedContains(PostKind::LogLine, "W WRN9020 COM READ_DevInfo Number of transmission errors: 3"));
+    // Four sends without an answer are an absent device, not a disturbed line: no WRN9020 (a flash reads
+    // the identity of a device that may sit in its boot loader).
+    EXPECT_FALSE(PostedContains(PostKind::LogLine, "WRN9020"));
 }
 
 // An answer that is no device information leaves the record alone and fails with its message.

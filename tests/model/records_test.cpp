@@ -100,6 +100,8 @@ TEST(Codepage, RoundTripsEveryByteAndMapsTheSpecialRange) {
 #include <filesystem>
 #include <fstream>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace qx {
@@ -126,6 +128,36 @@ TEST(AtomicFile, ReplacesWholeOrLeavesTheOldFile) {
     std::string err;
     EXPECT_FALSE(WriteFileAtomically((dir / "missing" / "b.txt").string(), "x", &err));
     EXPECT_FALSE(err.empty());
+}
+
+// A save killed midway leaves its hidden temporary file; the next save of the same file removes it, but
+// not one a live save still writes (it holds a lock) nor anything else that merely looks alike.
+TEST(AtomicFile, NextSaveRemovesLeftoversOfTheSameFileOnly) {
+    namespace fs = std::filesystem;
+    const test::TempDir tmp;
+    const fs::path dir = tmp.path();
+    const auto put = [&](const std::string& name) {
+        std::ofstream(dir / name) << std::string(1000, 'x');
+        return dir / name;
+    };
+    const fs::path stale[] = {put(".a.qpf.Ab12Z9"), put(".a.qpf.000000")};
+    const fs::path kept[] = {put(".b.qpf.Ab12Z9"), put(".a.qpf.Ab12Z"), put(".a.qpf.Ab12Z9x"), put("a.qpf.Ab12Z9"),
+                             put(".a.qpf.Ab-2Z9")};
+    const fs::path live = put(".a.qpf.LiVe01");
+    const int liveFd = ::open(live.c_str(), O_RDONLY);
+    ASSERT_GE(liveFd, 0);
+    ASSERT_EQ(::flock(liveFd, LOCK_EX), 0);
+    std::string err;
+    ASSERT_TRUE(WriteFileAtomically((dir / "a.qpf").string(), "project", &err)) << err;
+    for (const fs::path& p : stale) EXPECT_FALSE(fs::exists(p)) << p;
+    for (const fs::path& p : kept) EXPECT_TRUE(fs::exists(p)) << p;
+    EXPECT_TRUE(fs::exists(live));
+    ::close(liveFd);
+    ASSERT_TRUE(WriteFileAtomically((dir / "a.qpf").string(), "again", &err)) << err;
+    EXPECT_FALSE(fs::exists(live));  // its writer is gone now
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++files;
+    EXPECT_EQ(files, std::size(kept) + 1);
 }
 
 // A path that is a symbolic link: the file it leads to gets the bytes and the link stays a link.

@@ -293,5 +293,88 @@ TEST(TextImportAdd, KeepsEveryRowAlreadyThereAndDropsRepeatedKeys) {
     EXPECT_TRUE(none.shown.empty());
 }
 
+// The import takes only what the message texts editor would take; the rest is counted and named.
+TEST(TextImportChecks, RowsTheEditorWouldRefuseAreLeftOutAndTold) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        char delimiter;
+        std::vector<Values> want;
+        std::string warning;  // the start of the one warning, empty for none
+    };
+    const Case cases[] = {
+        {"good rows only", "5;1;Halle\n7;0;Flur\n", ';', {{"5", "1", "Halle", "", ""}, {"7", "0", "Flur", "", ""}}, ""},
+        {"numbers the editor refuses",
+         "0;1;Gruppe null\nx;1;Buchstaben\n5;256;Melder zu gro\xDF\n5;-1;negativ\n6;2;gut\n", ';',
+         {{"6", "2", "gut", "", ""}},
+         "WRN9316 4 rows of the file were not taken: the group or detector is no valid number (group above 0, "
+         "detector 0 to 255) or a text holds control characters. The first: group \"0\", detector \"1\"."},
+        {"control characters in a text", "5;1;\x1B[2Jweg\n6;1;a\x07\n7;1;;;\x9B ok\n", ';',
+         {{"7", "1", "", "", "\xE2\x80\xBA ok"}}, "WRN9316 2 rows"},  // 0x9B is a character in Windows-1252
+        {"a semicolon file read with commas", "5;1;Halle\n7;0;Flur\n", ',', {},
+         "WRN9316 2 rows of the file were not taken: the group or detector is no valid number (group above 0, "
+         "detector 0 to 255) or a text holds control characters. The first: group \"5;1;Halle\", detector \"0\"."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextImportOptions o;
+        o.delimiter = c.delimiter;
+        ScriptedDialogs dialogs;
+        EXPECT_EQ(Of(ReadImportBytes(ImportSource::Text, c.bytes, o, dialogs, Lang::En)), c.want);
+        ASSERT_EQ(dialogs.shown.size(), c.warning.empty() ? 0u : 1u);
+        if (!c.warning.empty()) {
+            EXPECT_EQ(dialogs.shown[0].kind, DialogKind::Warning);
+            EXPECT_EQ(dialogs.shown[0].text.rfind(c.warning, 0), 0u) << dialogs.shown[0].text;
+        }
+    }
+}
+
+// The file is read up to the device's capacity and no further, whatever it holds: memory stays bounded.
+TEST(TextImportChecks, ReadingStopsAtTheDevicesCapacity) {
+    std::string big;
+    for (int i = 1; i <= 20000; ++i) big += std::to_string(i) + ";1;Text\n";
+    struct Case {
+        std::size_t limit, rows;
+        bool told;
+    };
+    const Case cases[] = {{5, 5, true}, {20000, 20000, false}, {kMaxImportRows, kMaxImportRows, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limit);
+        TextImportOptions o;
+        o.delimiter = ';';
+        o.maxRows = c.limit;
+        ScriptedDialogs dialogs;
+        const ImportRows rows = ReadImportBytes(ImportSource::Text, big, o, dialogs, Lang::En);
+        EXPECT_EQ(rows.size(), c.rows);
+        EXPECT_LE(rows.capacity(), 2 * c.limit);
+        ASSERT_EQ(dialogs.shown.size(), c.told ? 1u : 0u);
+        if (c.told) {
+            EXPECT_EQ(dialogs.shown[0].text.rfind("WRN9317 The file holds more texts than the device can take: the "
+                                                  "first " + std::to_string(c.limit) + " were read",
+                                                  0),
+                      0u)
+                << dialogs.shown[0].text;
+        }
+    }
+}
+
+TEST(TextImportAdd, StopsWhenTheDeviceIsFull) {
+    std::vector<TFatDataType> device(3);
+    for (std::size_t i = 0; i < device.size(); ++i) device[i].sLinie = std::to_string(i + 1);
+    ImportRows preview(4);
+    for (std::size_t i = 0; i < preview.size(); ++i) preview[i].sLinie = std::to_string(i + 10);
+    ScriptedDialogs dialogs;
+    const ImportCounts n = addImportMsg(device, preview, dialogs, Lang::En, 5);
+    EXPECT_EQ(n.imported, 2);
+    EXPECT_EQ(n.noRoom, 2);
+    ASSERT_EQ(device.size(), 5u);
+    EXPECT_EQ(device[4].sLinie, "11");
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[0].text,
+              "WRN9318 2 texts were not inserted: the device holds at most 5 texts.\r\nDelete texts that are not "
+              "needed or choose a text format with more room.");
+    EXPECT_EQ(dialogs.shown[1].text, "2 texts were imported ");
+}
+
 }  // namespace
 }  // namespace qx

@@ -14,8 +14,9 @@ namespace {
 const std::string kQuelix = std::string(QX_BINARY_DIR) + "/cli/quelix";
 const std::string kData = std::string(QX_TEST_DATA_DIR) + "/project/";
 
-int RunQuelix(const std::string& args, const std::string& errFile) {
-    const int rc = std::system((kQuelix + " --lang en " + args + " >/dev/null 2>" + errFile).c_str());
+int RunQuelix(const std::string& args, const std::string& errFile, bool fullDisk = false) {
+    const std::string limit = fullDisk ? "trap '' XFSZ; ulimit -f 1; " : "";
+    const int rc = std::system((limit + kQuelix + " --lang en " + args + " >/dev/null 2>" + errFile).c_str());
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
 
@@ -29,24 +30,32 @@ TEST(ProjectCli, ExitCodesAndMessages) {
         std::string args;
         int exitCode;
         std::string stderrStart;
+        bool fullDisk = false;  // writes past the first 1024 bytes fail (EFBIG), as a full disk fails them
     };
     const Case cases[] = {
-        {"project show " + dir.File("empty.qpf"), 2, dir.File("empty.qpf") + ": No XML Node found\n"},
+        // A file that is there but no project fails (1); only a path to nothing is a wrong command line (2).
+        {"project show " + dir.File("empty.qpf"), 1, dir.File("empty.qpf") + ": No XML Node found\n"},
         {"project show " + dir.File("none.qpf"), 2, "ERR1051 File "},
-        {"project dump " + dir.File("bad.qpf"), 2, "Error (XmlParseError): "},
+        {"project dump " + dir.File("bad.qpf"), 1, "Error (XmlParseError): "},
         {"project show " + kData + "written_small.qpf", 0, ""},
         {"project resave " + kData + "written_small.qpf " + copy, 0, ""},
         {"project diff " + kData + "written_small.qpf " + copy, 1, ""},  // the change date is today's
         {"project diff " + copy + " " + copy, 0, ""},
-        {"project resave " + kData + "bad_espa_index.qpf " + dir.File("never.qpf"), 2, "Error (NumberFormatError): "},
+        {"project resave " + kData + "bad_espa_index.qpf " + dir.File("never.qpf"), 1, "Error (NumberFormatError): "},
+        // A save that cannot be written: no folder, and a write cut short as on a full disk.
+        {"project resave " + kData + "written_small.qpf " + dir.File("no/such/folder.qpf"), 1, "ERR"},
+        {"project resave " + kData + "written_small.qpf " + dir.File("full.qpf"), 1, "ERR", true},
         {"--no project new " + copy, 2, "File "},
     };
     for (const Case& c : cases) {
         const std::string err = dir.File("stderr.txt");
-        EXPECT_EQ(RunQuelix(c.args, err), c.exitCode) << c.args;
+        EXPECT_EQ(RunQuelix(c.args, err, c.fullDisk), c.exitCode) << c.args;
         EXPECT_EQ(ReadBytes(err).rfind(c.stderrStart, 0), 0u) << c.args << ": " << ReadBytes(err);
     }
     EXPECT_FALSE(std::filesystem::exists(dir.File("never.qpf"))) << "nothing is written after a failed load";
+    EXPECT_FALSE(std::filesystem::exists(dir.File("full.qpf")));
+    for (const auto& e : std::filesystem::directory_iterator(dir.File("")))
+        EXPECT_NE(e.path().filename().string().rfind(".full.qpf.", 0), 0u) << "a failed save leaves no temporary file";
 }
 
 // A well-formed file that is no project (a web page) must not replace a project as an empty one.
@@ -57,7 +66,7 @@ TEST(ProjectCli, ResaveRefusesAFileThatIsNoProject) {
     WriteBytes(page, "<!DOCTYPE html>\n<html><head><title>x</title></head><body>Projekt</body></html>\n");
     const std::string before = ReadBytes(kData + "written_small.qpf");
     WriteBytes(target, before);
-    EXPECT_EQ(RunQuelix("--yes project resave " + page + " " + target, err), 2);
+    EXPECT_EQ(RunQuelix("--yes project resave " + page + " " + target, err), 1);
     EXPECT_NE(ReadBytes(err).find("ERR1068 The file is not a project file: its root element is >html<"),
               std::string::npos)
         << ReadBytes(err);

@@ -304,5 +304,34 @@ TEST(ProjectFileNames, FirstFreeNumberOrHundred) {
     EXPECT_EQ(ProjectFileStem("/a/b/Projekt_07.qpf"), "Projekt_07");
 }
 
+// The record's file name is Windows-1252 like every record text: the project page and the device
+// get "Büro Süd", never the bytes of its UTF-8 spelling.
+TEST(ProjectFileNames, RecordFileNameIsTheStemInWindows1252) {
+    struct Case {
+        std::string path, recordName;
+    };
+    const Case cases[] = {
+        {"/a/b/Projekt_07.qpf", "Projekt_07"},
+        {"/home/u/B\xC3\xBCro S\xC3\xBC" "d.qpf", "B\xFCro S\xFC" "d"},
+        {"Kosten \xE2\x82\xAC.x.qpf", "Kosten \x80.x"},
+        {"/p/\xE6\x97\xA5\xE6\x9C\xAC.qpf", "??"},  // characters Windows-1252 lacks
+        {"/p/bad\xFF.qpf", "bad?"},                     // a name that is no UTF-8
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(RecordFileName(c.path), c.recordName);
+    }
+    // A project read from such a file carries the same name.
+    ScratchDir dir;
+    const std::string path = dir.File("B\xC3\xBCro S\xC3\xBC" "d.qpf");
+    ProjectState saved = FullProject();
+    std::string error;
+    ASSERT_TRUE(SaveProjectFile(saved, path, FixedWriterInfo(), &error)) << error;
+    Collecting c;
+    ProjectState read;
+    ASSERT_EQ(LoadProjectFile(read, path, c.ctx).status, LoadStatus::Ok);
+    EXPECT_EQ(read.project.Prj_File.str(), "B\xFCro S\xFC" "d");
+}
+
 }  // namespace
 }  // namespace qx::test

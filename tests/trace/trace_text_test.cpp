@@ -34,6 +34,27 @@ TEST(TraceText, TextForPeopleNamesEveryControlCharacter) {
     EXPECT_EQ(ReadableUtf8("\xC2\x9B" "2J \xC2\xA0 \xE2\x82\xAC"), "<9B>2J \xC2\xA0 \xE2\x82\xAC");  // C1 CSI
 }
 
+// What quelix prints passes here whole: lines and tabs stay, everything that could steer a terminal
+// (C0, DEL, C1 in any spelling, bytes that are no UTF-8) is named.
+TEST(TraceText, LinesForATerminalKeepTheirBreaksAndNameTheRest) {
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"a\tb\nc\r\nd\n", "a\tb\nc\nd\n"},                        // message tables end lines with CR LF
+        {"x\ry\r", "x<CR>y<CR>"},                                    // a lone CR would overwrite the line
+        {"\x1B]0;PWNED\x07\x1B[2J", "<1B>]0;PWNED<07><1B>[2J"},
+        {"\xC2\x9B" "2J\x7F", "<9B>2J<7F>"},                          // C1 CSI spelled in UTF-8
+        {"\x9B" "2J \xC3", "<9B>2J <C3>"},                           // bytes that are no UTF-8
+        {"\xC0\xAF \xE0\x80\xAF \xED\xA0\x80", "<C0><AF> <E0><80><AF> <ED><A0><80>"},  // overlong, surrogate
+        {"\xC3\x84rger \xE2\x82\xAC \xF0\x9F\x94\xA5 \xC2\xA0", "\xC3\x84rger \xE2\x82\xAC \xF0\x9F\x94\xA5 \xC2\xA0"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReadableLines(c.in), c.out) << c.in;
+        EXPECT_EQ(ReadableLines(ReadableLines(c.in)), c.out) << c.in;  // nothing left to name
+    }
+}
+
 TEST(TraceText, ConvertedTextIsCutAt255EvenInsideAName) {
     // 51 STX give 255 characters exactly; a 52nd would start a name beyond the cut.
     EXPECT_EQ(ControlCharsToText(std::string(51, '\x02')).size(), 255u);

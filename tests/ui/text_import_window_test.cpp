@@ -77,7 +77,7 @@ TEST_F(TextImportWindows, WizardOpensWithThePanelsAndPreviewOfTheKind) {
         bool options, esser, delimited;
         int rowsAtOpen;  // -1: no preview until "&Vorschau"
     } cases[] = {
-        {ImportSource::Tabcon, "tabcon.tkd", false, false, false, 4},
+        {ImportSource::Tabcon, "tabcon.tkd", false, false, false, 2},  // two rows the editor would refuse
         {ImportSource::Text, "texte.csv", true, false, true, -1},
         {ImportSource::Algorex, "algorex.cfg", false, false, false, 3},
         {ImportSource::Esser, "esser.csv", true, true, false, -1},
@@ -109,15 +109,20 @@ TEST_F(TextImportWindows, WizardOpensWithThePanelsAndPreviewOfTheKind) {
             EXPECT_EQ(rows, c.rowsAtOpen);
         }
         if (c.kind == ImportSource::Text) {
-            EXPECT_EQ(rows, 5) << "semicolon from line 1: the heading line is a row too";
-            EXPECT_EQ(list->model()->index(2, 4).data().toString(), QStringLiteral("Süd"));
+            EXPECT_EQ(rows, 4) << "semicolon from line 1: the heading line is no group number and left out";
+            EXPECT_EQ(list->model()->index(1, 4).data().toString(), QStringLiteral("Süd"));
         }
         if (c.kind == ImportSource::Esser) SaveScreenshot(wizard, QStringLiteral("text_import_wizard_esser"));
         if (c.kind == ImportSource::Tabcon) SaveScreenshot(wizard, QStringLiteral("text_import_wizard_tabcon"));
         wizard.reject();
     }
-    ASSERT_EQ(shown.size(), 1u) << "Algorex asked once, answered No to all";
-    EXPECT_EQ(shown[0].kind, DialogKind::YesNoAll);
+    // The rows left out of Tabcon and of the text file are told, Algorex asked once, answered No to all.
+    ASSERT_EQ(shown.size(), 3u);
+    for (int i : {0, 1}) {
+        EXPECT_EQ(shown[i].kind, DialogKind::Warning);
+        EXPECT_EQ(shown[i].text.rfind("WRN9316", 0), 0u) << shown[i].text;
+    }
+    EXPECT_EQ(shown[2].kind, DialogKind::YesNoAll);
 
     // A file that is gone: the error, an empty preview, and an import that would add nothing.
     shown.clear();

@@ -117,7 +117,7 @@ bool MainWindow::StoreProject(const std::string& path, bool askOverwrite) {
     auto copy = doc_.Clone();
     ProjectState state;
     state.project = copy->state().project;
-    state.project.Prj_File = ProjectFileStem(path);
+    state.project.Prj_File = RecordFileName(path);
     state.createVersion = copy->state().createVersion;
     state.devices = CopyDevices(copy->state().devices);
     ProjectWriterInfo info = CurrentWriterInfo();
@@ -181,7 +181,7 @@ void MainWindow::NewFromTemplate(int index) {
     // A new project counts as changed until it is saved under its own name.
     doc_.StoreIfChanged([&] {
         TProjectRec p = doc_.state().project;
-        p.Prj_File = ProjectFileStem(fresh);
+        p.Prj_File = RecordFileName(fresh);
         return p;
     }());
     UpdateCaption();

@@ -150,6 +150,7 @@ bool BootFlash::Erase(bool configBlock, Progress* pgb) {
     TransferSteps::Range(pgb, blocks - 1);
     if (!Send(Bytes{boot::kErasePrepare}, "I408 Start Delete memory", 1000)) return Fail(kErr9017.in(s_.lang()));
     const auto eraseBlock = [&](int block) {
+        memoryErased_ = true;
         return Send(boot::Command({boot::kEraseBlock, kEraseBlockLen, static_cast<std::uint8_t>(block)}),
                     "I408 Lösche Block " + std::to_string(block) + "  " + Hex(block) + "H", 1000);
     };
@@ -158,6 +159,7 @@ bool BootFlash::Erase(bool configBlock, Progress* pgb) {
         if (!eraseBlock(block)) return Fail(Fmt(kErr9018, s_.lang(), Hex(block)));
     }
     const int config = boot::ConfigBlock(cpu_);
+    configErased_ = configBlock;
     if (configBlock && !eraseBlock(config)) return Fail(Fmt(kErr9019, s_.lang(), Hex(config)));
     Send(boot::Command({boot::kEraseBlock, kEraseBlockLen, boot::kEraseEnd}), "I408 End Delete memory", 1000);
     return true;

@@ -27,6 +27,9 @@ public:
     // True when the whole sequence went through; otherwise ErrorText() says which step failed.
     bool Run(const BootFlashInput& in, Progress* pgb);
     const std::string& ErrorText() const { return errorText_; }
+    // From the first erase command on the device holds no working firmware until the run succeeds.
+    bool MemoryErased() const { return memoryErased_; }
+    bool ConfigErased() const { return configErased_; }
     int WriteLineSize() const { return writeLineSize_; }
     boot::Cpu cpu() const { return cpu_; }
 
@@ -48,6 +51,7 @@ private:
 
     TransferSteps s_;
     std::string errorText_;
+    bool memoryErased_ = false, configErased_ = false;
     int writeLineSize_ = 256;
     boot::Cpu cpu_ = boot::Cpu::RX63N;
 };

@@ -215,6 +215,7 @@ bool FirmwareTransfers::FlashFirmware(const std::string& fName, const FirmwareBy
                                       const std::string& prozessor, const FlashOptions& options, Progress* pgb) {
     DeviceLink& link = s_.link();
     const Lang l = s_.lang();
+    effect_ = {};
     TDevInfoRec device;
     const bool answered = ReadIdentity(device, pgb);
     const TDevInfoRec source = IdentityOfFirmwareFile(fName, cat_, l);
@@ -230,6 +231,9 @@ bool FirmwareTransfers::FlashFirmware(const std::string& fName, const FirmwareBy
         const std::int64_t t0 = s_.clock().NowMs();
         BootFlash flash(env_);
         const bool ok = flash.Run(in, pgb);
+        effect_.programmed = ok;
+        effect_.memoryErased = effect_.memoryErased || flash.MemoryErased();
+        effect_.configErased = effect_.configErased || flash.ConfigErased();
         const std::string done = Fmt(kInf9043, l, static_cast<int>((s_.clock().NowMs() - t0) / 1000));
         link.MyLog("==> " + done);
         s_.Post('I', done);

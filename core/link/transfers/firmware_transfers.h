@@ -36,6 +36,14 @@ struct FlashOptions {
     FirmwareBytes headerParams;  // standard parameters for a file without them
 };
 
+// What a flash did to the device, over all its attempts.
+struct FlashEffect {
+    bool programmed = false;    // the last attempt went through
+    bool memoryErased = false;  // an attempt reached the erasure of the program memory
+    bool configErased = false;  // an attempt reached the erasure of the parameter block
+    bool NoWorkingFirmware() const { return memoryErased && !programmed; }
+};
+
 class FirmwareTransfers {
 public:
     FirmwareTransfers(TransferEnv env, const SystemCatalogue& cat) : env_(env), s_(env), cat_(cat) {}
@@ -51,6 +59,7 @@ public:
                        const FlashOptions& options, Progress* pgb);
 
     bool EraseConfigBlock() const { return eraseConfigBlock_; }
+    const FlashEffect& flashEffect() const { return effect_; }
     int nakRepeats() const { return nakRepeats_; }
 
 private:
@@ -69,6 +78,7 @@ private:
     TransferSteps s_;
     const SystemCatalogue& cat_;
     bool eraseConfigBlock_ = true;
+    FlashEffect effect_;
     int nakRepeats_ = 0;
 };
 
