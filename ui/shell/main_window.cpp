@@ -19,6 +19,7 @@
 #include "model/program_messages.h"
 #include "model/project_backups.h"
 #include "common/display_preview.h"
+#include "common/qt_translations.h"
 #include "common/typing_mode.h"
 #include "model/version_info.h"
 #include "shell/about_box.h"
@@ -202,6 +203,7 @@ void MainWindow::BuildLink() {
 void MainWindow::ApplyLanguage() {
     const Lang l = lang();
     lctx_.lang = l;
+    UseQtTranslations(l);
     ribbon_->Relabel(l);
     tree_->Relabel(l);
     log_->Relabel(l);
@@ -289,7 +291,7 @@ EditorPage* MainWindow::PageOf(int kind) {
     EditorPage* page = CreatePage(static_cast<TreeDataType>(kind), pageCtx_);
     if (!page) return nullptr;
     page->Relabel(lang());
-    dataArea_->addWidget(page);
+    dataArea_->addWidget(FramePage(page));
     connect(page, &EditorPage::pageValueChanged, this, [this, page](int pageKind, int value) {
         if (QTreeWidgetItem* node = tree_->DeviceNode(page->deviceIndex()))
             tree_->UpdatePageNode(node, static_cast<TreeDataType>(pageKind), value);
@@ -312,7 +314,7 @@ void MainWindow::ShowPage(int kind, int deviceIndex) {
     }
     page->Load(deviceIndex);
     shown_ = page;
-    dataArea_->setCurrentWidget(page);
+    dataArea_->setCurrentWidget(FrameOf(page));
     caption_->setText(page->Caption(lang()));
     ApplyEditControls();
 }
