@@ -47,6 +47,8 @@ protected:
         s.dataFolder = dir.Slash();
         s.settings.languageId = IdOfLang(lang);
         s.settings.pathProjects = dir.path().string();
+        // With the service tabs: the widest ribbon there is.
+        s.settings.menueOptionSpecial = s.settings.menueOptionDeviceId = true;
         s.portName = s.port.ComPort = (dir / "no-port").string();
         s.geometry = g;
         SilentDialogs quiet;
