@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
   clang libclang-rt-14-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev libqt6svg6 adwaita-icon-theme fonts-dejavu-core
+  qt6-base-dev qt6-base-dev-tools libgl-dev libqt6svg6 qt6-translations-l10n adwaita-icon-theme fonts-dejavu-core
   libpugixml-dev libssl-dev libcurl4-openssl-dev nlohmann-json3-dev
   libfmt-dev libsimpleini-dev libudev-dev libqrencode-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev

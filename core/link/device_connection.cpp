@@ -85,12 +85,12 @@ bool DeviceLink::UpdatePortState(TPortState& state) {
         if (ProbeDeviceConnected()) state = tPrtConnected;
     } else if (state == tPrtConnected) {
         state = tPrtConnectionLost;
-        post_.PostTreeCommand("TCMD 1002 0");
+        post_.PostEvent(WindowEventKind::ConnectionLost);
         CloseConnectionOk();
     } else if (state != tPrtConnectionLost) {
         state = tPrtNotExist;
     }
-    post_.PostMainCommand("CMD 4001 " + std::to_string(static_cast<int>(state)));
+    post_.PostEvent(WindowEventKind::PortState, static_cast<int>(state));
     return old != state;
 }
 
@@ -215,7 +215,7 @@ TCmdResult DeviceLink::MakeConnection(Progress* pgb, bool ShowErrMsg) {
             ctx_.BusInfoExtra = ca.busInfoExtra;
         }
         PostLine("I " + Fmt(kInf9002, ctx_.lang, ctx_.ConnectedDevAdr.load(), ctx_.DevicesOnBus.load()));
-        post_.PostTreeCommand("TCMD 1001 " + std::to_string(ctx_.ConnectedDevAdr.load()));
+        post_.PostEvent(WindowEventKind::DeviceConnected, ctx_.ConnectedDevAdr.load());
         PostLine("I " + Fmt(kInf9001, ctx_.lang, ctx_.TargetDevAdr.load()));
         return outcome;
     }
@@ -341,7 +341,7 @@ void DeviceLink::Tick() {
     post_.PostLogLine("T " + line);
     MyLog(line);
     if (++tmRepCount_ >= kTimerMaxTicks) timerRunning_ = false;
-    post_.PostMainCommand("CMD 3001 0");
+    post_.PostEvent(WindowEventKind::CheckConnection);
 }
 
 void DeviceLink::PollTimer() {

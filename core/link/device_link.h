@@ -147,7 +147,7 @@ public:
     void OnUsbArrived(const std::string& text);
     void OnUsbRemoved(const std::string& text);
     bool TimerRunning() const { return timerRunning_; }
-    // One timer tick: posts "CMD 3001 0" for the front end, which answers with CheckConnection.
+    // One timer tick: posts CheckConnection for the front end, which answers with CheckConnection.
     void Tick();
     // Ticks when the clock says the interval has passed (for front ends without their own timer).
     void PollTimer();

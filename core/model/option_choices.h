@@ -20,7 +20,7 @@ inline constexpr Text kLogGroup{"  Protokoll Optionen  ", "  Log Options  "};
 inline constexpr Text kLogLevels[kLogLevelCount] = {
     {"Standard   Protokollierung Fehler, Warnungen und Informationen",
      "Standard   Logging of errors, warnings, and information"},
-    {"Debug       Inklsive Debug Informationen", "Debug       Including debug information"},
+    {"Debug       Inklusive Debug Informationen", "Debug       Including debug information"},
     {"Trace        Inklusive Trace Informationen", "Trace       Including trace information"},
 };
 inline constexpr Text kLanguageGroup{" Sprache ", " Language "};

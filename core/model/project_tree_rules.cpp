@@ -103,11 +103,11 @@ int DeviceSelectedAfterDelete(int removed, int countAfter) {
     return removed < countAfter ? (removed < 0 ? 0 : removed) : countAfter - 1;
 }
 
-std::span<const TreeDataType> PageKindsOfCommand(int code) {
-    switch (code) {
-        case kCmdExternalProtocol: return kProtocolPages;
-        case kCmdDisplayAreaSwitch: return kAreaPages;
-        case kCmdTextMode: return kTextPages;
+std::span<const TreeDataType> PageKindsOfEvent(WindowEventKind kind) {
+    switch (kind) {
+        case WindowEventKind::ExternalProtocol: return kProtocolPages;
+        case WindowEventKind::DisplayAreaSwitch: return kAreaPages;
+        case WindowEventKind::TextMode: return kTextPages;
         default: return {};
     }
 }

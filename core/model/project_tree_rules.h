@@ -5,6 +5,7 @@
 
 #include "model/language.h"
 #include "model/project_state.h"
+#include "seams/posting.h"
 
 namespace qx {
 
@@ -51,18 +52,12 @@ TreeMenuItems PopUpMenuItemsOf(TreeDataType kind);
 // devices node.
 int DeviceSelectedAfterDelete(int removed, int countAfter);
 
-// The page kinds a page's command event decides, in the order they are updated: 6001 (external
-// protocol) zelvarQ then ESPA, 6002 (display-area switch) display areas, 6003 (text mode) message
-// texts. Empty for any other code.
-std::span<const TreeDataType> PageKindsOfCommand(int code);
+// The page kinds a page's event decides, in the order they are updated: the external protocol
+// zelvarQ then ESPA, the display-area switch display areas, the text mode message texts. Empty for
+// any other event.
+std::span<const TreeDataType> PageKindsOfEvent(WindowEventKind kind);
 // The conditional pages, in the order they are checked when the user leaves a node.
 std::span<const TreeDataType> PageKindsCheckedOnLeave();
-
-inline constexpr int kCmdRemoveDeferredNode = 5001;
-inline constexpr int kCmdExternalProtocol = 6001;
-inline constexpr int kCmdDisplayAreaSwitch = 6002;
-inline constexpr int kCmdTextMode = 6003;
-inline constexpr int kCmdSaveDisplayAreas = 6012;
 
 // The tree's own log lines and messages.
 inline constexpr Text kInf0004NewDevice{"INF0004 Konfiguration Neu Gerät Id %d", "INF0004 Configuration New Device Id %d"};

@@ -6,10 +6,16 @@ namespace qx {
 
 void PostQueue::Post(PostKind kind, std::string text) {
     if (text.size() > kPostedTextMax) text.resize(kPostedTextMax);
+    Push({kind, std::move(text)});
+}
+
+void PostQueue::PostEvent(WindowEvent event) { Push({PostKind::Event, {}, event}); }
+
+void PostQueue::Push(Posted p) {
     std::function<void()> notify;
     {
         std::lock_guard lock(mu_);
-        q_.push_back({kind, std::move(text)});
+        q_.push_back(std::move(p));
         notify = notify_;
     }
     cv_.notify_one();

@@ -16,7 +16,7 @@ TEST_F(ConnectionTest, MakeConnectionReportsAddressAndBusSize) {
     EXPECT_EQ(ctx.BusInfoExtra, 0);
     EXPECT_EQ(pgb.label(), "Establishing connection");
     EXPECT_TRUE(PostedContains(PostKind::LogLine, "I INF9002 COM Connected to device 2  Number of devices on bus: 3"));
-    EXPECT_TRUE(PostedContains(PostKind::TreeCommand, "TCMD 1001 2"));
+    EXPECT_TRUE(EventPosted({WindowEventKind::DeviceConnected, 2}));
     EXPECT_TRUE(PostedContains(PostKind::LogLine, "I INF9001 COM Establishing connection to device 2"));
     EXPECT_TRUE(dialogs.shown.empty());
 }
@@ -141,9 +141,9 @@ TEST_F(ConnectionTest, PortStateTable) {
         link->CheckConnection();
         EXPECT_EQ(link->actPortState(), s.state) << s.what;
     }
-    EXPECT_TRUE(PostedContains(PostKind::TreeCommand, "TCMD 1002 0"));
+    EXPECT_TRUE(EventPosted({WindowEventKind::ConnectionLost}));
     EXPECT_TRUE(PostedContains(PostKind::LogLine, "E ERR9003 Interface MEM has been removed MEM"));
-    EXPECT_TRUE(PostedContains(PostKind::MainCommand, "CMD 4001 4"));
+    EXPECT_TRUE(EventPosted({WindowEventKind::PortState, tPrtConnected}));
     EXPECT_TRUE(PostedContains(PostKind::LogLine, "I INF2844 COM Schnittstelle zugefügt >MEM2< "));
     EXPECT_TRUE(PostedContains(PostKind::LogLine, "I INF2842 COM Schnittstelle entfernt >MEM2< "));
     EXPECT_EQ(portsCreated, 3);  // start, SetPortName, after the loss
@@ -176,7 +176,7 @@ TEST_F(ConnectionTest, RecheckTimerRunsSevenTicksAfterAPlugEvent) {
     clock.Advance(10'000);
     link->PollTimer();
     EXPECT_FALSE(link->TimerRunning());
-    EXPECT_EQ(Posted(PostKind::MainCommand), std::vector<std::string>(7, "CMD 3001 0"));
+    EXPECT_EQ(Events(), std::vector<WindowEvent>(7, {WindowEventKind::CheckConnection}));
     EXPECT_TRUE(PostedContains(PostKind::LogLine, "T TRC2802 USB Neues USB Geraet gefunden >FT232R USB UART< "));
     EXPECT_FALSE(PostedContains(PostKind::LogLine, "ignored while running"));
     EXPECT_TRUE(PostedContains(PostKind::LogLine, "T TRC2803 COM execute Timer tm_ComPortTimer Interval 1000   RepCount 6"));

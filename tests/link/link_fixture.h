@@ -1,6 +1,7 @@
 #pragma once
 // A link on an in-memory wire with a fake clock: waits cost no real time, answers come from a script
 // of replies (one per write) or from the simulated bus.
+#include <algorithm>
 #include <deque>
 #include <memory>
 
@@ -56,11 +57,20 @@ protected:
     }
     void OpenPort() { ASSERT_TRUE(link->ComOpenQuelix()); }
     std::vector<std::string> Posted(PostKind kind) {
-        for (auto& p : post.TakeAll()) posted.push_back(p);
         std::vector<std::string> out;
-        for (auto& p : posted)
+        for (auto& p : AllPosted())
             if (p.kind == kind) out.push_back(p.text);
         return out;
+    }
+    std::vector<WindowEvent> Events() {
+        std::vector<WindowEvent> out;
+        for (auto& p : AllPosted())
+            if (p.kind == PostKind::Event) out.push_back(p.event);
+        return out;
+    }
+    bool EventPosted(WindowEvent e) {
+        const auto all = Events();
+        return std::find(all.begin(), all.end(), e) != all.end();
     }
     bool PostedContains(PostKind kind, const std::string& part) {
         for (const auto& t : Posted(kind))
@@ -81,6 +91,10 @@ protected:
     LinkContext ctx;
     PostQueue post;
     std::vector<::qx::Posted> posted;
+    const std::vector<::qx::Posted>& AllPosted() {
+        for (auto& p : post.TakeAll()) posted.push_back(p);
+        return posted;
+    }
     ScriptedDialogs dialogs;
     std::shared_ptr<MemoryLogSink> log;
     std::unique_ptr<DeviceLink> link;

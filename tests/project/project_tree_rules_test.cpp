@@ -97,17 +97,17 @@ TEST(ProjectTreeRules, SelectionAfterADeleteGoesToTheDeviceThatMovedUpElseTheOne
         EXPECT_EQ(DeviceSelectedAfterDelete(c.removed, c.countAfter), c.want) << c.removed << " of " << c.countAfter;
 }
 
-TEST(ProjectTreeRules, CommandEventsNameThePagesTheyDecide) {
+TEST(ProjectTreeRules, PageEventsNameThePagesTheyDecide) {
     using Kinds = std::vector<TreeDataType>;
-    auto of = [](int code) {
-        const auto s = PageKindsOfCommand(code);
+    auto of = [](WindowEventKind kind) {
+        const auto s = PageKindsOfEvent(kind);
         return Kinds(s.begin(), s.end());
     };
-    EXPECT_EQ(of(6001), (Kinds{tZelvarqCfg, tEspaCfg}));
-    EXPECT_EQ(of(6002), (Kinds{tBereiche}));
-    EXPECT_EQ(of(6003), (Kinds{tFatTexte}));
-    EXPECT_TRUE(of(5001).empty());
-    EXPECT_TRUE(of(6012).empty());
+    EXPECT_EQ(of(WindowEventKind::ExternalProtocol), (Kinds{tZelvarqCfg, tEspaCfg}));
+    EXPECT_EQ(of(WindowEventKind::DisplayAreaSwitch), (Kinds{tBereiche}));
+    EXPECT_EQ(of(WindowEventKind::TextMode), (Kinds{tFatTexte}));
+    EXPECT_TRUE(of(WindowEventKind::RemoveDeferredNode).empty());
+    EXPECT_TRUE(of(WindowEventKind::SaveDisplayAreas).empty());
     const auto leave = PageKindsCheckedOnLeave();
     EXPECT_EQ(Kinds(leave.begin(), leave.end()), (Kinds{tLzCode, tFatTexte, tBereiche, tZelvarqCfg, tEspaCfg}));
 }

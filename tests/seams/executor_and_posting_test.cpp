@@ -34,17 +34,18 @@ TEST(QueuedExecutor, RunsTasksOnTheOwnersThreadInPostingOrderAndNotifiesEachPost
 
 TEST(PostQueue, NotifiesEveryPostSoAFrontEndNeverPolls) {
     PostQueue q;
-    std::vector<std::string> seen;
+    std::vector<Posted> seen;
     // The notify runs on the posting thread: it only schedules, the front end takes on its own.
     QueuedExecutor gui;
-    q.SetNotify([&] { gui.Execute([&] { seen.push_back(q.TryTake()->text); }); });
+    q.SetNotify([&] { gui.Execute([&] { seen.push_back(*q.TryTake()); }); });
     std::thread worker([&] {
         q.PostLogLine("I eins");
-        q.PostMainCommand("CMD 3001 0");
+        q.PostEvent(WindowEventKind::PortState, 3);
     });
     worker.join();
     gui.RunPending();
-    EXPECT_EQ(seen, (std::vector<std::string>{"I eins", "CMD 3001 0"}));
+    EXPECT_EQ(seen, (std::vector<Posted>{{PostKind::LogLine, "I eins"},
+                                         {PostKind::Event, {}, {WindowEventKind::PortState, 3}}}));
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ TEST(AreasPage, SaveButtonAsksTheMainWindowAndCaptionsFollowTheLanguage) {
     EXPECT_EQ(list->headerItem()->text(1), QStringLiteral("Start Address"));
     EXPECT_FALSE(Child<QLineEdit>(page, "edt_Range_Start")->isEnabled()) << "until a line is selected";
     Child<QPushButton>(page, "btn_Save")->click();
-    EXPECT_EQ(f.MainCommands(), std::vector<std::string>{"CMD 6012 1"});
+    EXPECT_EQ(f.Events(), (std::vector<WindowEvent>{{WindowEventKind::SaveDisplayAreas, 1}}));
     page.Relabel(Lang::De);
     EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("Bereich 1"));
     EXPECT_EQ(Child<QPushButton>(page, "btn_Save")->text(), QStringLiteral("Prüfen und Speichern "));

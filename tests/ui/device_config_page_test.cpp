@@ -37,7 +37,7 @@ TEST(DeviceConfigPage, ExternalProtocolIsShownMarkedStoredAndAnnounced) {
     EXPECT_TRUE(Bold(s.Radio("rg_extern_3")));
     EXPECT_FALSE(s.Radio("rg_extern_2")->isEnabled()) << "SMS is never offered";
     s.Radio("rg_extern_4")->click();
-    EXPECT_EQ(s.f.MainCommands(), std::vector<std::string>{"CMD 6001 8"});
+    EXPECT_EQ(s.f.Events(), (std::vector<WindowEvent>{{WindowEventKind::ExternalProtocol, 8}}));
     EXPECT_TRUE(s.page.Store());
     EXPECT_EQ(s.Stored().cExtDevice, 8);
     EXPECT_EQ(s.f.LogLines(), std::vector<std::string>{"D DBG0057 QuelixPro Index >1< Device Configuration Changed and saved"});

@@ -44,11 +44,12 @@ struct EditorFixture {
             if (p.kind == PostKind::LogLine) lines.push_back(p.text);
         return lines;
     }
-    std::vector<std::string> MainCommands() {
-        std::vector<std::string> lines;
+    // The events posted since the last call.
+    std::vector<WindowEvent> Events() {
+        std::vector<WindowEvent> events;
         for (const auto& p : posts.TakeAll())
-            if (p.kind == PostKind::MainCommand) lines.push_back(p.text);
-        return lines;
+            if (p.kind == PostKind::Event) events.push_back(p.event);
+        return events;
     }
     std::vector<std::string> Shown() {
         std::vector<std::string> texts;

@@ -88,7 +88,8 @@ TEST(MessageConfigPage, ChoicesAreAnnouncedAndBitsStored) {
     s.Box("cb_View_Bereich")->click();
     s.Box("cb_View_Al")->click();
     s.Box("cbx_OptMsg_NoDetect0")->click();
-    EXPECT_EQ(s.f.MainCommands(), (std::vector<std::string>{"CMD 6003 2", "CMD 6002 1"}));
+    EXPECT_EQ(s.f.Events(), (std::vector<WindowEvent>{{WindowEventKind::TextMode, 2},
+                                                      {WindowEventKind::DisplayAreaSwitch, 1}}));
     EXPECT_TRUE(Bold(s.Box("cb_View_Al")));
     const TMsgConfData m = s.Saved();
     EXPECT_EQ(m.cAppPlugPlay, 2);

@@ -56,10 +56,10 @@ struct Fixture {
     }
     MessageTextsModel& model() { return page.model(); }
     std::string Cell(int row, int column) { return model().CellBytes(row, column); }
-    std::vector<std::string> Commands() {
-        std::vector<std::string> out;
+    std::vector<WindowEvent> Events() {
+        std::vector<WindowEvent> out;
         for (const auto& p : posts.TakeAll())
-            if (p.kind == PostKind::MainCommand) out.push_back(p.text);
+            if (p.kind == PostKind::Event) out.push_back(p.event);
         return out;
     }
     std::vector<std::string> Shown() {
@@ -145,7 +145,7 @@ TEST(MessageTextsPage, ShowingPostsTheFormatAndTheLanguageRelabels) {
     Fixture f({Row("1", "1")}, 5);
     f.page.hide();
     f.page.show();
-    EXPECT_EQ(f.Commands(), (std::vector<std::string>{"CMD 4005 5"}));
+    EXPECT_EQ(f.Events(), (std::vector<WindowEvent>{{WindowEventKind::TextFormat, 5}}));
     f.page.Relabel(Lang::En);
     EXPECT_EQ(f.model().headerData(0, Qt::Horizontal).toString(), QStringLiteral("Detector Group"));
     f.model().Reset({Row("1", "1"), Row("1", "1")}, 1);
@@ -182,7 +182,7 @@ TEST(MessageTextsPage, InputDialogOverwritesItsKeyDropsDefaultsAndNumbersCopies)
     EXPECT_TRUE(f.model().record(1).StText1.empty());
     f.page.SetView(gsStoer);
     EXPECT_EQ(f.Cell(1, 2), "St\xF6rung");
-    EXPECT_EQ(f.Commands(), (std::vector<std::string>{"CMD 4002 1"}));
+    EXPECT_EQ(f.Events(), (std::vector<WindowEvent>{{WindowEventKind::TextCounts, 1}}));
 
     // Copy from 5/98 twice: 5/99, then 6/1; then leave with Cancel.
     std::vector<std::pair<QString, QString>> proposed;
@@ -264,7 +264,8 @@ TEST(MessageTextsPage, DeletingAllRowsLeavesOneBlankRowWhichIsStored) {
     EXPECT_EQ(f.model().rowCount(), 1);
     EXPECT_TRUE(f.model().blank());
     EXPECT_EQ(f.page.Counters(), TextCounters{});
-    EXPECT_EQ(f.Commands(), (std::vector<std::string>{"CMD 4002 1", "CMD 4002 0"}));
+    EXPECT_EQ(f.Events(),
+              (std::vector<WindowEvent>{{WindowEventKind::TextCounts, 1}, {WindowEventKind::TextCounts, 0}}));
     EXPECT_TRUE(f.page.Store());
     ASSERT_EQ(f.Stored().size(), 1u);
     EXPECT_EQ(f.Stored()[0], TFatDataType{});

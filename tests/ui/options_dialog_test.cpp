@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
+#include "layout_faults.h"
 #include "model/option_choices.h"
 #include "screenshot.h"
 
@@ -67,6 +68,17 @@ TEST(OptionsDialog, ALanguageClickRelabelsTheDialogAtOnce) {
     EXPECT_EQ(dlg.LanguageId(), 1033) << "the program keeps its language until OK";
     Child<QRadioButton>(dlg, "rb_Language_1")->click();
     ExpectCaptions(dlg, Lang::En);
+}
+
+TEST(OptionsDialog, EveryCaptionHasItsRoomInBothLanguagesAlsoAfterASwitch) {
+    for (int languageId : {kLangIdGerman, kLangIdEnglish}) {
+        OptionsDialog dlg(languageId, 0, true);
+        dlg.show();
+        const std::string opened = languageId == kLangIdGerman ? "opened in German" : "opened in English";
+        for (const std::string& f : layout_check::LayoutFaults(dlg)) ADD_FAILURE() << opened << ": " << f;
+        Child<QRadioButton>(dlg, languageId == kLangIdGerman ? "rb_Language_1" : "rb_Language_0")->click();
+        for (const std::string& f : layout_check::LayoutFaults(dlg)) ADD_FAILURE() << opened << ", switched: " << f;
+    }
 }
 
 // Cancel after changing all three choices leaves everything as it was; OK takes the choices.

@@ -49,7 +49,7 @@ protected:
     ProjectTreeTest() {
         document.Reset(ThreeDevices(), "drei.qpf");
         tree.SetLogSink([this](const std::string& l) { log.push_back(l); });
-        tree.SetMainCommandPoster([this](const std::string& c) { posted.push_back(c); });
+        tree.SetEventPoster([this](WindowEvent e) { posted.push_back(e); });
     }
 
     QStringList Texts(QTreeWidgetItem* parent) const {
@@ -78,7 +78,8 @@ protected:
     ProjectDocument document;
     ScriptedDialogs dialogs;
     ProjectTree tree{document, dialogs};
-    std::vector<std::string> log, posted;
+    std::vector<std::string> log;
+    std::vector<WindowEvent> posted;
 };
 
 TEST_F(ProjectTreeTest, BuildsTheDocumentInListOrderWithEachDevicesPagesAndRelabels) {
@@ -108,7 +109,7 @@ TEST_F(ProjectTreeTest, BuildsTheDocumentInListOrderWithEachDevicesPagesAndRelab
 }
 
 TEST_F(ProjectTreeTest, ConnectedDeviceIsMarkedSelectedAndUnmarked) {
-    tree.HandleTreeCommand(1001, 5);
+    tree.HandleCommandEvent({WindowEventKind::DeviceConnected, 5});
     EXPECT_EQ(ProjectTree::MarkerOf(tree.DeviceNode(1)), TreeMarker::Connected);
     EXPECT_EQ(ProjectTree::MarkerOf(tree.DeviceNode(0)), TreeMarker::None);
     tree.SelectConnectedDevice();
@@ -121,13 +122,13 @@ TEST_F(ProjectTreeTest, ConnectedDeviceIsMarkedSelectedAndUnmarked) {
     EXPECT_EQ(ProjectTree::MarkerOf(tree.DeviceNode(1)), TreeMarker::Connected);
     EXPECT_EQ(tree.currentItem(), tree.PageNode(1, tDevData));
 
-    tree.HandleTreeCommand(1001, 3);
+    tree.HandleCommandEvent({WindowEventKind::DeviceConnected, 3});
     EXPECT_EQ(ProjectTree::MarkerOf(tree.DeviceNode(0)), TreeMarker::Connected);
     EXPECT_EQ(ProjectTree::MarkerOf(tree.DeviceNode(1)), TreeMarker::None);
     Select(0, tLzCode);
     tree.resize(280, 440);
     SaveScreenshot(tree, QStringLiteral("project_tree"));
-    tree.HandleTreeCommand(1002, 0);
+    tree.HandleCommandEvent({WindowEventKind::ConnectionLost});
     EXPECT_EQ(ProjectTree::MarkerOf(tree.DeviceNode(0)), TreeMarker::None);
     EXPECT_EQ(tree.ConnectedAddress(), 0);
     tree.MarkConnectedDevice(0);
@@ -197,17 +198,17 @@ TEST_F(ProjectTreeTest, AddDeviceOnAFullOrMissingProjectAddsNothing) {
 TEST_F(ProjectTreeTest, CommandEventsAddAndRemovePageNodesOfTheShownDevice) {
     tree.Relabel(Lang::En);
     Select(1, tMsgConfig);
-    tree.HandleCommandEvent(6003, 2);
+    tree.HandleCommandEvent({WindowEventKind::TextMode, 2});
     EXPECT_EQ(PageKinds(1), (Kinds{tDevData, tDevConfig, tMsgConfig, tFatTexte, tBereiche, tEspaCfg}));
     EXPECT_EQ(tree.PageNode(1, tFatTexte)->text(0), QStringLiteral("Message texts"));
     EXPECT_EQ(ProjectTree::NodeDataOf(tree.PageNode(1, tFatTexte)), (TTreeNodeData{tFatTexte, 1, 5}));
-    tree.HandleCommandEvent(6003, 1);
-    tree.HandleCommandEvent(6002, 0);
+    tree.HandleCommandEvent({WindowEventKind::TextMode, 1});
+    tree.HandleCommandEvent({WindowEventKind::DisplayAreaSwitch, 0});
     EXPECT_EQ(PageKinds(1), (Kinds{tDevData, tDevConfig, tMsgConfig, tEspaCfg}));
-    tree.HandleCommandEvent(6001, 4);
+    tree.HandleCommandEvent({WindowEventKind::ExternalProtocol, 4});
     EXPECT_EQ(PageKinds(1), (Kinds{tDevData, tDevConfig, tMsgConfig, tZelvarqCfg}));
-    tree.HandleCommandEvent(6001, 0);
-    tree.HandleCommandEvent(6002, 1);
+    tree.HandleCommandEvent({WindowEventKind::ExternalProtocol, 0});
+    tree.HandleCommandEvent({WindowEventKind::DisplayAreaSwitch, 1});
     EXPECT_EQ(PageKinds(1), (Kinds{tDevData, tDevConfig, tMsgConfig, tBereiche}));
     EXPECT_EQ(tree.PageNode(1, tBereiche)->text(0), QStringLiteral("FAT display areas"));
     tree.Relabel(Lang::En);
@@ -217,7 +218,7 @@ TEST_F(ProjectTreeTest, CommandEventsAddAndRemovePageNodesOfTheShownDevice) {
     EXPECT_TRUE(posted.empty());
 
     QSignalSpy save(&tree, &ProjectTree::shownPageSaveRequested);
-    tree.HandleCommandEvent(6012, 1);
+    tree.HandleCommandEvent({WindowEventKind::SaveDisplayAreas, 1});
     EXPECT_EQ(save.count(), 1);
 }
 
@@ -241,14 +242,14 @@ TEST_F(ProjectTreeTest, TheShownPageNodeIsRemovedOnlyWhenTheDeferredEventArrives
     ASSERT_EQ(selected.count(), 1);
     EXPECT_EQ(selected.last(), (QVariantList{int(tLzCode), 3, 0}));
     EXPECT_NE(tree.PageNode(0, tLzCode), nullptr);
-    EXPECT_EQ(posted, (std::vector<std::string>{"CMD 5001 0"}));
+    EXPECT_EQ(posted, (std::vector<WindowEvent>{{WindowEventKind::RemoveDeferredNode}}));
 
-    tree.HandleCommandEvent(5001, 0);
+    tree.HandleCommandEvent({WindowEventKind::RemoveDeferredNode});
     EXPECT_EQ(tree.PageNode(0, tLzCode), nullptr);
     EXPECT_EQ(PageKinds(0), (Kinds{tDevData, tDevConfig, tMsgConfig, tFatTexte}));
     ASSERT_NE(tree.currentItem(), nullptr);
     EXPECT_NE(tree.ActiveNode().kind, tLzCode);
-    tree.HandleCommandEvent(5001, 0);  // nothing left to remove
+    tree.HandleCommandEvent({WindowEventKind::RemoveDeferredNode});  // nothing left to remove
     EXPECT_EQ(PageKinds(0).size(), 4u);
 }
 

@@ -17,6 +17,7 @@
 #include "editors/text_import_flow.h"
 #include "editors/text_import_source.h"
 #include "editors/text_import_wizard.h"
+#include "layout_faults.h"
 #include "model/project_state.h"
 #include "screenshot.h"
 
@@ -69,6 +70,19 @@ protected:
     std::vector<Shown> shown;
     DialogAnswer answer = DialogAnswer::Ok;
 };
+
+TEST_F(TextImportWindows, TheOptionPanelsShowEveryCaptionWholeInBothLanguages) {
+    for (Lang lang : {Lang::De, Lang::En})
+        for (const auto& [kind, file] : {std::pair{ImportSource::Esser, "esser.csv"}, {ImportSource::Text, "texte.csv"}}) {
+            TForm_TextImport wizard(dialogs, &host);
+            wizard.Relabel(lang);
+            wizard.FName = kImportData + QString::fromUtf8(file);
+            wizard.SetSource(kind);
+            wizard.show();
+            for (const std::string& f : layout_check::LayoutFaults(wizard))
+                ADD_FAILURE() << LangCode(lang) << " " << file << ": " << f;
+        }
+}
 
 TEST_F(TextImportWindows, WizardOpensWithThePanelsAndPreviewOfTheKind) {
     const struct {

@@ -1,6 +1,6 @@
 #pragma once
 // The program's own insert/overwrite mode: the Insert key toggles it anywhere in the program (the main
-// window's filter does so and posts "CMD 4004"); the message-text cells read it while the user types.
+// window's filter does so and posts TypingMode); the message-text cells read it while the user types.
 namespace qx::ui {
 
 bool OverwriteMode();

@@ -6,7 +6,6 @@
 #include <QRegularExpressionValidator>
 
 #include "model/device_data_checks.h"
-#include "model/project_tree_rules.h"
 
 namespace qx::ui {
 namespace {
@@ -73,7 +72,7 @@ AreasPage::AreasPage(PageContext& ctx, QWidget* parent) : EditorPage(ctx, parent
     connect(edt_Range_Start, &QLineEdit::textEdited, this, [this](const QString& t) { EditField(1, t); });
     connect(edt_Range_End, &QLineEdit::textEdited, this, [this](const QString& t) { EditField(2, t); });
     connect(btn_Save, &QPushButton::clicked, this, [this] {
-        this->ctx().posts.PostMainCommand("CMD " + std::to_string(kCmdSaveDisplayAreas) + " 1");
+        this->ctx().posts.PostEvent(WindowEventKind::SaveDisplayAreas, 1);
     });
 }
 

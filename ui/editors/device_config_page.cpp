@@ -8,7 +8,6 @@
 #include "common/value_marking.h"
 #include "model/catalogue_lookup.h"
 #include "model/conversions.h"
-#include "model/project_tree_rules.h"
 
 namespace qx::ui {
 namespace {
@@ -36,8 +35,7 @@ DeviceConfigPage::DeviceConfigPage(PageContext& ctx, QWidget* parent) : EditorPa
     Build();
     WatchChanges(this, [this] { Refresh(); });
     connect(rg_extern, &RadioGroup::chosen, this, [this](int item) {
-        this->ctx().posts.PostMainCommand("CMD " + std::to_string(kCmdExternalProtocol) + " " +
-                                          std::to_string(ExtDeviceOfItem(item)));
+        this->ctx().posts.PostEvent(WindowEventKind::ExternalProtocol, ExtDeviceOfItem(item));
     });
 }
 

@@ -8,7 +8,6 @@
 #include "editors/config_dialog.h"
 #include "editors/message_texts_format_dialog.h"
 #include "model/message_config_rules.h"
-#include "model/project_tree_rules.h"
 
 namespace qx::ui {
 namespace {
@@ -57,11 +56,10 @@ MessageConfigPage::MessageConfigPage(PageContext& ctx, QWidget* parent) : Editor
     offsetEditor_ = [this](const std::string& o) { return EditGroupOffset(this, this->ctx(), o); };
     WatchChanges(this, [this] { Refresh(); });
     connect(rg_PlugPlay, &RadioGroup::chosen, this, [this](int item) {
-        this->ctx().posts.PostMainCommand("CMD " + std::to_string(kCmdTextMode) + " " +
-                                          std::to_string(PlugPlayOfItem(item)));
+        this->ctx().posts.PostEvent(WindowEventKind::TextMode, PlugPlayOfItem(item));
     });
     connect(Box("cb_View_Bereich"), &QCheckBox::clicked, this, [this](bool on) {
-        this->ctx().posts.PostMainCommand("CMD " + std::to_string(kCmdDisplayAreaSwitch) + (on ? " 1" : " 0"));
+        this->ctx().posts.PostEvent(WindowEventKind::DisplayAreaSwitch, on ? 1 : 0);
     });
     connect(btn_GrpFormat, &QPushButton::clicked, this, [this] {
         if (const auto f = formatEditor_(confMsg_C.szTxtFormat.str())) confMsg_C.szTxtFormat = *f;

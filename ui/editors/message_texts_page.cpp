@@ -238,7 +238,7 @@ int MessageTextsPage::PreviewRows() const {
 
 void MessageTextsPage::showEvent(QShowEvent* e) {
     EditorPage::showEvent(e);
-    ctx().posts.PostMainCommand("CMD 4005 " + std::to_string(model_->txtFormat()));
+    ctx().posts.PostEvent(WindowEventKind::TextFormat, model_->txtFormat());
 }
 
 void MessageTextsPage::SetView(TGridView view) {
@@ -255,7 +255,7 @@ void MessageTextsPage::SetView(TGridView view) {
 
 void MessageTextsPage::Edited() {
     FBearbeitet_ = true;
-    ctx().posts.PostMainCommand("CMD 4002 1");
+    ctx().posts.PostEvent(WindowEventKind::TextCounts, 1);
 }
 
 void MessageTextsPage::SelectRow(int row) {
@@ -306,7 +306,7 @@ void MessageTextsPage::DeleteTexts() {
     const int first = *std::min_element(rows.begin(), rows.end());
     model_->RemoveRows(rows);
     Edited();
-    if (model_->blank()) ctx().posts.PostMainCommand("CMD 4002 0");
+    if (model_->blank()) ctx().posts.PostEvent(WindowEventKind::TextCounts, 0);
     SelectRow(std::min(first, model_->rowCount() - 1));
     if (enableEditMode_) PlaceEditor(grid_->currentIndex());
 }

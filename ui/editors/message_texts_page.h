@@ -37,7 +37,7 @@ public:
     // that a pending cell did not pass its check.
     bool saveFatMeldungen(bool* refused = nullptr);
 
-    // The counters the main window shows on "CMD 4002 1".
+    // The counters the main window shows on TextCounts.
     TextCounters Counters() const { return model_->counters(); }
     bool edited() const { return FBearbeitet_; }
 

@@ -15,7 +15,7 @@ inline constexpr Text kDuplicate{"DOPPELT", "DUPLICATE"};
 inline constexpr Text kGrid{"Meldungs Texte", "Message Texts"};
 
 inline constexpr Text kTabAlarm{"Alarm", "Alarm"};
-inline constexpr Text kTabFault{"Stoerung", "Fault"};
+inline constexpr Text kTabFault{"Störung", "Fault"};
 inline constexpr Text kTabDisable{"Abschaltung", "Shutdown"};
 inline constexpr Text kViews{"Ansicht", "View"};
 

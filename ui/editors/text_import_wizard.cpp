@@ -143,7 +143,10 @@ QWidget* TForm_TextImport::BuildOptions() {
     v->addWidget(pnl_Esser_);
     v->addWidget(pnl_Selection_);
     v->addStretch();
-    pnl_Option_->setFixedWidth(430);
+    // At least the usual width, so the preview keeps its place between sources, but never narrower
+    // than the longest caption of the language.
+    pnl_Option_->setMinimumWidth(430);
+    pnl_Option_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     return pnl_Option_;
 }
 

@@ -16,6 +16,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "common/qt_translations.h"
 #include "link/port_open_text.h"
 #include "link/posix_serial_port.h"
 #include "model/data_folder.h"
@@ -86,6 +87,7 @@ MonitorWindow::MonitorWindow(Setup setup, QWidget* parent)
     setObjectName(QStringLiteral("TForm_Espa_Monitor"));
     logs_.onError = [this](const std::string& m) { dialogs_.Error(m); };
     cfg_->SetLanguage(lang_);
+    UseQtTranslations(lang_);
     SettingsFile file;
     file.Load(settingsPath_);
     settings_ = EspaMonitorSettings::Load(file);
@@ -233,6 +235,7 @@ void MonitorWindow::SelectMode(int mode) {
 void MonitorWindow::SetLanguage(Lang lang) {
     lang_ = lang;
     cfg_->SetLanguage(lang);
+    UseQtTranslations(lang);
     ApplyTexts();
 }
 

@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 #include <QTimer>
 
+#include "common/qt_translations.h"
 #include "model/app_settings.h"
 #include "model/data_folder.h"
 #include "monitor/monitor_window.h"
@@ -19,6 +20,7 @@ int RunTarnwick(QApplication& app) {
 
     const std::string program = ProgramFolder(), user = UserDataFolder();
     const Lang lang = DefaultLanguage(program, user);
+    UseQtTranslations(lang);
     const auto folder = SettleDataFolder(program, user);
     if (!folder) {
         QWidget messages;

@@ -19,6 +19,7 @@
 #include "model/program_messages.h"
 #include "model/project_backups.h"
 #include "common/display_preview.h"
+#include "common/qt_translations.h"
 #include "common/typing_mode.h"
 #include "model/version_info.h"
 #include "shell/about_box.h"
@@ -210,6 +211,7 @@ void MainWindow::BuildLink() {
 void MainWindow::ApplyLanguage() {
     const Lang l = lang();
     lctx_.lang = l;
+    UseQtTranslations(l);
     ribbon_->Relabel(l);
     tree_->Relabel(l);
     log_->Relabel(l);
@@ -242,47 +244,32 @@ void MainWindow::WriteLogEntry(const std::string& line) {
 }
 
 void MainWindow::HandlePosted(const Posted& p) {
-    const auto words = [&] {
-        QStringList w = QString::fromStdString(p.text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        while (w.size() < 3) w << QStringLiteral("0");
-        return w;
-    };
     switch (p.kind) {
         case PostKind::LogLine:
             if (LogLevelAllows(p.text, setup_.settings.logLevel)) WriteLogEntry(p.text);
             break;
-        case PostKind::TreeCommand: {
-            const QStringList w = words();
-            if (w[1] == QLatin1String("1001")) tree_->MarkConnectedDevice(w[2].toInt());
-            if (w[1] == QLatin1String("1002")) tree_->UnmarkConnectedDevice();
-            break;
-        }
-        case PostKind::MainCommand: {
-            const QStringList w = words();
-            HandleCommandEvent(w[1].toInt(), w[2].toInt());
-            break;
-        }
+        case PostKind::Event: HandleCommandEvent(p.event); break;
         case PostKind::PreviewText: preview_->SetText(p.text); break;
         case PostKind::PreviewCursor: preview_->SetCursorText(p.text); break;
     }
 }
 
-void MainWindow::HandleCommandEvent(int code, int value) {
-    switch (code) {
-        case 3001:
+void MainWindow::HandleCommandEvent(WindowEvent event) {
+    switch (event.kind) {
+        case WindowEventKind::CheckConnection:
             worker_->Post([](TransferEnv& env, std::stop_token) { env.link.CheckConnection(); },
                           LinkWorker::WhenBusy::Ignore);
             break;
-        case 4001: {
-            const std::string line =
-                status_->SetPortState(static_cast<TPortState>(value), setup_.portName, lctx_.ConnectedDevAdr, lang());
+        case WindowEventKind::PortState: {
+            const std::string line = status_->SetPortState(static_cast<TPortState>(event.value), setup_.portName,
+                                                           lctx_.ConnectedDevAdr, lang());
             if (!line.empty()) WriteLogEntry(line);
             break;
         }
-        case 4004: status_->SetTypingMode(value != 0, lang()); break;
-        case 4002: ShowTextCounts(); break;
-        case 4005: status_->SetTextFormat(value, false, lang()); break;
-        default: tree_->HandleCommandEvent(code, value); break;
+        case WindowEventKind::TypingMode: status_->SetTypingMode(event.value != 0, lang()); break;
+        case WindowEventKind::TextCounts: ShowTextCounts(); break;
+        case WindowEventKind::TextFormat: status_->SetTextFormat(event.value, false, lang()); break;
+        default: tree_->HandleCommandEvent(event); break;
     }
 }
 
@@ -314,7 +301,7 @@ EditorPage* MainWindow::PageOf(int kind) {
     EditorPage* page = CreatePage(static_cast<TreeDataType>(kind), pageCtx_);
     if (!page) return nullptr;
     page->Relabel(lang());
-    dataArea_->addWidget(page);
+    dataArea_->addWidget(FramePage(page));
     connect(page, &EditorPage::pageValueChanged, this, [this, page](int pageKind, int value) {
         if (QTreeWidgetItem* node = tree_->DeviceNode(page->deviceIndex()))
             tree_->UpdatePageNode(node, static_cast<TreeDataType>(pageKind), value);
@@ -337,7 +324,7 @@ void MainWindow::ShowPage(int kind, int deviceIndex) {
     }
     page->Load(deviceIndex);
     shown_ = page;
-    dataArea_->setCurrentWidget(page);
+    dataArea_->setCurrentWidget(FrameOf(page));
     caption_->setText(page->Caption(lang()));
     ApplyEditControls();
 }

@@ -108,7 +108,7 @@ private:
     void BuildLayout();
     void BuildLink();
     void HandlePosted(const Posted& p);
-    void HandleCommandEvent(int code, int value);
+    void HandleCommandEvent(WindowEvent event);
     void SetMenuItemsEnable(int kind, int level);
     void UpdateCaption();
     void ShowInformation(int deviceIndex);

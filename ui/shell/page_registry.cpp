@@ -10,6 +10,7 @@
 #include "editors/message_config_page.h"
 #include "editors/project_page.h"
 
+#include <QScrollArea>
 #include <utility>
 #include <vector>
 
@@ -46,6 +47,22 @@ const std::vector<std::pair<TreeDataType, PageFactory>>& Pages() {
 EditorPage* CreatePage(TreeDataType kind, PageContext& ctx) {
     for (const auto& [k, make] : Pages())
         if (k == kind) return make(ctx);
+    return nullptr;
+}
+
+QWidget* FramePage(EditorPage* page) {
+    auto* frame = new QScrollArea;
+    frame->setObjectName(QStringLiteral("pageFrame"));
+    frame->setFrameShape(QFrame::NoFrame);
+    // The page fills the view and gets at least its minimum size: below that, scroll bars appear.
+    frame->setWidgetResizable(true);
+    frame->setWidget(page);
+    return frame;
+}
+
+QWidget* FrameOf(EditorPage* page) {
+    for (QWidget* w = page->parentWidget(); w; w = w->parentWidget())
+        if (auto* frame = qobject_cast<QScrollArea*>(w); frame && frame->widget() == page) return frame;
     return nullptr;
 }
 

@@ -372,9 +372,9 @@ void ProjectTree::UpdatePageNode(QTreeWidgetItem* node, TreeDataType kind, int v
 void ProjectTree::RemovePageNode(QTreeWidgetItem* node) {
     if (node != actNode_) return DeleteNode(node);
     toDelete_ = node;
-    const std::string cmd = "CMD " + std::to_string(kCmdRemoveDeferredNode) + " 0";
-    if (postMain_) postMain_(cmd);
-    else QTimer::singleShot(0, this, [this] { HandleCommandEvent(kCmdRemoveDeferredNode, 0); });
+    const WindowEvent remove{WindowEventKind::RemoveDeferredNode};
+    if (postEvent_) postEvent_(remove);
+    else QTimer::singleShot(0, this, [this, remove] { HandleCommandEvent(remove); });
 }
 
 void ProjectTree::ForgetNodesUnder(QTreeWidgetItem* node) {
@@ -387,22 +387,17 @@ void ProjectTree::DeleteNode(QTreeWidgetItem* node) {
     delete node;
 }
 
-void ProjectTree::HandleCommandEvent(int code, int value) {
-    if (code == kCmdRemoveDeferredNode) {
-        if (toDelete_) DeleteNode(toDelete_);
-        return;
+void ProjectTree::HandleCommandEvent(WindowEvent event) {
+    switch (event.kind) {
+        case WindowEventKind::DeviceConnected: MarkConnectedDevice(event.value); return;
+        case WindowEventKind::ConnectionLost: UnmarkConnectedDevice(); return;
+        case WindowEventKind::RemoveDeferredNode:
+            if (toDelete_) DeleteNode(toDelete_);
+            return;
+        case WindowEventKind::SaveDisplayAreas: emit shownPageSaveRequested(); return;
+        default: break;
     }
-    if (code == kCmdSaveDisplayAreas) {
-        emit shownPageSaveRequested();
-        return;
-    }
-    for (TreeDataType kind : PageKindsOfCommand(code)) UpdatePageNode(oldNode_, kind, value);
-}
-
-void ProjectTree::HandleTreeCommand(int code, int value) {
-    constexpr int kConnected = 1001, kConnectionLost = 1002;
-    if (code == kConnected) MarkConnectedDevice(value);
-    else if (code == kConnectionLost) UnmarkConnectedDevice();
+    for (TreeDataType kind : PageKindsOfEvent(event.kind)) UpdatePageNode(oldNode_, kind, event.value);
 }
 
 // ---- devices ----

@@ -11,8 +11,9 @@
 //   - SetLeavePageHook: save the visible pages into the node left; return false to keep it selected.
 //   - menuItemsChanged / contextMenuRequested: set the popup's act_New/act_Edit/act_Del visible, show it.
 //   - act_New -> AddDevice(), act_Del -> DeleteDevice(); newProjectRequested() when there is no project.
-//   - posted "TCMD 1001 a" / "TCMD 1002 0" -> HandleTreeCommand; "CMD nnnn v" -> HandleCommandEvent
-//     (5001, 6001, 6002, 6003, 6012; other codes are ignored), shownPageSaveRequested() for 6012.
+//   - posted events -> HandleCommandEvent: DeviceConnected, ConnectionLost, RemoveDeferredNode, the
+//     pages' ExternalProtocol, DisplayAreaSwitch, TextMode; SaveDisplayAreas emits
+//     shownPageSaveRequested(); other events are ignored.
 //   - InitTexte -> Relabel(lang); SetLogSink receives "I ", "E ", "D " lines for the log pane.
 #include <QTreeWidget>
 #include <functional>
@@ -34,9 +35,9 @@ public:
     ProjectTree(ProjectDocument& document, UserDialogs& dialogs, QWidget* parent = nullptr);
 
     void SetLogSink(LogSink sink) { log_ = std::move(sink); }
-    // Posts "CMD 5001 0" for the deferred removal; without one the tree calls itself back through
-    // the event loop.
-    void SetMainCommandPoster(std::function<void(const std::string&)> post) { postMain_ = std::move(post); }
+    // Posts RemoveDeferredNode for the deferred removal; without a poster the tree calls itself back
+    // through the event loop.
+    void SetEventPoster(std::function<void(WindowEvent)> post) { postEvent_ = std::move(post); }
     // Saves the pages shown for `left`; false when a page refuses to be left.
     using LeavePageHook = std::function<bool(const TTreeNodeData& left)>;
     void SetLeavePageHook(LeavePageHook hook) { leaveHook_ = std::move(hook); }
@@ -54,8 +55,7 @@ public:
     TreeMenuItems PopUpSelectMenuItems(TreeDataType kind);
     // Adds or removes the page of `kind` of the device `node` belongs to; value -1 asks the record.
     void UpdatePageNode(QTreeWidgetItem* node, TreeDataType kind, int value);
-    void HandleCommandEvent(int code, int value);
-    void HandleTreeCommand(int code, int value);
+    void HandleCommandEvent(WindowEvent event);
     // act_New: false when nothing was added (no project, or the project is full: ERR1078 shown).
     bool AddDevice();
     // act_Del: removes the selected node's device; false for a node without a device.
@@ -106,7 +106,7 @@ private:
     UserDialogs& dialogs_;
     Lang lang_ = Lang::De;
     LogSink log_;
-    std::function<void(const std::string&)> postMain_;
+    std::function<void(WindowEvent)> postEvent_;
     LeavePageHook leaveHook_;
     std::map<std::pair<int, int>, QIcon> icons_;
 

@@ -8,6 +8,7 @@
 #include <QScreen>
 
 #include "common/qt_seams.h"
+#include "common/qt_translations.h"
 #include "model/data_folder.h"
 #include "model/message_code.h"
 #include "model/program_messages.h"
@@ -16,6 +17,7 @@
 #include "model/version_info.h"
 #include "shell/main_window.h"
 #include "shell/shell_texts.h"
+#include "shell/window_placement.h"
 
 namespace qx::ui {
 
@@ -30,6 +32,7 @@ std::optional<ShellSetup> ReadSetup(QWidget* messages) {
     SettingsFile file;
     ShellSetup s;
     const Lang early = DefaultLanguage(program, user);
+    UseQtTranslations(early);
     if (!choice) {
         GuiDialogs(messages).Error(DataFolderError(early, program, user));
         return std::nullopt;
@@ -47,13 +50,6 @@ std::optional<ShellSetup> ReadSetup(QWidget* messages) {
     SilentDialogs quiet;
     s.catalogue = AppServices(s.dataFolder).Catalogue(quiet, lang);
     return s;
-}
-
-void FitToScreen(QMainWindow& w, WindowGeometry g) {
-    const QRect desk = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                        : QRect(0, 0, 1280, 800);
-    ApplyWindowDefaults(g, desk.width(), desk.height());
-    w.setGeometry(g.left, g.top, std::min(g.width, desk.width() - g.left), std::min(g.height, desk.height() - g.top));
 }
 
 void WriteSettings(const ShellSetup& s) {
@@ -80,7 +76,8 @@ void MainWindow::OpenStartParameters(const QStringList& args) {
 std::unique_ptr<MainWindow> OpenMainWindow(const ShellSetup& setup, const QStringList& projects) {
     const TLblData& version = ProgramVersionInfo();
     auto w = std::make_unique<MainWindow>(setup);
-    FitToScreen(*w, setup.geometry);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    PlaceWindow(*w, setup.geometry, screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800));
     w->WriteLogEntry("I " + Fmt(kInf2001, w->lang(), "QuelixPro", version.LblDateiVersion, version.LblVersionDate));
     w->WriteLogEntry("I " + Fmt(kInf2044, w->lang(), setup.dataFolder));
     w->show();

@@ -5,7 +5,10 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
+#include <algorithm>
 
 #include "common/qt_seams.h"
 
@@ -160,10 +163,21 @@ void Ribbon::Build() {
           {{"", ""}, {Cmd::UseAddress0Special, Cmd::BusCheck}}}},
     };
     for (const Page& p : kPages) {
-        const int index = addTab(BuildPage(p), QString());
+        const int index = addTab(Framed(BuildPage(p)), QString());
         titled_.push_back({widget(index), &p.title});
         if (p.title.de == std::string_view("Special")) specialIndex_ = index;
     }
+}
+
+// A page wider than the window scrolls sideways rather than widening the window.
+QWidget* Ribbon::Framed(QWidget* page) {
+    auto* frame = new QScrollArea;
+    frame->setFrameShape(QFrame::NoFrame);
+    frame->setWidgetResizable(true);
+    frame->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frame->setWidget(page);
+    frames_.push_back(frame);
+    return frame;
 }
 
 QWidget* Ribbon::BuildPage(const Page& page) {
@@ -220,6 +234,12 @@ void Ribbon::Relabel(Lang lang) {
     // German captions are longer: no button may end up narrower than its caption.
     for (QToolButton* b : findChildren<QToolButton*>()) b->setMinimumWidth(b->sizeHint().width());
     for (const auto& [box, c] : checkBoxes_) box->setMinimumWidth(box->sizeHint().width());
+    // Room for the tallest page and the scroll bar under it, whichever page is shown.
+    int height = 0;
+    for (QScrollArea* frame : frames_)
+        height = std::max(height, frame->widget()->minimumSizeHint().height() +
+                                      frame->horizontalScrollBar()->sizeHint().height());
+    for (QScrollArea* frame : frames_) frame->setMinimumHeight(height);
     for (const auto& [w, title] : titled_) {
         const QString t = QString::fromUtf8(title->in(lang));
         if (auto* box = qobject_cast<QGroupBox*>(w)) {

@@ -7,6 +7,7 @@
 #include "model/language.h"
 
 class QCheckBox;
+class QScrollArea;
 
 namespace qx::ui {
 
@@ -44,8 +45,10 @@ private:
     struct Page;
     void Build();
     QWidget* BuildPage(const Page& page);
+    QWidget* Framed(QWidget* page);
 
     std::map<Cmd, QAction*> actions_;
+    std::vector<QScrollArea*> frames_;
     std::vector<std::pair<QWidget*, const Text*>> titled_;  // group boxes and pages with their titles
     std::vector<std::pair<QCheckBox*, Cmd>> checkBoxes_;
     int specialIndex_ = -1;

@@ -21,7 +21,7 @@ inline constexpr Text kOverwriteMode{" Überschreiben", " Overwrite"};
 inline constexpr Text kUsedN{" Belegt: %d", " Used: %d"};
 inline constexpr Text kFreeN{" Frei: %d", " Free: %d"};
 
-// Port state (CMD 4001): log line, hover title and line.
+// Port state event: log line, hover title and line.
 inline constexpr Text kWrn2011{"WRN2011 QuelixPro Keine PC Schnittstelle ausgewählt", "WRN2011 QuelixPro No PC interface selected"};
 inline constexpr Text kWrn2012{"WRN2012 QuelixPro PC Schnittstelle %s nicht gefunden", "WRN2012 QuelixPro PC interface %s not found"};
 inline constexpr Text kInf2013{"INF2013 QuelixPro PC Schnittstelle %s gefunden", "INF2013 QuelixPro PC interface %s found"};

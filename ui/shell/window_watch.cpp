@@ -111,7 +111,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
         static_cast<QKeyEvent*>(e)->key() == Qt::Key_Insert &&
         static_cast<QKeyEvent*>(e)->modifiers() == Qt::NoModifier) {
         SetOverwriteMode(!OverwriteMode());
-        post_.PostMainCommand("CMD 4004 " + std::to_string(OverwriteMode() ? 1 : 0));
+        post_.PostEvent(WindowEventKind::TypingMode, OverwriteMode() ? 1 : 0);
         return true;
     }
     return QMainWindow::eventFilter(watched, e);
