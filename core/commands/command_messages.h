@@ -120,7 +120,7 @@ inline constexpr Text kInf2029{"INF2029 QuelixPro Reboot Gerät %s an Adresse %d
 inline constexpr Text kInf2030{"INF2030 QuelixPro Reboot Gerät %s an Adresse %d", "INF2030 QuelixPro restart device %s at address %d"};
 inline constexpr Text kInf2028{"INF2028 QuelixPro Reboot Gerät %s an Adresse %d", "INF2028 QuelixPro restart device %s at address %d"};
 inline constexpr Text kInf2043{"INF2043 QuelixPro Reboot Gerät %s an Adresse %d", "INF2043 QuelixPro restart device %s at address %d"};
-inline constexpr Text kWrn2070{"WRN2070 Abgebrochen: %d von %d Blöcken geschrieben", "WRN2070 Stopped: %d of %d blocks written"};
+inline constexpr Text kWrn2070{"WRN2070 %d von %d Blöcken geschrieben", "WRN2070 %d of %d blocks written"};
 inline constexpr Text kWrn2071{"; nicht neu gestartet: %s (die geschriebene Konfiguration gilt erst nach einem Neustart)",
                                "; not restarted: %s (the configuration written takes effect only after a restart)"};
 inline constexpr Text kWrn2079{

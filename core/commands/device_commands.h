@@ -129,7 +129,7 @@ private:
     bool Restart(const std::string& name, int address, const Text& line, bool retry);
     // The blocks written.
     int WritePlannedDevice(const DeviceWritePlan& plan, const TDeviceData& project, TDeviceData& snapshot);
-    // The devices left without their restart because the user cancelled.
+    // The devices left without their restart: the user cancelled, or the restart was not acknowledged.
     std::vector<std::string> RestartPass(const ProjectWritePlan& plan, const std::vector<bool>& mustReboot);
     bool SendPlan(const ProjectWritePlan& plan, const WriteOptions& options);
     // A record written to an address other than its own asks first: it would give that device this

@@ -206,9 +206,10 @@ std::vector<std::string> DeviceCommands::RestartPass(const ProjectWritePlan& pla
     std::vector<std::string> skipped;
     for (auto d = plan.devices.rbegin(); d != plan.devices.rend(); ++d) {
         if (!mustReboot[static_cast<std::size_t>(d->address - 1)]) continue;
-        if (Cancelled()) skipped.insert(skipped.begin(), d->name.empty() ? Fmt(kDeviceNumber, lang(), d->address)
-                                                                          : Fmt(kDeviceAt, lang(), d->address, d->name));
-        else Restart(d->name, d->address, kInf2028, true);
+        // A device that did not restart runs on its old configuration: that is no success.
+        if (Cancelled() || !Restart(d->name, d->address, kInf2028, true))
+            skipped.insert(skipped.begin(), d->name.empty() ? Fmt(kDeviceNumber, lang(), d->address)
+                                                            : Fmt(kDeviceAt, lang(), d->address, d->name));
     }
     return skipped;
 }
@@ -293,7 +294,7 @@ bool DeviceCommands::SendPlan(const ProjectWritePlan& plan, const WriteOptions& 
     }
     const std::vector<std::string> notRestarted = RestartPass(plan, mustReboot);
     if (written < planned || !notRestarted.empty()) Summarize(written, planned, notRestarted);
-    return ok && !Cancelled();
+    return ok && notRestarted.empty() && !Cancelled();
 }
 
 std::string DescribePlan(const ProjectWritePlan& plan, Lang lang) {

@@ -168,7 +168,34 @@ void MainWindow::ApplyPortSettings() {
     }, LinkWorker::WhenBusy::Queue);
 }
 
-void MainWindow::FirmwareCommand(Cmd c) {
+// Which firmware command runs: the flash question steers to the safer update, the emergency flash warns.
+std::optional<Cmd> MainWindow::AskFirmwareCommand(Cmd c) {
+    if (c == Cmd::FlashQuestion) {
+        switch (dialogs_.Show(DialogKind::YesNoCancel, kFlashQuestion.in(lang()))) {
+            case DialogAnswer::Yes: return Cmd::UpdateFirmware;
+            case DialogAnswer::No: return Cmd::FlashQuestion;
+            default: return std::nullopt;
+        }
+    }
+    if (c == Cmd::FlashEmergency && dialogs_.Show(DialogKind::YesNo, kIdFirmwareAsk.in(lang())) != DialogAnswer::Yes)
+        return std::nullopt;
+    return c;
+}
+
+// The file is checked before anything goes to the device: a short or damaged file is never flashed unseen.
+bool MainWindow::AcceptFirmwareFile(const std::string& path, const FirmwareBytes& bytes) {
+    const FirmwareFileVerdict verdict = JudgeFirmwareFile(bytes);
+    if (verdict == FirmwareFileVerdict::Complete) return true;
+    if (verdict == FirmwareFileVerdict::UnusualSize)
+        return dialogs_.Show(DialogKind::YesNo, FirmwareSizeQuestion(path, bytes.size(), lang())) == DialogAnswer::Yes;
+    dialogs_.Error(FirmwareFileRefusal(verdict, path, bytes.size(), lang()));
+    return false;
+}
+
+void MainWindow::FirmwareCommand(Cmd asked) {
+    const std::optional<Cmd> chosen = AskFirmwareCommand(asked);
+    if (!chosen) return;
+    const Cmd c = *chosen;
     if (!PrepareFirmwareTarget(lctx_, post_, dialogs_)) return;
     const bool flash = c != Cmd::UpdateFirmware;
     std::string path;
@@ -179,23 +206,34 @@ void MainWindow::FirmwareCommand(Cmd c) {
         for (const FileFilter& f : FirmwareFileFilters())
             filters << QStringLiteral("%1 (%2)").arg(FromCore(f.name), FromCore(f.patterns.empty() ? "" : f.patterns.front()));
         QString selected = filters.value(FirmwareFilterIndex(doc_.state().activeDevice >= 0 ? &doc_.device(doc_.state().activeDevice) : nullptr) - 1);
-        const QString chosen = QFileDialog::getOpenFileName(
+        const QString file = QFileDialog::getOpenFileName(
             this, FromCore((flash ? kFlashTitle : kFirmwareTitle).in(lang())),
             QString::fromStdString(setup_.settings.pathFirmware), filters.join(QStringLiteral(";;")), &selected);
-        if (chosen.isEmpty()) return;
-        path = chosen.toStdString();
+        if (file.isEmpty()) return;
+        path = file.toStdString();
         setup_.settings.pathFirmware = std::filesystem::path(path).parent_path().string();
     }
     FirmwareBytes bytes;
     if (!ReadFileBytes(path, bytes)) {
-        dialogs_.Error(Fmt(kErr9173, lang(), path));
+        dialogs_.Error(Fmt(c == Cmd::FlashEmergency ? fwtext::kErr9170 : kErr9173, lang(), path));
         return;
+    }
+    if (!AcceptFirmwareFile(path, bytes)) return;
+    // The ID code and the standard parameters go along, as the command line sends them.
+    FlashOptions options;
+    if (flash) {
+        FlashPreparation prepared = PrepareFlash(bytes, services_, lang());
+        if (!prepared.ok()) {
+            dialogs_.Error(prepared.error);
+            return;
+        }
+        options = std::move(prepared.options);
     }
     auto file = std::make_shared<const FirmwareBytes>(std::move(bytes));
     // The target is the one PrepareFirmwareTarget settled on: the device on the cable.
-    commands_->Start(c, [path, file, cat = setup_.catalogue, flash, checkHeader = c != Cmd::FlashEmergency](DeviceCommands& d) {
+    commands_->Start(c, [path, file, options, cat = setup_.catalogue, flash, checkHeader = c != Cmd::FlashEmergency](DeviceCommands& d) {
         if (!flash) return d.UpdateFirmware(path, *file, *cat);
-        return d.FlashFirmware(path, *file, FlashOptions{}, *cat, checkHeader);
+        return d.FlashFirmware(path, *file, options, *cat, checkHeader);
     });
 }
 

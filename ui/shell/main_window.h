@@ -148,7 +148,9 @@ private:
     void ImportTexts();
     void RelabelToolWindows(Lang l);
     void ShowTextCounts();
-    void FirmwareCommand(Cmd c);
+    void FirmwareCommand(Cmd asked);
+    std::optional<Cmd> AskFirmwareCommand(Cmd c);
+    bool AcceptFirmwareFile(const std::string& path, const FirmwareBytes& bytes);
     void ApplyPortSettings();
 
     ShellSetup setup_;

@@ -68,6 +68,11 @@ inline constexpr Text kNotYet{"Dieses Fenster gibt es in dieser Version noch nic
                               "This window is not available in this version yet."};
 inline constexpr Text kDevicesWord{"Geräte", "Devices"};
 
+// Firmware: the flash question steers to the update the device supports.
+inline constexpr Text kFlashQuestion{
+    "Achtung  Das Gerät unterstützt die Funktion Firmware Update\r\nBitte verwenden Sie die Funktion Firmware Update\r\n\r\nZu Firmware Update wechseln ?",
+    "Attention  The device supports the firmware update function\r\nPlease use the firmware update function\r\n\r\nSwitch to firmware update?"};
+
 // Device commands.
 inline constexpr Text kInf2073{
     "INF2073 Eine Trace- oder Debug-Aufzeichnung belegt die Schnittstelle.\r\n\r\nAufzeichnung beenden und \"%s\" ausführen?",
