@@ -39,6 +39,7 @@ Stalls Measure(QApplication& app, ui::MainWindow& w, ui::Cmd c) {
     QElapsedTimer clock;
     clock.start();
     qint64 last = clock.nsecsElapsed();
+    bool started = false;
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
     tick.setInterval(1);
@@ -48,10 +49,13 @@ Stalls Measure(QApplication& app, ui::MainWindow& w, ui::Cmd c) {
         if (s.perSecond.size() <= second) s.perSecond.resize(second + 1, 0);
         s.perSecond[second] = std::max(s.perSecond[second], now - last);
         last = now;
-        if (!w.deviceCommands().Running()) app.quit();
+        if (started && !w.deviceCommands().Running()) app.quit();
     });
     tick.start();
-    QTimer::singleShot(0, &w, [&w, c] { w.Run(c); });
+    QTimer::singleShot(0, &w, [&] {
+        w.Run(c);
+        started = true;
+    });
     app.exec();
     s.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
     return s;
@@ -80,6 +84,7 @@ int main(int argc, char** argv) {
         return help ? 0 : 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QApplication app(argc, argv);
 
     sim::SimBus bus;
@@ -96,7 +101,9 @@ int main(int argc, char** argv) {
     setup.settings.languageId = IdOfLang(Lang::En);
     setup.portName = setup.port.ComPort = pty.slavePath();
     std::unique_ptr<ui::MainWindow> w = ui::OpenMainWindow(setup, {});
+    // Every question of the commands says go; a question to save the project (not the bench's) says No.
     w->dialogs().SetPresenter([](QWidget*, DialogKind kind, const QString&) {
+        if (kind == DialogKind::YesNoCancel) return DialogAnswer::No;
         return kind == DialogKind::OkCancel ? DialogAnswer::Ok : DialogAnswer::Yes;
     });
     w->ShowStartPage(false);
