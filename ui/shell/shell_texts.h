@@ -77,10 +77,10 @@ inline constexpr Text kFlashQuestion{
 inline constexpr Text kInf2073{
     "INF2073 Eine Trace- oder Debug-Aufzeichnung belegt die Schnittstelle.\r\n\r\nAufzeichnung beenden und \"%s\" ausführen?",
     "INF2073 A trace or debug recording is using the interface.\r\n\r\nStop the recording and run \"%s\"?"};
-inline constexpr Text kInf2074{"INF2074 %s: fertig", "INF2074 %s: done"};
-inline constexpr Text kWrn2075{"WRN2075 %s: fertig, mit Warnungen (siehe Protokoll)", "WRN2075 %s: done with warnings (see the log)"};
-inline constexpr Text kWrn2076{"WRN2076 %s: abgebrochen", "WRN2076 %s: cancelled"};
-inline constexpr Text kErr2077{"ERR2077 %s: fehlgeschlagen", "ERR2077 %s: failed"};
+inline constexpr Text kInf2074{"INF2074 QuelixPro %s: fertig", "INF2074 QuelixPro %s: done"};
+inline constexpr Text kWrn2075{"WRN2075 QuelixPro %s: fertig, mit Warnungen (siehe Protokoll)", "WRN2075 QuelixPro %s: done with warnings (see the log)"};
+inline constexpr Text kWrn2076{"WRN2076 QuelixPro %s: abgebrochen", "WRN2076 QuelixPro %s: cancelled"};
+inline constexpr Text kErr2077{"ERR2077 QuelixPro %s: fehlgeschlagen", "ERR2077 QuelixPro %s: failed"};
 inline constexpr Text kInf2078{"INF2078 Ein Gerätebefehl läuft noch: er wird abgebrochen; danach das Programm erneut schließen.",
                                "INF2078 A device command is still running: it is being cancelled; close the program again afterwards."};
 
