@@ -4,12 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "text_memory.h"
+#include "bus_frames.h"
 #include "transfers/transfer_fixture.h"
 
 namespace qx::test {
 namespace {
-
-using Frame = std::pair<char, int>;  // command letter, address
 
 class DeviceCommandJobsTest : public TransferFixture {
 protected:
@@ -19,10 +18,7 @@ protected:
         sim::AddDefaultDevices(bus, 3);
         sim::InstallTextHandlers(bus);
         bus.SetConnected(1);
-        wire->SetResponder([this](const Bytes& b) {
-            if (b.size() >= 4 && b[0] == kStx && b[1] > 3) frames.push_back({static_cast<char>(b[2]), b[3]});
-            return Respond(b);
-        });
+        wire->SetResponder(RecordingFrames(frames, [this](const Bytes& b) { return Respond(b); }));
         link->EvaluatePortState();
         worker = std::make_unique<LinkWorker>(std::move(link), ctx, post, clock);
         runner = std::make_unique<OperationRunner>(*worker, progress, frontEnd, dialogs);
@@ -36,13 +32,7 @@ protected:
     }
 
     CommandOutcome Do(const DeviceCommandJobs::Body& body) { return jobs->Run(doc, body); }
-    std::vector<Frame> Writes() const {
-        std::vector<Frame> out;
-        for (const Frame& f : frames)
-            if (std::string_view("bcdumnors").find(f.first) != std::string_view::npos && (out.empty() || out.back() != f))
-                out.push_back(f);
-        return out;
-    }
+    std::vector<Frame> Writes() const { return BlockWrites(frames); }
     void ReadProjectAndForget() {
         ASSERT_EQ(Do([](DeviceCommands& c) { return c.ReadProject(); }).kind, OutcomeKind::Done);
         frames.clear();

@@ -4,12 +4,11 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include "bus_frames.h"
 #include "transfers/transfer_fixture.h"
 
 namespace qx::test {
 namespace {
-
-using Frame = std::pair<char, int>;  // command letter, address
 
 class DeviceCommandsTest : public TransferFixture {
 protected:
@@ -18,10 +17,7 @@ protected:
         bus.devices().clear();
         sim::AddDefaultDevices(bus, 3);
         bus.SetConnected(1);
-        wire->SetResponder([this](const Bytes& b) {
-            if (b.size() >= 4 && b[0] == kStx && b[1] > 3) frames.push_back({static_cast<char>(b[2]), b[3]});
-            return Respond(b);
-        });
+        wire->SetResponder(RecordingFrames(frames, [this](const Bytes& b) { return Respond(b); }));
         link->EvaluatePortState();
         worker = std::make_unique<LinkWorker>(std::move(link), ctx, post, clock);
         const auto pause = [this](int ms) { clock.Advance(ms); };
@@ -34,14 +30,7 @@ protected:
         worker.reset();
     }
 
-    // The block writes and restarts on the wire, one entry per block.
-    std::vector<Frame> Writes() const {
-        std::vector<Frame> out;
-        for (const Frame& f : frames)
-            if (std::string_view("bcdumnors").find(f.first) != std::string_view::npos && (out.empty() || out.back() != f))
-                out.push_back(f);
-        return out;
-    }
+    std::vector<Frame> Writes() const { return BlockWrites(frames); }
     void ReadProjectAndForget() {
         ASSERT_TRUE(commands->ReadProject());
         frames.clear();

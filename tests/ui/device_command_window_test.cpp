@@ -117,9 +117,10 @@ protected:
     bool Shown(const char* code) {
         return std::any_of(shown.begin(), shown.end(), [&](const QString& t) { return t.contains(QLatin1String(code)); });
     }
-    // Presses the progress dialog's Cancel once it shows and the transfer has moved on; the time it took
-    // the command to end afterwards.
-    std::chrono::milliseconds CancelWhen(const std::function<bool()>& underway) {
+    // Presses the progress dialog's Cancel (or Escape on it) once it shows and the transfer has moved on;
+    // the time it took the command to end afterwards.
+    enum class Press { CancelButton, EscapeKey };
+    std::chrono::milliseconds CancelWhen(const std::function<bool()>& underway, Press press = Press::CancelButton) {
         ProgressDialog& p = w->progressDialog();
         EXPECT_TRUE(Until([&] { return p.isVisible() && underway(); })) << "progress shows";
         auto* cancel = p.findChild<QPushButton*>(QStringLiteral("btn_Cancel"));
@@ -127,7 +128,8 @@ protected:
         EXPECT_TRUE(w->isEnabled()) << "the window stays alive";
         SaveScreenshotWithDialog(*w, p, QStringLiteral("device_command_running_en"));
         const auto pressed = Clock::now();
-        QTest::mouseClick(cancel, Qt::LeftButton);
+        if (press == Press::CancelButton) QTest::mouseClick(cancel, Qt::LeftButton);
+        else QTest::keyClick(&p, Qt::Key_Escape);
         EXPECT_TRUE(Until([&] { return Idle(); }));
         return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - pressed);
     }
@@ -189,7 +191,7 @@ TEST_F(DeviceCommandWindowTest, CancelDuringWriteTextsStopsSoonAndTheDeviceKeeps
     tree->expandAll();
     Select(tree->PageNode(0, tFatTexte));
     Click(Cmd::WriteTexts);
-    const auto took = CancelWhen([&] { return w->progressDialog().value() > 3; });
+    const auto took = CancelWhen([&] { return w->progressDialog().value() > 3; }, Press::EscapeKey);
     EXPECT_LT(took.count(), 1000);
     EXPECT_EQ(w->deviceCommands().lastOutcome().kind, OutcomeKind::Cancelled);
     EXPECT_EQ(sim::TextMemoryOf(*texts, *bus.Find(1)), before) << "a write the device did not finish is not taken";
