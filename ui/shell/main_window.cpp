@@ -58,6 +58,8 @@ MainWindow::MainWindow(ShellSetup setup, QWidget* parent)
 
 MainWindow::~MainWindow() {
     qApp->removeEventFilter(this);
+    // ~QWidget hides the window and so moves the focus: that signal must not reach a half-destroyed window.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     dialogs_.Abort();
     // Plug events are jobs of the worker: the monitor stops first.
     monitor_.reset();
