@@ -135,15 +135,15 @@ void RunInProject(CliContext& ctx, const FirmwareOptions& o, const ProjectFirmwa
     DeviceSession s(ctx);
     ProjectDocument doc;
     doc.Reset(std::move(state), o.project);
-    DeviceCommands commands(doc, {s.runner(), s.context(), s.dialogs(), s.post()});
     if (!s.Target(0)) return;
-    const bool ok = PrepareFirmwareTarget(s.context(), s.post(), s.dialogs()) &&
-                    s.Cancellable([&] { return transfer(commands, bytes, *cat); });
-    s.Drain();
-    if (!ok) {
-        ctx.exitCode = 1;
+    if (!PrepareFirmwareTarget(s.context(), s.post(), s.dialogs())) {
+        FailedOperation(ctx, s, "PrepareFirmwareTarget");
         return;
     }
+    // One job, as every device command: Ctrl-C, the outcome and the exit code work as for the others.
+    const CommandOutcome outcome = s.RunCommand(
+        doc, [&](DeviceCommands& c) { return transfer(c, bytes, *cat); }, "Firmware");
+    if (outcome.kind != OutcomeKind::Done && outcome.kind != OutcomeKind::DoneWithWarnings) return;
     ProjectState saved;
     saved.project = doc.state().project;
     saved.createVersion = doc.state().createVersion;

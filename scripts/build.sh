@@ -3,10 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=$1; shift
-export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
-export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
-# Relative paths in the cache keys, so that another checkout of the tree reuses the cache.
-export CCACHE_BASEDIR=$PWD
-export CCACHE_NOHASHDIR=true
+source scripts/ccache-env.sh
 cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
 cmake --build "$dir" -j"$(nproc)"

@@ -7,10 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build/package}
 started=$(date +%s)
-export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
-export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
-export CCACHE_BASEDIR=$PWD
-export CCACHE_NOHASHDIR=true
+source scripts/ccache-env.sh
 
 # The programs find their installed data under the prefix, so it must be the package's.
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr -DQX_BENCH=OFF -DQX_WERROR=ON \

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache} CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=true
+source scripts/ccache-env.sh
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQX_TSAN=ON -DQX_BENCH=OFF -DQX_GUI=OFF \
   -DQX_WERROR=ON >/dev/null
 cmake --build build/tsan -j"$(nproc)" --target tests_seams tests_transfers tests_link

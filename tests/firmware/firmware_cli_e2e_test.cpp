@@ -150,6 +150,25 @@ TEST_F(FirmwareCli, UpdateWritesTheImageIntoTheDevice) {
     EXPECT_EQ(store->updates, 1);
 }
 
+// With --project the update runs as the project's command: the device's record takes the new identity
+// and the project is saved again.
+TEST_F(FirmwareCli, UpdateForAProjectDeviceRecordsTheNewFirmwareInTheProject) {
+    const std::string project = dir + "site.qpf";
+    ASSERT_EQ(Quelix(port + "read-project -o " + project).rc, 0);
+    const ProgramResult before = Quelix("project show " + project);
+    ASSERT_EQ(before.rc, 0) << before.out;
+    recipe.identity = "BOSC_B400_QDSP_12b02";  // a later release of the same firmware
+    const ProgramResult r =
+        Quelix(port + "--yes firmware update --project " + project + " --device 1 " + Write(sim::MakeFirmwareFile(recipe)));
+    ASSERT_EQ(r.rc, 0) << r.out;
+    EXPECT_NE(r.out.find("INF2033"), std::string::npos) << r.out;
+    EXPECT_EQ(store->updates, 1);
+    const ProgramResult after = Quelix("project show " + project);
+    ASSERT_EQ(after.rc, 0) << after.out;
+    EXPECT_NE(before.out.find("firmware BOSC_B400_QDSP_12b01"), std::string::npos) << before.out;
+    EXPECT_NE(after.out.find("firmware BOSC_B400_QDSP_12b02"), std::string::npos) << after.out;
+}
+
 TEST_F(FirmwareCli, BootFlashProgramsTheDeviceAndItStartsAgain) {
     recipe.stdParams = true;
     const FirmwareBytes file = sim::MakeFirmwareFile(recipe);

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <atomic>
 
@@ -31,6 +32,13 @@ protected:
             << error;
     }
     DeviceLogWindow::Seams Seams() { return {*runner, lctx, dialogs, dir.Slash(), {}}; }
+    // As the user reads: the button, then the window's answer once the job has ended.
+    static bool Read(DeviceLogWindow& w) {
+        QSignalSpy finished(&w, &DeviceLogWindow::readFinished);
+        QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("btn_Start")), Qt::LeftButton);
+        if (finished.isEmpty() && !finished.wait(20000)) return false;
+        return finished.first().first().toBool();
+    }
     static QString Cell(QAbstractItemModel& m, int row, int column) {
         return m.data(m.index(row, column)).toString().trimmed();
     }
@@ -45,7 +53,7 @@ protected:
 TEST_F(DeviceLogWindowTest, MessagesAreReadIntoTheTableAndSavedAsCsv) {
     DeviceLogWindow w(DeviceLogWindow::Kind::Messages, Seams(), Lang::En);
     w.show();
-    ASSERT_TRUE(w.Read());
+    ASSERT_TRUE(Read(w));
     EXPECT_EQ(w.countText(), QStringLiteral("2"));
     QAbstractItemModel& m = w.model();
     ASSERT_EQ(m.columnCount(), 8);
@@ -77,7 +85,7 @@ TEST_F(DeviceLogWindowTest, MessagesAreReadIntoTheTableAndSavedAsCsv) {
 TEST_F(DeviceLogWindowTest, EventsAreSortedByTimeAndByTheClickedColumn) {
     DeviceLogWindow w(DeviceLogWindow::Kind::SysEvents, Seams(), Lang::En);
     w.show();
-    ASSERT_TRUE(w.Read());
+    ASSERT_TRUE(Read(w));
     QAbstractItemModel& m = w.model();
     EXPECT_EQ(w.countText(), QStringLiteral("3"));
     EXPECT_EQ(Cell(m, 0, 0), QStringLiteral("1970.01.01 00:01:40"));
@@ -125,7 +133,7 @@ TEST_F(DeviceLogWindowTest, AStoppedReadKeepsItsRowsAndSaysTheListIsIncomplete) 
         w.show();
         auto* label = w.findChild<QLabel*>(QStringLiteral("lbl_Incomplete"));
         ASSERT_NE(label, nullptr);
-        QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("btn_Start")), Qt::LeftButton);
+        EXPECT_FALSE(Read(w));
         EXPECT_GE(w.model().rowCount(), 2) << "the rows that came stay";
         EXPECT_LT(w.model().rowCount(), 7);
         EXPECT_EQ(Cell(w.model(), 0, 3), QStringLiteral("Brand"));
@@ -138,7 +146,7 @@ TEST_F(DeviceLogWindowTest, AStoppedReadKeepsItsRowsAndSaysTheListIsIncomplete) 
 
         bus.SetFrameHook({});
         progress.UserCancel = false;
-        QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("btn_Start")), Qt::LeftButton);
+        EXPECT_TRUE(Read(w));
         EXPECT_EQ(w.model().rowCount(), 7);
         EXPECT_FALSE(label->isVisible());
         shown.clear();

@@ -1,10 +1,8 @@
 #include "shell/main_window.h"
 
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QHeaderView>
 #include <QStatusBar>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -183,16 +181,8 @@ void MainWindow::BuildLink() {
     progress_ = new ProgressDialog(this);
     runner_ = std::make_unique<OperationRunner>(*worker_, *progress_, executor_, dialogs_,
                                                 [this](bool visible) { progress_->ShowFor(visible); });
-    // The window keeps handling its events while an operation runs: repaints, Cancel, questions.
-    runner_->SetWait([](const std::function<bool()>& done) {
-        QEventLoop loop;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (done()) loop.quit();
-        });
-        poll.start(5);
-        if (!done()) loop.exec();
-    });
+    // Every device operation of the window is a job with a completion (no waiting on this thread);
+    // Run is only called on the worker, as a step of a running command.
     runner_->SetRunWhenBusy(LinkWorker::WhenBusy::Queue);
     commands_ = new DeviceCommandHost(
         doc_, {*runner_, lctx_, dialogs_, post_},

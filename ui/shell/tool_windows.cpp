@@ -21,7 +21,7 @@ bool MainWindow::OpenToolWindow(Cmd c) {
                                                                  : blocks::EventTextLookup{}};
     };
     switch (c) {
-        case Cmd::RtcClock: RtcClockWindow::Show(*runner_, dialogs_, lang(), this); return true;
+        case Cmd::RtcClock: RtcClockWindow::Show({*runner_, dialogs_, &post_}, lang(), this); return true;
         case Cmd::ReadMessages: DeviceLogWindow::Show(LogKind::Messages, logSeams(false), lang(), this); return true;
         case Cmd::ReadSysEvents: DeviceLogWindow::Show(LogKind::SysEvents, logSeams(true), lang(), this); return true;
         case Cmd::Debug: DebugWindow::Show(*worker_, dialogs_, setup_.dataFolder, lang(), this); return true;

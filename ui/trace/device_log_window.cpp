@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -16,6 +17,7 @@
 #include "link/link_context.h"
 #include "link/transfers/device_logs.h"
 #include "link/transfers/operation_runner.h"
+#include "link/transfers/transfer_messages.h"
 #include "seams/user_dialogs.h"
 #include "trace/save_file.h"
 
@@ -59,7 +61,9 @@ QString T(const Text& t, Lang l) { return QString::fromUtf8(t.in(l)); }
 // The rows of one kind of list as the table shows them.
 class LogRowsModel : public QAbstractTableModel {
 public:
-    virtual bool Read(DeviceLogWindow::Seams& s, int devAdr) = 0;
+    // Reads as a job on the link worker; `done(ok)` on this thread once the rows are in. False when the
+    // job could not be queued.
+    virtual bool StartRead(DeviceLogWindow::Seams& s, int devAdr, std::function<void(bool)> done) = 0;
     virtual std::string Csv() const = 0;
     virtual void Sort(int column, bool ascending) = 0;
     void SetLang(Lang l) {
@@ -91,13 +95,26 @@ public:
         if (o != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= int(N)) return {};
         return T(headers_[section], lang_);
     }
-    bool Read(DeviceLogWindow::Seams& s, int devAdr) override {
-        std::vector<Row> rows;
-        const bool ok = ReadInto(s, rows, devAdr);
-        beginResetModel();
-        rows_ = std::move(rows);
-        endResetModel();
-        return ok;
+    bool StartRead(DeviceLogWindow::Seams& s, int devAdr, std::function<void(bool)> done) override {
+        struct Result {
+            bool ok = false;
+            std::vector<Row> rows;
+        };
+        QPointer<Rows> self(this);
+        return s.runner.Submit<Result>(
+            [devAdr, lookup = s.eventTexts](TransferEnv& env, Progress* p) {
+                Result r;
+                r.ok = ReadInto(DeviceLogs(env), r.rows, devAdr, p, lookup);
+                return r;
+            },
+            [self, done = std::move(done)](Result r) {
+                if (!self) return;
+                self->beginResetModel();
+                self->rows_ = std::move(r.rows);
+                self->endResetModel();
+                done(r.ok);
+            },
+            OperationRunner::WhenBusy::Queue);
     }
     std::string Csv() const override;
     void Sort(int column, bool ascending) override {
@@ -107,18 +124,21 @@ public:
     }
 
 private:
-    static bool ReadInto(DeviceLogWindow::Seams& s, std::vector<Row>& rows, int devAdr);
+    static bool ReadInto(DeviceLogs logs, std::vector<Row>& rows, int devAdr, Progress* p,
+                         const blocks::EventTextLookup& lookup);
     const Text (&headers_)[N];
     std::vector<Row> rows_;
 };
 
 template <>
-bool Rows<8>::ReadInto(DeviceLogWindow::Seams& s, std::vector<MessageRow>& rows, int devAdr) {
-    return s.runner.ReadMessages(rows, devAdr);
+bool Rows<8>::ReadInto(DeviceLogs logs, std::vector<MessageRow>& rows, int devAdr, Progress* p,
+                       const blocks::EventTextLookup&) {
+    return logs.ReadMessages(rows, devAdr, p);
 }
 template <>
-bool Rows<3>::ReadInto(DeviceLogWindow::Seams& s, std::vector<SysEventRow>& rows, int devAdr) {
-    return s.runner.ReadSysEvents(rows, devAdr, s.eventTexts);
+bool Rows<3>::ReadInto(DeviceLogs logs, std::vector<SysEventRow>& rows, int devAdr, Progress* p,
+                       const blocks::EventTextLookup& lookup) {
+    return logs.ReadSysEvents(rows, devAdr, p, lookup);
 }
 template <>
 std::string Rows<8>::Csv() const { return MessagesCsv(rows_); }
@@ -154,6 +174,10 @@ DeviceLogWindow::DeviceLogWindow(Kind kind, Seams seams, Lang lang, QWidget* par
     incomplete_->setTextFormat(Qt::PlainText);
     incomplete_->setStyleSheet(QStringLiteral("color: #b00000;"));
     incomplete_->hide();
+    status_ = new QLabel;
+    status_->setObjectName(QStringLiteral("lbl_Status"));
+    status_->setTextFormat(Qt::PlainText);
+    status_->hide();
     read_ = new QPushButton;
     read_->setObjectName(QStringLiteral("btn_Start"));
     save_ = new QPushButton;
@@ -168,6 +192,7 @@ DeviceLogWindow::DeviceLogWindow(Kind kind, Seams seams, Lang lang, QWidget* par
     bottom->addWidget(countLabel_);
     bottom->addWidget(count_);
     bottom->addWidget(incomplete_, 1);
+    bottom->addWidget(status_, 1);
     bottom->addStretch();
     for (QPushButton* b : {read_, save_, exit_}) bottom->addWidget(b);
     auto* layout = new QVBoxLayout(this);
@@ -216,16 +241,34 @@ void DeviceLogWindow::ShowComplete(bool complete) {
     incomplete_->setVisible(!complete);
 }
 
-bool DeviceLogWindow::Read() {
+void DeviceLogWindow::Read() {
+    if (running_) return;
     count_->setText(QStringLiteral("0"));
     ShowComplete(true);
+    SetRunning(true, seams_.runner.Busy());
     // A read that stopped keeps what came: the list says it is incomplete.
-    const bool ok = rows_->Read(seams_, seams_.link.TargetDevAdr.load());
+    if (!rows_->StartRead(seams_, seams_.link.TargetDevAdr.load(), [this](bool ok) { ShowRead(ok); })) {
+        SetRunning(false, false);
+        emit readFinished(false);
+    }
+}
+
+void DeviceLogWindow::ShowRead(bool ok) {
+    SetRunning(false, false);
     if (Spec(kind_).sortable) rows_->Sort(sortColumn_, sortAscending_);
     table_->resizeColumnsToContents();
     count_->setText(QString::number(rows_->rowCount()));
     ShowComplete(ok);
-    return ok;
+    emit readFinished(ok);
+}
+
+void DeviceLogWindow::SetRunning(bool running, bool waits) {
+    running_ = running;
+    read_->setEnabled(!running);
+    save_->setEnabled(!running);
+    status_->setText(waits ? T(transfertext::kInf9277, lang_) : QString());
+    status_->setAccessibleName(status_->text());
+    status_->setVisible(waits);
 }
 
 void DeviceLogWindow::SortBy(int column) {
@@ -248,5 +291,6 @@ void DeviceLogWindow::AskAndSave() {
 
 QAbstractItemModel& DeviceLogWindow::model() { return *rows_; }
 QString DeviceLogWindow::countText() const { return count_->text(); }
+QString DeviceLogWindow::status() const { return status_->text(); }
 
 }  // namespace qx::ui

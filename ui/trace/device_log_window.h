@@ -44,18 +44,26 @@ public:
 
     void Relabel(Lang lang);
     Kind kind() const { return kind_; }
-    // What the buttons do. Read is false when the device did not end its list (the rows that came stay,
-    // marked incomplete); SaveTo says a failed write.
-    bool Read();
+    // What the buttons do. Read starts a job (queued behind a running device operation, which the
+    // window then says); readFinished(ok) is false when the device did not end its list (the rows that
+    // came stay, marked incomplete). SaveTo says a failed write.
+    void Read();
+    bool running() const { return running_; }
     bool SaveTo(const QString& path);
     // A header click: the same column again reverses the order (system events only).
     void SortBy(int column);
 
     QAbstractItemModel& model();
     QString countText() const;
+    QString status() const;
+
+signals:
+    void readFinished(bool ok);
 
 private:
     void AskAndSave();
+    void ShowRead(bool ok);
+    void SetRunning(bool running, bool waits);
     void ShowComplete(bool complete);
 
     Kind kind_;
@@ -65,10 +73,12 @@ private:
     int sortColumn_ = 0;
     bool sortAscending_ = true;
     bool complete_ = true;
+    bool running_ = false;
     QTableView* table_;
     QLabel* countLabel_;
     QLineEdit* count_;
     QLabel* incomplete_;
+    QLabel* status_;
     QPushButton* read_;
     QPushButton* save_;
     QPushButton* exit_;

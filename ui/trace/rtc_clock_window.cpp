@@ -4,12 +4,15 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
-#include <memory>
 
 #include "link/transfers/device_clock.h"
 #include "link/transfers/operation_runner.h"
+#include "link/transfers/transfer_messages.h"
+#include "model/message_code.h"
+#include "seams/posting.h"
 #include "seams/user_dialogs.h"
 
 namespace qx::ui {
@@ -28,19 +31,20 @@ constexpr Text kErrRead{"ERR9178 Die Geräte-Uhr konnte nicht gelesen werden. Ka
                         "ERR9178 The device clock could not be read. Check the cable and the port and try again."};
 constexpr Text kErrSet{"ERR9179 Die Geräte-Uhr konnte nicht gestellt werden. Kabel und Port prüfen und erneut versuchen.",
                        "ERR9179 The device clock could not be set. Check the cable and the port and try again."};
+constexpr Text kInfSet{"INF9276 Geräte-Uhr auf die PC-Zeit gestellt: %s", "INF9276 Device clock set to the PC time: %s"};
 
 QString T(const Text& t, Lang l) { return QString::fromUtf8(t.in(l)); }
 
-struct ClockRead {
-    bool ok = false;
-    blocks::typeDateFormat fmt = blocks::tDtNew;
-    TRtcDT raw;
-};
-
 }  // namespace
 
-RtcClockWindow::RtcClockWindow(OperationRunner& runner, UserDialogs& dialogs, Lang lang, QWidget* parent)
-    : QDialog(parent), runner_(runner), dialogs_(dialogs), lang_(lang) {
+struct RtcClockWindow::Result {
+    bool ok = false;
+    blocks::typeDateFormat fmt = blocks::tDtNew;
+    TRtcDT raw{};
+};
+
+RtcClockWindow::RtcClockWindow(Seams seams, Lang lang, QWidget* parent)
+    : QDialog(parent), seams_(seams), lang_(lang) {
     setObjectName(QStringLiteral("TForm_RtcClock"));
     deviceLabel_ = new QLabel;
     pcLabel_ = new QLabel;
@@ -61,6 +65,11 @@ RtcClockWindow::RtcClockWindow(OperationRunner& runner, UserDialogs& dialogs, La
     firmware_->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
     firmware_->setWordWrap(true);
     firmware_->hide();
+    status_ = new QLabel;
+    status_->setObjectName(QStringLiteral("lbl_Status"));
+    status_->setTextFormat(Qt::PlainText);
+    status_->setWordWrap(true);
+    status_->hide();
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(deviceLabel_, 0, 0);
@@ -70,6 +79,7 @@ RtcClockWindow::RtcClockWindow(OperationRunner& runner, UserDialogs& dialogs, La
     grid->addWidget(pc_, 1, 1);
     grid->addWidget(setBtn_, 1, 2);
     grid->addWidget(firmware_, 2, 0, 1, 3);
+    grid->addWidget(status_, 3, 0, 1, 3);
     grid->setSizeConstraint(QLayout::SetMinimumSize);  // the German captions are longer
 
     tick_ = new QTimer(this);
@@ -81,10 +91,10 @@ RtcClockWindow::RtcClockWindow(OperationRunner& runner, UserDialogs& dialogs, La
     ShowPcTime();
 }
 
-RtcClockWindow* RtcClockWindow::Show(OperationRunner& runner, UserDialogs& dialogs, Lang lang, QWidget* parent) {
+RtcClockWindow* RtcClockWindow::Show(Seams seams, Lang lang, QWidget* parent) {
     auto* w = parent ? parent->findChild<RtcClockWindow*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
     if (!w) {
-        w = new RtcClockWindow(runner, dialogs, lang, parent);
+        w = new RtcClockWindow(seams, lang, parent);
         w->setAttribute(Qt::WA_DeleteOnClose);
     }
     w->Relabel(lang);
@@ -112,33 +122,58 @@ void RtcClockWindow::Relabel(Lang lang) {
     layout()->activate();
 }
 
-bool RtcClockWindow::ReadClock() {
-    auto r = std::make_shared<ClockRead>();
-    runner_.Run([r](TransferEnv& env, Progress*) {
+void RtcClockWindow::ReadClock() { Start(false); }
+void RtcClockWindow::SetClock() { Start(true); }
+
+void RtcClockWindow::Start(bool set) {
+    if (running_) return;
+    SetRunning(true, seams_.runner.Busy());
+    QPointer<RtcClockWindow> self(this);
+    auto job = [set](TransferEnv& env, Progress*) {
+        Result r;
         DeviceClock clock(env, 0);
-        r->fmt = clock.ReadDateFormat();
-        r->ok = clock.ReadRtc(r->raw, clock.address());
-        return r->ok;
-    });
-    read_ = r->ok;
-    device_->setText(r->ok ? QString::fromStdString(blocks::ClockText(r->raw, r->fmt, "   ")) : T(kNotRead, lang_));
-    if (r->ok)
-        ShowFormat(r->fmt);
-    else
-        dialogs_.Error(kErrRead.in(lang_));
-    return r->ok;
+        r.fmt = clock.ReadDateFormat();
+        r.ok = set ? clock.SetRtcTime() : clock.ReadRtc(r.raw, clock.address());
+        return r;
+    };
+    // Queued, not refused: a port check or a running command ends soon, and the window says it waits.
+    const bool started = seams_.runner.Submit<Result>(
+        job, [self, set](Result r) { if (self) self->Finish(set, r); }, OperationRunner::WhenBusy::Queue);
+    if (!started) {
+        SetRunning(false, false);
+        emit finished(false);
+    }
 }
 
-bool RtcClockWindow::SetClock() {
-    auto fmt = std::make_shared<blocks::typeDateFormat>(blocks::tDtNew);
-    const bool ok = runner_.Run([fmt](TransferEnv& env, Progress*) {
-        DeviceClock clock(env, 0);
-        *fmt = clock.ReadDateFormat();
-        return clock.SetRtcTime();
-    });
-    ShowFormat(*fmt);
-    if (!ok) dialogs_.Error(kErrSet.in(lang_));
-    return ok;
+void RtcClockWindow::Finish(bool set, const Result& r) {
+    SetRunning(false, false);
+    ShowFormat(r.fmt);
+    if (!set) {
+        read_ = r.ok;
+        device_->setText(r.ok ? QString::fromStdString(blocks::ClockText(r.raw, r.fmt, "   ")) : T(kNotRead, lang_));
+    }
+    if (!r.ok) {
+        seams_.dialogs.Error((set ? kErrSet : kErrRead).in(lang_));
+    } else if (set) {
+        ShowPcTime();
+        const std::string line = Fmt(kInfSet, lang_, pc_->text().trimmed().toStdString().c_str());
+        ShowStatus(QString::fromStdString(line));
+        if (seams_.log) seams_.log->PostLogLine(LogLine(line));
+    }
+    emit finished(r.ok);
+}
+
+void RtcClockWindow::SetRunning(bool running, bool waits) {
+    running_ = running;
+    readBtn_->setEnabled(!running);
+    setBtn_->setEnabled(!running);
+    ShowStatus(waits ? T(transfertext::kInf9277, lang_) : QString());
+}
+
+void RtcClockWindow::ShowStatus(const QString& text) {
+    status_->setText(text);
+    status_->setAccessibleName(text);
+    status_->setVisible(!text.isEmpty());
 }
 
 void RtcClockWindow::ShowFormat(blocks::typeDateFormat fmt) { firmware_->setVisible(fmt == blocks::tDt211126); }
@@ -162,6 +197,7 @@ void RtcClockWindow::hideEvent(QHideEvent* e) {
 
 QString RtcClockWindow::deviceTime() const { return device_->text(); }
 QString RtcClockWindow::pcTime() const { return pc_->text(); }
+QString RtcClockWindow::status() const { return status_->text(); }
 bool RtcClockWindow::oldFormatShown() const { return !firmware_->isHidden(); }
 
 }  // namespace qx::ui

@@ -77,5 +77,8 @@ inline constexpr Text kPgbTitle{"Datentransfer", "Data Transfer"};
 inline constexpr Text kPgbFirmwareAsk{"Schreiben der Firmware starten ", "Start writing firmware"};
 inline constexpr Text kErr9088{"ERR9088 Es läuft bereits eine Geräte-Operation. Warten Sie, bis sie beendet ist.",
                                "ERR9088 A device operation is already running. Wait until it has finished."};
+// A tool window's job queued behind another device operation.
+inline constexpr Text kInf9277{"INF9277 Wartet, bis die laufende Geräte-Operation beendet ist ...",
+                               "INF9277 Waiting for the running device operation to finish ..."};
 
 }  // namespace qx::transfertext
