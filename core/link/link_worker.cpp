@@ -16,6 +16,7 @@ LinkWorker::~LinkWorker() {
         std::lock_guard lock(mu_);
         stopping_ = true;  // the queued jobs are dropped; whoever waits for one is let go
         jobs_.clear();
+        userQueued_ = 0;
         jobStop_.request_stop();
     }
     thread_.request_stop();
@@ -26,12 +27,15 @@ LinkWorker::~LinkWorker() {
     cv_.wait(lock, [this] { return waiters_ == 0; });
 }
 
-LinkWorker::Ticket LinkWorker::Post(Job job, WhenBusy whenBusy) {
+LinkWorker::Ticket LinkWorker::Post(Job job, WhenBusy whenBusy, JobKind kind) {
     Ticket ticket = 0;
     {
         std::lock_guard lock(mu_);
-        if (whenBusy != WhenBusy::Queue && (running_ || !jobs_.empty())) return 0;
-        jobs_.push_back(std::move(job));
+        // A periodic check is never stacked; a user job is refused only by another user job.
+        if (whenBusy == WhenBusy::Ignore && (running_ || !jobs_.empty())) return 0;
+        if (whenBusy == WhenBusy::Refuse && UserBusy()) return 0;
+        jobs_.push_back({std::move(job), kind});
+        if (kind == JobKind::User) ++userQueued_;
         ticket = ++posted_;
     }
     cv_.notify_all();
@@ -48,7 +52,7 @@ void LinkWorker::WaitFor(Ticket ticket) {
 
 bool LinkWorker::Busy() const {
     std::lock_guard lock(mu_);
-    return running_ || !jobs_.empty();
+    return UserBusy();
 }
 
 void LinkWorker::WaitIdle() {
@@ -89,8 +93,11 @@ void LinkWorker::Loop(std::stop_token workerStop) {
             std::unique_lock lock(mu_);
             cv_.wait(lock, workerStop, [this] { return !jobs_.empty(); });
             if (jobs_.empty()) return;  // stopped
-            job = std::move(jobs_.front());
+            Queued next = std::move(jobs_.front());
             jobs_.pop_front();
+            job = std::move(next.job);
+            userRunning_ = next.kind == JobKind::User;
+            if (userRunning_) --userQueued_;
             running_ = true;
             jobStop_ = std::stop_source();
             jobToken = jobStop_.get_token();
@@ -105,6 +112,7 @@ void LinkWorker::Loop(std::stop_token workerStop) {
         {
             std::lock_guard lock(mu_);
             running_ = false;
+            userRunning_ = false;
             ++finished_;
         }
         cv_.notify_all();

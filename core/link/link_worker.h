@@ -20,6 +20,9 @@ public:
     // What a job does when another one runs or waits: refused with a message by the caller, refused
     // without a word, or queued behind it.
     enum class WhenBusy { Refuse, Ignore, Queue };
+    // A background job (a port check, a plug event) is short and never makes the worker busy for the
+    // user's jobs: a trace start or a tool window's read is queued behind it instead of refused.
+    enum class JobKind { User, Background };
     // A stream job watches the stop token; transfers watch the user's Cancel as before.
     using Job = std::function<void(TransferEnv& env, std::stop_token stop)>;
 
@@ -33,8 +36,9 @@ public:
 
     // A job's number, counted from 1; 0 for a refused job.
     using Ticket = std::uint64_t;
-    // 0 when the job was refused (worker busy and `whenBusy` is not Queue).
-    Ticket Post(Job job, WhenBusy whenBusy = WhenBusy::Queue);
+    // 0 when the job was refused: Refuse while a user job runs or waits, Ignore while any job does.
+    Ticket Post(Job job, WhenBusy whenBusy = WhenBusy::Queue, JobKind kind = JobKind::User);
+    // A user job runs or waits (background jobs do not count).
     bool Busy() const;
     void WaitIdle();
     // Until that job has run and the worker is done with it (a job that ends by handing over its
@@ -50,13 +54,21 @@ public:
 
 private:
     void Loop(std::stop_token workerStop);
+    bool UserBusy() const { return userRunning_ || userQueued_ > 0; }  // mu_ held
+
+    struct Queued {
+        Job job;
+        JobKind kind;
+    };
 
     std::unique_ptr<DeviceLink> link_;
     TransferEnv env_;
     mutable std::mutex mu_;
     std::condition_variable_any cv_;
-    std::deque<Job> jobs_;
+    std::deque<Queued> jobs_;
     bool running_ = false;
+    bool userRunning_ = false;
+    int userQueued_ = 0;
     Ticket posted_ = 0;
     Ticket finished_ = 0;  // jobs are run in ticket order
     bool stopping_ = false;

@@ -11,7 +11,7 @@ PortMonitor::Handler PlugEventHandler(LinkWorker& worker, PlugEvent event) {
                 else
                     env.link.OnUsbRemoved(devType);
             },
-            LinkWorker::WhenBusy::Queue);
+            LinkWorker::WhenBusy::Queue, LinkWorker::JobKind::Background);
     };
 }
 

@@ -55,6 +55,29 @@ TEST_F(OperationRunnerTest, OneOperationAtATime) {
     EXPECT_FALSE(runner->Busy());
 }
 
+// A port check in the background must not refuse what the user asked for (a trace start, a clock read):
+// the user's job waits behind it. A periodic check is never stacked behind anything.
+TEST_F(OperationRunnerTest, ABackgroundCheckQueuesTheUsersJobInsteadOfRefusingIt) {
+    auto runner = MakeRunner();
+    std::promise<void> release;
+    auto gate = release.get_future().share();
+    ASSERT_NE(worker->Post([gate](TransferEnv&, std::stop_token) { gate.wait(); }, LinkWorker::WhenBusy::Queue,
+                           LinkWorker::JobKind::Background),
+              0u);
+    EXPECT_FALSE(runner->Busy());
+    EXPECT_EQ(worker->Post([](TransferEnv&, std::stop_token) {}, LinkWorker::WhenBusy::Ignore,
+                           LinkWorker::JobKind::Background),
+              0u);
+    std::atomic<bool> ran{false};
+    ASSERT_TRUE(runner->Start([&ran](TransferEnv&, Progress*) { return ran = true; }));
+    EXPECT_FALSE(ShownContains("ERR9088"));
+    EXPECT_TRUE(runner->Busy()) << "the user's job waits";
+    EXPECT_FALSE(runner->Start([](TransferEnv&, Progress*) { return true; })) << "and refuses a second one";
+    release.set_value();
+    runner->Wait();
+    EXPECT_TRUE(ran);
+}
+
 TEST_F(OperationRunnerTest, EarlierCancelDoesNotStopTheNextOperation) {
     Dev().data.cfg.deviceInfo.BlueUserArr[0].szUser = "anna";
     auto runner = MakeRunner();

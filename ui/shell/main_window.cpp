@@ -197,7 +197,8 @@ void MainWindow::BuildLink() {
         return error;
     });
     pump_ = std::make_unique<PostPump>(post_, [this](const Posted& p) { HandlePosted(p); }, this);
-    worker_->Post([](TransferEnv& env, std::stop_token) { env.link.EvaluatePortState(); }, LinkWorker::WhenBusy::Queue);
+    worker_->Post([](TransferEnv& env, std::stop_token) { env.link.EvaluatePortState(); }, LinkWorker::WhenBusy::Queue,
+                  LinkWorker::JobKind::Background);
 }
 
 void MainWindow::ApplyLanguage() {
@@ -250,7 +251,7 @@ void MainWindow::HandleCommandEvent(WindowEvent event) {
     switch (event.kind) {
         case WindowEventKind::CheckConnection:
             worker_->Post([](TransferEnv& env, std::stop_token) { env.link.CheckConnection(); },
-                          LinkWorker::WhenBusy::Ignore);
+                          LinkWorker::WhenBusy::Ignore, LinkWorker::JobKind::Background);
             break;
         case WindowEventKind::PortState: {
             const std::string line = status_->SetPortState(static_cast<TPortState>(event.value), setup_.portName,
