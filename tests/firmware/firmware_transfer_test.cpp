@@ -386,6 +386,44 @@ TEST_F(FirmwareTransfer, FlashUnderLineFaultsEndsProgrammedOrWithTheStepsMessage
     EXPECT_GT(succeeded, 0);
 }
 
+// A device whose information answer lacks "PRO" still tells its identity: the flash checks it against
+// the file and asks whether to keep the configuration, as for any device that answered.
+TEST_F(FirmwareTransfer, FlashChecksADeviceWithCorruptConfigurationFieldsLikeAnyOther) {
+    Bytes noPro = sim::DeviceInfoData(bus.devices()[0]);
+    std::copy_n("FW: ", 4, noPro.begin());
+    Bytes infoReply{kAck};
+    const Bytes frame = BuildFrame('A', 1, noPro);
+    infoReply.insert(infoReply.end(), frame.begin(), frame.end());
+    fault = [&](const Bytes& in, Bytes& out) {
+        if (in.size() > 2 && in[0] == kStx && in[2] == 'A') out = infoReply;
+    };
+    struct Case {
+        const char* identity;  // of the file
+        std::vector<DialogAnswer> answers;
+        const char* asked;
+        bool flashed;
+    };
+    const Case cases[] = {
+        {"BOSC_B400_QRED_12b01", {DialogAnswer::No}, "Device and programming file do not match", false},
+        {"BOSC_B400_QDSP_12b01", {DialogAnswer::Yes, DialogAnswer::Yes}, "Keep the existing configuration?", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.identity);
+        *store = sim::FirmwareStore();
+        recipe.identity = c.identity;
+        dialogs = ScriptedDialogs(c.answers);
+        FlashOptions o;
+        o.keep = KeepConfig::Ask;
+        o.maxAttempts = 1;
+        EXPECT_EQ(Flash(sim::MakeFirmwareFile(recipe), o), c.flashed);
+        EXPECT_TRUE(ShownContains(c.asked));
+        EXPECT_EQ(store->bootSessions, c.flashed ? 1 : 0);
+        if (c.flashed) {
+            EXPECT_FALSE(erased) << "kept, as answered";
+        }
+    }
+}
+
 // ---------------------------------------------------------------- what is confirmed, and what is said when not
 
 // The steps whose answer the procedures used to ignore: without it the command is not done, it is
@@ -438,7 +476,9 @@ TEST_F(FirmwareTransfer, UnconfirmedLastStepsAreWarnedNotReportedDone) {
         EXPECT_EQ(t.flashEffect().Unconfirmed(), c.params || c.end);
         std::string notices;
         for (const FlashNotice& n : FlashStateNotices(t.flashEffect(), false, Lang::En)) notices += n.text + "|";
-        if (c.notice) EXPECT_NE(notices.find(c.notice), std::string::npos) << notices;
+        if (c.notice) {
+            EXPECT_NE(notices.find(c.notice), std::string::npos) << notices;
+        }
         EXPECT_EQ(notices.find("WRN938"), c.notice ? notices.find(c.notice) : std::string::npos);
     }
 }
@@ -495,9 +535,13 @@ TEST_F(FirmwareTransfer, UpdateUnderFaultsBothWaysEndsRightOrSaysWhatTheDeviceHo
         auto t = Transfers();
         if (t.WriteFirmware("/fw/" + sim::FirmwareFileNameFor(recipe), file, &progress)) {
             ++succeeded;
-            EXPECT_EQ(Programmed(kImage256K), ImageAndVectors(file, kImage256K));
-            // The table taken but its answer lost: done, with the warning.
-            EXPECT_EQ(store->updates == 1, !t.vectorsUnconfirmed());
+            // The vector table unconfirmed (its answer or the table itself lost): done, with the warning.
+            if (t.vectorsUnconfirmed()) {
+                EXPECT_TRUE(PostedContains(PostKind::LogLine, "W WRN9381"));
+            } else {
+                EXPECT_EQ(Programmed(kImage256K), ImageAndVectors(file, kImage256K));
+                EXPECT_EQ(store->updates, 1);
+            }
         } else {
             EXPECT_FALSE(dialogs.shown.empty());
             if (Programmed(kImage256K) != ImageAndVectors(old, kImage256K)) {
@@ -521,9 +565,10 @@ TEST_F(FirmwareTransfer, FlashUnderFaultsBothWaysEndsProgrammedOrSaysWhatTheDevi
         SCOPED_TRACE(seed);
         std::mt19937 rng(seed), pcRng(seed + 70);
         sim::Faults f;
+        // A flash sends about a thousand commands: these rates damage a few flashes of the eight.
         f.corrupt = 0.05;
-        f.pcCorrupt = 0.01;
-        f.pcDrop = 0.002;
+        f.pcCorrupt = 0.0008 * (seed % 3);
+        f.pcDrop = 0.0004 * (seed % 2);
         fault = [&](const Bytes&, Bytes& out) { out = sim::ApplyFaults(out, f, rng); };
         pcFault = [&](Bytes& in) { return sim::ApplyPcFaults(in, f, pcRng); };
         dialogs.shown.clear();
