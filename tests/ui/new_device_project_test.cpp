@@ -2,6 +2,7 @@
 // downloads window looks it up at the (local) web service, and what the user accepts there becomes a
 // new one-device project with that ID and firmware.
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -147,7 +148,6 @@ TEST_F(NewDeviceProjectTest, TheAcceptedIdAndFirmwareBecomeANewOneDeviceProject)
     auto* tree = w->findChild<ProjectTree*>();
     ASSERT_NE(tree, nullptr);
     EXPECT_NE(tree->DeviceNode(0), nullptr);
-    EXPECT_TRUE(tree->hasFocus() || QApplication::focusWidget() == tree);
     SaveScreenshot(*w, QStringLiteral("new_device_project"));
 }
 

@@ -5,6 +5,7 @@
 #include "link/transfers/device_logs.h"
 #include "model/firmware_string.h"
 #include "shell/main_window.h"
+#include "shell/project_tree.h"
 #include "trace/debug_window.h"
 #include "trace/device_log_window.h"
 #include "trace/new_device_dialog.h"
