@@ -186,8 +186,8 @@ private:
 
     Bytes ring_;
     std::size_t ringPos_ = 0;
-    std::uint8_t answerCmd_ = 0;
-    Bytes lastDeviceInfo_;  // command letter of the answer to the last command, 0 before any
+    std::uint8_t answerCmd_ = 0;  // command letter of the answer to the last command, 0 before any
+    Bytes lastDeviceInfo_;        // the last device-information answer, LEN through CS
 
     std::string actPortName_;
     TPortState actPortState_ = tPrtUnknown;

@@ -63,7 +63,6 @@ protected:
     void SetUp() override {
         sim::AddDefaultDevices(bus, 1);
         bus.devices()[0].data.cfg.deviceInfo.DeviceId = "NEWDEVICE001";
-        bus.PowerUp();
         runner = std::make_unique<sim::SimRunner>(bus, pty);
         runner->Start();
         ShellSetup s;
@@ -102,6 +101,13 @@ protected:
                 }
         FAIL() << "no Read Device ID button";
     }
+    // Ready once the dialog found an ID; the first look at the open dialog switches the device on.
+    std::function<bool(QWidget&)> PressResetOnce() {
+        return [this, pressed = false](QWidget& d) mutable {
+            if (!std::exchange(pressed, true)) bus.PowerUp();
+            return Usable(Button(d, "btn_OK"));
+        };
+    }
     std::string Shown() const {
         std::string all;
         for (const auto& s : shown) all += s + "|";
@@ -120,8 +126,9 @@ protected:
 test::LocalService* NewDeviceProjectTest::service = nullptr;
 
 TEST_F(NewDeviceProjectTest, TheAcceptedIdAndFirmwareBecomeANewOneDeviceProject) {
-    // The device's start-up text gives the ID; the user takes it.
-    WhenModal("TForm_NewDevice", [](QWidget& d) { return Usable(Button(d, "btn_OK")); }, [](QWidget& d) {
+    // The user presses the device's reset key once the dialog listens; its start-up text gives the ID,
+    // which the user takes.
+    WhenModal("TForm_NewDevice", PressResetOnce(), [](QWidget& d) {
         EXPECT_EQ(d.findChild<QLineEdit*>(QStringLiteral("edt_DeviceId"))->text(), QStringLiteral("NEWDEVICE001"));
         QTest::mouseClick(Button(d, "btn_OK"), Qt::LeftButton);
         // The downloads window: Read, then take what the service knows.
@@ -153,7 +160,7 @@ TEST_F(NewDeviceProjectTest, TheAcceptedIdAndFirmwareBecomeANewOneDeviceProject)
 
 // Cancel in the downloads window: the command ends with the cleared, empty project.
 TEST_F(NewDeviceProjectTest, CancelInTheDownloadsWindowLeavesAnEmptyProject) {
-    WhenModal("TForm_NewDevice", [](QWidget& d) { return Usable(Button(d, "btn_OK")); }, [](QWidget& d) {
+    WhenModal("TForm_NewDevice", PressResetOnce(), [](QWidget& d) {
         QTest::mouseClick(Button(d, "btn_OK"), Qt::LeftButton);
         WhenModal("TForm_Download", [](QWidget& dl) { return Usable(Button(dl, "btn_Ok")); },
                   [](QWidget& dl) { QTest::mouseClick(Button(dl, "btn_Ok"), Qt::LeftButton); });
