@@ -167,14 +167,22 @@ void RunUpdate(CliContext& ctx, const FirmwareOptions& o) {
     if (!HeaderAccepted(ctx, bytes, DeviceRelease(s, *cat).value_or(0))) return;
     const auto t0 = std::chrono::steady_clock::now();
     const std::string file = o.file;
+    bool unconfirmed = false;
     const bool ok = s.Cancellable([&] {
         return s.runner().WriteFirmware([&](TransferEnv& env, Progress* p) {
-            return FirmwareTransfers(env, *cat).WriteFirmware(file, bytes, p);
+            FirmwareTransfers t(env, *cat);
+            const bool written = t.WriteFirmware(file, bytes, p);
+            unconfirmed = t.vectorsUnconfirmed();
+            return written;
         });
     });
-    s.Drain();
+    s.Drain();  // shows the WRN9381 line of an unconfirmed update
     if (!ok) {
         Fail(ctx, TerminalText(kErr2041.in(ctx.lang())), 1);
+        return;
+    }
+    if (unconfirmed) {
+        ctx.exitCode = kExitWarnings;
         return;
     }
     std::cout << TerminalText(Fmt(kInf2033, ctx.lang(), SecondsSince(t0))) << '\n';
@@ -212,8 +220,9 @@ void RunFlash(CliContext& ctx, const FirmwareOptions& o) {
         });
     });
     s.Drain();
-    if (ok) std::cout << TerminalText(Fmt(kFlashDone, ctx.lang(), SecondsSince(t0))) << '\n';
-    else FailedOperation(ctx, s, "FlashFirmware");
+    if (!ok) FailedOperation(ctx, s, "FlashFirmware");
+    else if (effect->Unconfirmed()) ctx.exitCode = kExitWarnings;  // its notice below says what to check
+    else std::cout << TerminalText(Fmt(kFlashDone, ctx.lang(), SecondsSince(t0))) << '\n';
     // Said after Ctrl-C too: the device may be left without firmware.
     for (const FlashNotice& n : FlashStateNotices(*effect, false, ctx.lang())) std::cerr << TerminalText(n.text) << '\n';
 }

@@ -77,9 +77,7 @@ void Run(CliContext& ctx, const Options& o) {
     options.TextMode = static_cast<TTextMode>(o.esserMode - 1);
     options.DataSelection = o.selection;
     options.Esser_SteuerLinien = o.controlLines;
-    // The device's text format says how many texts it holds; the file is read no further.
-    const std::size_t formatMax = MaxMsgOfFormat(device.cfg.msgConf.cTxtformat);
-    options.maxRows = formatMax > 0 ? formatMax : kMaxImportRows;
+    options.maxRows = ImportCapacity(device);
     CliDialogs dialogs(ctx);
     const ImportRows rows = ReadImportFile(source.kind, o.file, options, dialogs, ctx.lang());
     if (dialogs.shownErrors() > 0) {

@@ -124,7 +124,7 @@ void RunWrite(CliContext& ctx, const std::string& project, int device, int addre
         PrintJson({{"written", "texts"}, {"project", project}, {"device", device}, {"address", address},
                    {"texts", total}, {"alarm", rep.count[0]}, {"fault", rep.count[1]}, {"disablement", rep.count[2]},
                    {"blocks", rep.blocks}, {"repeats", rep.nakRepeats}, {"droppedLines", rep.droppedLines},
-                   {"cutLines", rep.cutLines}});
+                   {"cutLines", rep.cutLines}, {"skipped", rep.skipped}});
         return;
     }
     std::cout << Fmt(kWritten, ctx.lang(), total, rep.count[0], rep.count[1], rep.count[2], rep.blocks, rep.nakRepeats,

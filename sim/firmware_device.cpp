@@ -19,6 +19,7 @@ bool TakeBlockFrame(FirmwareStore& s, const Bytes& f) {
     const std::size_t blocks = s.image.size() / kFirmwareBlockLen;
     if (f[0] == kBlockFrameLen && s.block < blocks) {
         std::copy(f.begin() + 2, f.begin() + 2 + kFirmwareBlockLen, s.image.begin() + s.block * kFirmwareBlockLen);
+        if (s.commitEachBlock) s.memory.StoreUpdateBlock(s.block * kFirmwareBlockLen, f.data() + 2, kFirmwareBlockLen);
         s.lastStep = 1;
         ++s.dataFrames;
         s.block += s.lastStep;
@@ -236,6 +237,7 @@ void InstallFirmwareDownload(SimBus& bus, std::shared_ptr<FirmwareStore> store) 
         store->image.assign(kImage256K, 0xFF);
         store->block = 0;
         store->lastStep = 0;
+        if (store->commitEachBlock) store->memory.EraseUpdateArea(kImage256K);
         r.Answer(kFwStart, {'O', 'K'});
     });
     bus.SetFrameHook([&bus, store](const Bytes& f, Bytes& out) { return OnDownloadFrame(bus, *store, f, out); });

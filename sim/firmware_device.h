@@ -21,6 +21,9 @@ struct FirmwareStore {
     int updates = 0;          // completed updates
     int skipFrames = 0;
     int dataFrames = 0;
+    // Each block goes into the program memory as it is taken (erased at 'l'), not the whole image
+    // at the vector table: a cut-off update leaves the device without a whole firmware.
+    bool commitEachBlock = false;
 
     // The boot loader.
     bool bootStartActive = false;  // the device sits in boot mode from the start (--boot-loader)

@@ -89,6 +89,15 @@ void FirmwareMemory::StoreUpdate(const Bytes& image, const VectorTable& vectors)
     Program(kVectorBase, vectors.data(), vectors.size());
 }
 
+void FirmwareMemory::EraseUpdateArea(std::size_t imageSize) {
+    Fill(kImageBase, imageSize, kErased);
+    Fill(kVectorBase, kVectorTableLen, kErased);
+}
+
+void FirmwareMemory::StoreUpdateBlock(std::size_t offset, const std::uint8_t* data, std::size_t n) {
+    Program(kImageBase + static_cast<std::uint32_t>(offset), data, n);
+}
+
 void FirmwareMemory::LoadFirmware(const FirmwareImage& fw) {
     StoreUpdate(fw.image, fw.vectors);
     if (fw.hasStdParams) {

@@ -27,6 +27,10 @@ public:
     // What the running firmware stores after an update: the image from the program area's start and
     // the vector table (erased first, whatever was there).
     void StoreUpdate(const Bytes& image, const VectorTable& vectors);
+    // A device that writes an update into its program memory as it comes: erased at the start, then
+    // each block at its image offset.
+    void EraseUpdateArea(std::size_t imageSize);
+    void StoreUpdateBlock(std::size_t offset, const std::uint8_t* data, std::size_t n);
     // The firmware the device left the factory with.
     void LoadFirmware(const FirmwareImage& fw);
     // The ID code the programmed vector table carries; nothing when it is erased.

@@ -65,6 +65,15 @@ int main(int argc, char** argv) {
     app.add_option("--corrupt", faults.corrupt, "Share of answers with a flipped byte (0..1)")->check(CLI::Range(0.0, 1.0));
     app.add_option("--delay", faults.delayMs, "Delay before every answer in ms")->check(CLI::Range(0, 60000));
     app.add_option("--seed", faults.seed, "Seed of the fault generator");
+    app.add_option("--pc-drop", faults.pcDrop, "Share of the PC's frames lost on the way: the device stays silent (0..1)")
+        ->check(CLI::Range(0.0, 1.0));
+    app.add_option("--pc-corrupt", faults.pcCorrupt,
+                   "Share of the PC's frames with a flipped byte: the device NAKs them (0..1)")
+        ->check(CLI::Range(0.0, 1.0));
+    bool commitBlocks = false;
+    app.add_flag("--commit-blocks", commitBlocks,
+                 "Text and firmware writes go into the device's memory block by block as they arrive (the old "
+                 "contents are erased when the write starts), so a cut-off write leaves them half written");
     app.add_option("--log", logFile, "Write every frame to this file");
     std::string traceKind = "auto", build;
     bool powerUp = false, oldDebug = false;
@@ -141,6 +150,7 @@ int main(int argc, char** argv) {
     if (powerUp) bus.PowerUp();
     InstallBlockHandlers(bus);
     auto texts = std::make_shared<TextMemoryStore>();
+    texts->commitEachBlock = commitBlocks;
     InstallTextHandlers(bus, texts);
     auto firmware = std::make_shared<FirmwareStore>(cpuName == "rx63nf" ? qx::boot::Cpu::RX63NF : qx::boot::Cpu::RX63N);
     if (!firmwareFile.empty()) {
@@ -152,6 +162,7 @@ int main(int argc, char** argv) {
         firmware->memory.LoadFirmware(qx::ParseFirmwareFile(bytes));
     }
     firmware->bootStartActive = bootLoader;
+    firmware->commitEachBlock = commitBlocks;
     InstallFirmwareDownload(bus, firmware);
     InstallBootLoader(bus, firmware);
     auto logs = std::make_shared<DeviceLogStore>();

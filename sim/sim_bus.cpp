@@ -155,8 +155,12 @@ Bytes SimBus::Feed(const std::uint8_t* data, std::size_t size) {
                     stream_ = StreamKind::None;  // started: commands from now on
                     lineRate_ = kBaudCommand;
                 }
-                const Bytes frame = assembler_.frame();
+                Bytes frame = assembler_.frame();
                 assembler_.Reset();
+                if (pcFilter_ && !pcFilter_(frame)) {
+                    if (onFrame) onFrame("PC lost", frame);
+                    break;
+                }
                 if (onFrame) onFrame("PC ", frame);
                 const std::size_t before = out.size();
                 Dispatch(frame, out);

@@ -81,6 +81,9 @@ public:
     void SetFrameHook(FrameHook h) { frameHook_ = std::move(h); }
     // One more such hook, asked after the one above (the text memory's raw blocks).
     void AddFrameHook(FrameHook h) { moreFrameHooks_.push_back(std::move(h)); }
+    // Sees every complete frame of the PC first and may damage it; false: the frame never arrived.
+    using PcFrameFilter = std::function<bool(Bytes& frame)>;
+    void SetPcFrameFilter(PcFrameFilter f) { pcFilter_ = std::move(f); }
     // The line speed from the next byte on.
     void SetLineRateAfterReply(int rate) { pendingRate_ = rate; }
     // A fault turned the answer to the last input into a NAK or lost it: a device that counts what it
@@ -102,6 +105,7 @@ private:
     std::vector<std::function<void()>> rejectListeners_;
     ByteHook byteHook_;
     FrameHook frameHook_;
+    PcFrameFilter pcFilter_;
     std::vector<FrameHook> moreFrameHooks_;
     FrameAssembler assembler_;
     Bytes lastAnswer_;

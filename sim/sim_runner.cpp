@@ -19,9 +19,15 @@ std::chrono::nanoseconds WireTime(std::size_t bytes, int lineRate) {
 }  // namespace
 
 SimRunner::SimRunner(SimBus& bus, SerialPort& line, Faults faults, bool pace)
-    : bus_(bus), line_(line), faults_(faults), pace_(pace), rng_(faults.seed) {}
+    : bus_(bus), line_(line), faults_(faults), pace_(pace), rng_(faults.seed) {
+    // The bus is fed on the runner's thread only, which also owns the generator.
+    if (faults_.OnPcFrames()) bus_.SetPcFrameFilter([this](Bytes& f) { return ApplyPcFaults(f, faults_, rng_); });
+}
 
-SimRunner::~SimRunner() { Stop(); }
+SimRunner::~SimRunner() {
+    Stop();
+    if (faults_.OnPcFrames()) bus_.SetPcFrameFilter({});
+}
 
 bool SimRunner::LogFramesTo(const std::string& path) {
     log_.open(path, std::ios::app);
@@ -81,6 +87,17 @@ Bytes ApplyFaults(Bytes out, const Faults& faults, std::mt19937& rng) {
         out[at(rng)] ^= 0x5A;
     }
     return out;
+}
+
+bool ApplyPcFaults(Bytes& frame, const Faults& faults, std::mt19937& rng) {
+    if (frame.empty()) return true;
+    std::uniform_real_distribution<double> u(0, 1);
+    if (faults.pcDrop > 0 && u(rng) < faults.pcDrop) return false;
+    if (faults.pcCorrupt > 0 && u(rng) < faults.pcCorrupt) {
+        std::uniform_int_distribution<std::size_t> at(0, frame.size() - 1);
+        frame[at(rng)] ^= 0x5A;
+    }
+    return true;
 }
 
 void SimRunner::Send(Bytes out) {

@@ -20,10 +20,17 @@ struct Faults {
     double corrupt = 0;  // share of answers with one byte flipped
     int delayMs = 0;     // before every answer
     unsigned seed = 1;
+    // On the PC's frames, before the device sees them: a lost frame leaves the device silent, a
+    // damaged one fails its checksum (the device NAKs it, or stays silent when the address is hit).
+    double pcDrop = 0;
+    double pcCorrupt = 0;
+    bool OnPcFrames() const { return pcDrop > 0 || pcCorrupt > 0; }
 };
 
 // The answer as it leaves the device under the faults (empty when dropped); the delay is the caller's.
 Bytes ApplyFaults(Bytes out, const Faults& faults, std::mt19937& rng);
+// A frame of the PC (LEN through CS) as the device receives it under the faults; false when it is lost.
+bool ApplyPcFaults(Bytes& frame, const Faults& faults, std::mt19937& rng);
 
 class SimRunner {
 public:

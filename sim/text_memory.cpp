@@ -109,6 +109,7 @@ bool OnRawFrame(TextState& st, SimBus& bus, const Bytes& f, Bytes& out) {
     st.written.resize(st.cur.received);
     st.written.insert(st.written.end(), f.begin() + 2, f.begin() + 2 + kBlockDataLen);
     st.cur.received = st.written.size();
+    if (st.store->commitEachBlock) st.store->memory[st.cur.writeAdr] = st.written;
     out.push_back(kAck);
     return true;
 }
@@ -174,6 +175,7 @@ void InstallTextHandlers(SimBus& bus, std::shared_ptr<TextMemoryStore> store) {
         st->cur.writeAdr = r.dev.address;
         st->cur.received = 0;
         st->written.clear();
+        if (st->store->commitEachBlock) st->store->memory[r.dev.address] = Bytes(kBlockDataLen, 0xFF);
         r.Ack();
         r.Answer('e', {'1'});
     });

@@ -12,6 +12,9 @@ namespace qx::sim {
 struct TextMemoryStore {
     std::map<int, Bytes> memory;          // by address: the blocks of the last write the device took
     std::map<int, std::string> refused;   // by address: why the last write was not taken
+    // The device erases its text memory on 'e' and stores each block as it takes it (else it takes
+    // a write as a whole at its end frame): a cut-off write leaves a part.
+    bool commitEachBlock = false;
 };
 
 void InstallTextHandlers(SimBus& bus, std::shared_ptr<TextMemoryStore> store = std::make_shared<TextMemoryStore>());

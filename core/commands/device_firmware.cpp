@@ -1,8 +1,10 @@
 // Firmware update and flash of the device on the cable, and what the project keeps of them.
 #include <chrono>
+#include <memory>
 
 #include "commands/device_commands.h"
 #include "commands/firmware_commands.h"
+#include "link/transfers/firmware_messages.h"
 
 namespace qx {
 
@@ -27,15 +29,24 @@ bool DeviceCommands::UpdateFirmware(const std::string& path, const FirmwareBytes
     const TDeviceData* active = ActiveIndex() >= 0 ? &doc_.device(ActiveIndex()) : nullptr;
     if (!AcceptFirmwareHeader(ReadFirmwareHeader(file), active, s_.dialogs, lang())) return false;
     const auto t0 = std::chrono::steady_clock::now();
-    const bool ok = s_.ops.WriteFirmware([path, &file, &cat](TransferEnv& env, Progress* p) {
-        return FirmwareTransfers(env, cat).WriteFirmware(path, file, p);
+    auto unconfirmed = std::make_shared<bool>(false);
+    const bool ok = s_.ops.WriteFirmware([path, &file, &cat, unconfirmed](TransferEnv& env, Progress* p) {
+        FirmwareTransfers t(env, cat);
+        const bool written = t.WriteFirmware(path, file, p);
+        *unconfirmed = t.vectorsUnconfirmed();
+        return written;
     });
     if (!ok) {
         s_.dialogs.Error(kErr2041.in(lang()));
         return false;
     }
-    TakeFirmware(path, file, cat);
     EmptyBusSnapshot();
+    // Which firmware the device runs is open: the project keeps what it knew, the warning says how to find out.
+    if (*unconfirmed) {
+        s_.dialogs.Warning(fwlink::kWrn9381.in(lang()));
+        return true;
+    }
+    TakeFirmware(path, file, cat);
     s_.dialogs.Info(Fmt(kInf2033, lang(), SecondsSince(t0)));
     return true;
 }
@@ -59,7 +70,8 @@ bool DeviceCommands::FlashFirmware(const std::string& path, const FirmwareBytes&
     if (ok) {
         // The identification firmware tells nothing about the device's own firmware.
         if (checkHeader) TakeFirmware(path, file, cat);
-        s_.dialogs.Info(Fmt(kFlashDone, lang(), SecondsSince(t0)));
+        // An unconfirmed step is not reported as done: its warning below says what to check.
+        if (!effect->Unconfirmed()) s_.dialogs.Info(Fmt(kFlashDone, lang(), SecondsSince(t0)));
     }
     for (const FlashNotice& n : FlashStateNotices(*effect, !checkHeader, lang())) s_.dialogs.Show(n.kind, n.text);
     return ok;

@@ -54,6 +54,8 @@ std::vector<FlashNotice> FlashStateNotices(const FlashEffect& effect, bool idFir
         const Text& erased = idFirmware && effect.programmed ? kIdFirmwareNextSteps : kCustomerDataErased;
         notices.push_back({DialogKind::Warning, erased.in(lang)});
     }
+    if (effect.programmed && effect.paramsUnconfirmed) notices.push_back({DialogKind::Warning, kWrn9382.in(lang)});
+    if (effect.programmed && effect.endUnconfirmed) notices.push_back({DialogKind::Warning, kWrn9383.in(lang)});
     return notices;
 }
 

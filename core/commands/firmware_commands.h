@@ -39,6 +39,20 @@ inline constexpr Text kErr9313{
     "läuft es wieder.",
     "ERR9313 The flash stopped after the device's memory was erased: the device has no working firmware now.\r\n"
     "Put it into boot mode again (BOOT and RESET) and flash again; that recovers it."};
+// What the flash wrote but the boot loader did not confirm.
+inline constexpr Text kWrn9382{
+    "WRN9382 Der Bootloader hat die Standard Parameter nicht bestätigt: die gelöschte Konfiguration des Geräts ist "
+    "vielleicht leer.\r\nDie Konfiguration in das Gerät schreiben (Gerät schreiben) und danach zur Kontrolle lesen, "
+    "oder erneut flashen.",
+    "WRN9382 The boot loader did not confirm the standard parameters: the device's erased configuration may be "
+    "empty.\r\nWrite the configuration to the device (Write device) and read it back to check, or flash again."};
+inline constexpr Text kWrn9383{
+    "WRN9383 Der Bootloader hat das Ende der Programmierung nicht bestätigt: ob die Firmware vollständig im Gerät "
+    "ist, ist nicht bekannt.\r\nDas Gerät mit RESET starten und die Geräteinformationen lesen (Gerät lesen, oder "
+    "quelix info); antwortet es nicht mit der neuen Firmware, erneut flashen.",
+    "WRN9383 The boot loader did not confirm the end of programming: whether the firmware is complete in the device "
+    "is not known.\r\nStart the device with RESET and read its device information (Read device, or quelix info); if "
+    "it does not answer with the new firmware, flash again."};
 inline constexpr Text kInf9314{"INF9314 Das Gerät wurde nicht verändert: Firmware und Konfiguration sind wie vorher.",
                                "INF9314 The device was not changed: its firmware and configuration are as before."};
 // The identification firmware, in the data folder.

@@ -245,8 +245,9 @@ bool DeviceLink::ReadDeviceInfo(TDevCfg& myCfg, int devAdr, Progress* pgb) {
         const Exchange ex = RequestExchange(BuildCmdFrame('A', devAdr), "READ_DevInfo ", 500);
         if (pgb) pgb->SetPosition(ex.repeatCount);
         deviceConnected_ = ex.acked;
+        lastDeviceInfo_ = ex.result == CmdDataOk ? ex.answer : Bytes{};
         bool ok = false;
-        if (ex.result == CmdDataOk && deviceInfoOK(ex.answer)) {
+        if (ex.result == CmdDataOk) {
             // Only a whole identification replaces what the record held.
             auto info = std::make_unique<TDevInfoRec>(myCfg.deviceInfo);
             if (DecodeDeviceInfoAnswer(ex.answer, *info)) {

@@ -125,6 +125,9 @@ public:
     // --- connection ---
     TCmdResult MakeConnection(Progress* pgb, bool ShowErrMsg);
     bool ReadDeviceInfo(TDevCfg& myCfg, int devAdr, Progress* pgb);
+    // The answer of the last device-information read as it came (empty when none came); a write that
+    // depends on the device's configuration fields tests it with deviceInfoOK.
+    const Bytes& LastDeviceInfoAnswer() const { return lastDeviceInfo_; }
     bool ReadDeviceBuildInfo(str80& szBuild);
     // Asks the device at the port for its bus number (sends a command).
     bool ProbeDeviceConnected();
@@ -184,6 +187,7 @@ private:
     Bytes ring_;
     std::size_t ringPos_ = 0;
     std::uint8_t answerCmd_ = 0;  // command letter of the answer to the last command, 0 before any
+    Bytes lastDeviceInfo_;        // the last device-information answer, LEN through CS
 
     std::string actPortName_;
     TPortState actPortState_ = tPrtUnknown;

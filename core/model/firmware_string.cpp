@@ -57,6 +57,12 @@ void DecodeFirmwareString(TDevInfoRec& identity, std::string_view text, const Sy
     identity.DeviceName = DeviceTypeName(identity.DeviceType);
 }
 
+void TakeDetectedIdentity(TDevInfoRec& identity, std::string_view deviceId, std::string_view firmware,
+                          const SystemCatalogue& cat, Lang lang) {
+    identity.DeviceId = deviceId;
+    if (!firmware.empty()) DecodeFirmwareString(identity, firmware, cat, lang);
+}
+
 void DecodeIdentification(TDevInfoRec& identity, std::string_view text, const SystemCatalogue& cat, Lang lang) {
     identity = TDevInfoRec{};
     DecodeFirmwareString(identity, text.substr(0, std::min(text.size(), kFirmwareStringLength)), cat, lang);

@@ -26,6 +26,12 @@ int ReleaseNumber(std::string_view szDevRel);
 // catalogue and the device type. A text of 21 characters is kept whole, a longer one cut to 20.
 void DecodeFirmwareString(TDevInfoRec& identity, std::string_view text, const SystemCatalogue& cat, Lang lang);
 
+// A detected device's identity as its new project takes it: the device ID the user accepted and the
+// firmware the web service offers for it. Without an offered firmware the record keeps its own
+// firmware fields (an empty string would leave the device without a type).
+void TakeDetectedIdentity(TDevInfoRec& identity, std::string_view deviceId, std::string_view firmware,
+                          const SystemCatalogue& cat, Lang lang);
+
 // A whole identification text (firmware string, blank, build): zeroes `identity` and decodes
 // characters 1-20 as the firmware string and 22-27 as the build.
 void DecodeIdentification(TDevInfoRec& identity, std::string_view text, const SystemCatalogue& cat, Lang lang);

@@ -129,6 +129,11 @@ std::string NextNumber(std::string& text) {
     return digits;
 }
 
+std::size_t ImportCapacity(const TDeviceData& device) {
+    const std::size_t formatMax = MaxMsgOfFormat(device.cfg.msgConf.cTxtformat);
+    return formatMax > 0 ? formatMax : kMaxImportRows;
+}
+
 ImportRows ReadImportBytes(ImportSource kind, std::string_view bytes, const TextImportOptions& options,
                            UserDialogs& dialogs, Lang lang) {
     ImportSink sink(options.maxRows, AcceptableImportRow);

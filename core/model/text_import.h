@@ -109,6 +109,8 @@ struct ImportCounts {
 // out (duplicates, WRN9318 for the rows without room) and how many were taken.
 ImportCounts addImportMsg(std::vector<TFatDataType>& myMsgList, const ImportRows& preview, UserDialogs& dialogs,
                           Lang lang, std::size_t capacity = kMaxImportRows);
+// How many texts the device's text format holds: an import reads no further and adds no more.
+std::size_t ImportCapacity(const TDeviceData& device);
 // WRN9318: `count` texts left out, the device holding at most `capacity`.
 std::string NoRoomText(int count, std::size_t capacity, Lang lang);
 

@@ -120,6 +120,13 @@ TEST(FirmwareCommands, AfterAFlashTheUserLearnsTheDevicesState) {
          {{K::Warning, "Warning: the firmware programming erased all customer data"}}},
         {"identification firmware done", {true, true, true}, true,
          {{K::Warning, "Attention: the following steps are necessary"}}},
+        // Programmed, but the boot loader did not confirm a step: not done, a warning says what to check.
+        {"done, standard parameters unconfirmed", {true, true, true, true, false}, false,
+         {{K::Warning, "Warning: the firmware programming erased all customer data"},
+          {K::Warning, "WRN9382 The boot loader did not confirm the standard parameters"}}},
+        {"done, end of programming unconfirmed", {true, true, false, false, true}, false,
+         {{K::Warning, "WRN9383 The boot loader did not confirm the end of programming"}}},
+        {"stopped after erasing, nothing to confirm", {false, true, false, true, true}, false, {{K::Error, "ERR9313"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,6 +8,7 @@
 #include "firmware_device.h"
 #include "firmware_maker.h"
 #include "link/link_fixture.h"
+#include "commands/firmware_commands.h"
 #include "link/transfers/firmware_transfers.h"
 #include "model/system_catalogue.h"
 #include "sim_runner.h"
@@ -40,7 +41,9 @@ protected:
         sim::InstallBootLoader(bus, store);
         // Every answer passes `fault` first: it may change it, as a line fault would.
         wire->SetResponder([this](const Bytes& b) {
-            Bytes out = bus.Feed(b);
+            Bytes in = b;
+            if (pcFault && !pcFault(in)) return Bytes{};  // lost on the way: the device stays silent
+            Bytes out = bus.Feed(in);
             const bool acked = !out.empty() && out[0] == kAck;
             if (fault) fault(b, out);
             if (acked && (out.empty() || out[0] != kAck)) bus.Rejected();
@@ -90,6 +93,8 @@ protected:
     RecordingProgress progress;
     std::shared_ptr<sim::FirmwareStore> store = std::make_shared<sim::FirmwareStore>();
     std::function<void(const Bytes& in, Bytes& out)> fault;
+    // What the PC writes, before the device sees it: false when it is lost.
+    std::function<bool(Bytes& in)> pcFault;
     sim::FirmwareRecipe recipe;
     bool erased = false;
 };
@@ -379,6 +384,220 @@ TEST_F(FirmwareTransfer, FlashUnderLineFaultsEndsProgrammedOrWithTheStepsMessage
         }
     }
     EXPECT_GT(succeeded, 0);
+}
+
+// A device whose information answer lacks "PRO" still tells its identity: the flash checks it against
+// the file and asks whether to keep the configuration, as for any device that answered.
+TEST_F(FirmwareTransfer, FlashChecksADeviceWithCorruptConfigurationFieldsLikeAnyOther) {
+    Bytes noPro = sim::DeviceInfoData(bus.devices()[0]);
+    std::copy_n("FW: ", 4, noPro.begin());
+    Bytes infoReply{kAck};
+    const Bytes frame = BuildFrame('A', 1, noPro);
+    infoReply.insert(infoReply.end(), frame.begin(), frame.end());
+    fault = [&](const Bytes& in, Bytes& out) {
+        if (in.size() > 2 && in[0] == kStx && in[2] == 'A') out = infoReply;
+    };
+    struct Case {
+        const char* identity;  // of the file
+        std::vector<DialogAnswer> answers;
+        const char* asked;
+        bool flashed;
+    };
+    const Case cases[] = {
+        {"BOSC_B400_QRED_12b01", {DialogAnswer::No}, "Device and programming file do not match", false},
+        {"BOSC_B400_QDSP_12b01", {DialogAnswer::Yes, DialogAnswer::Yes}, "Keep the existing configuration?", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.identity);
+        *store = sim::FirmwareStore();
+        recipe.identity = c.identity;
+        dialogs = ScriptedDialogs(c.answers);
+        FlashOptions o;
+        o.keep = KeepConfig::Ask;
+        o.maxAttempts = 1;
+        EXPECT_EQ(Flash(sim::MakeFirmwareFile(recipe), o), c.flashed);
+        EXPECT_TRUE(ShownContains(c.asked));
+        EXPECT_EQ(store->bootSessions, c.flashed ? 1 : 0);
+        if (c.flashed) {
+            EXPECT_FALSE(erased) << "kept, as answered";
+        }
+    }
+}
+
+// ---------------------------------------------------------------- what is confirmed, and what is said when not
+
+// The steps whose answer the procedures used to ignore: without it the command is not done, it is
+// done with a warning that names what to check.
+TEST_F(FirmwareTransfer, UnconfirmedLastStepsAreWarnedNotReportedDone) {
+    recipe.stdParams = true;
+    const FirmwareBytes file = sim::MakeFirmwareFile(recipe);
+    const auto programTo = [](std::uint32_t from, std::uint32_t to) {
+        return [from, to](const Bytes& in, Bytes& out) {
+            if (in.size() < 5 || in[0] != boot::kProgram) return;
+            const std::uint32_t a = static_cast<std::uint32_t>(in[1]) << 24 | static_cast<std::uint32_t>(in[2]) << 16 |
+                                    static_cast<std::uint32_t>(in[3]) << 8 | in[4];
+            if (a >= from && a <= to) out.clear();
+        };
+    };
+    {
+        SCOPED_TRACE("update, vector table");
+        fault = [](const Bytes& in, Bytes& out) {
+            if (in.size() > 3 && in[0] == kStx && in[2] == kFwVectorCmd) out.clear();
+        };
+        auto t = Transfers();
+        EXPECT_TRUE(t.WriteFirmware("/fw/" + sim::FirmwareFileNameFor(recipe), file, &progress));
+        EXPECT_TRUE(t.vectorsUnconfirmed());
+        EXPECT_TRUE(PostedContains(PostKind::LogLine, "W WRN9381 The device did not confirm the last frame"));
+    }
+    struct Case {
+        const char* what;
+        std::function<void(const Bytes&, Bytes&)> fault;
+        bool params, end;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"flash, all confirmed", nullptr, false, false, nullptr},
+        {"flash, standard parameters", programTo(FirmwareMemory::kDataBase, FirmwareMemory::kDataBase + 0xFFFF), true,
+         false, "WRN9382"},
+        {"flash, end of programming", programTo(boot::kEndAddress, boot::kEndAddress), false, true, "WRN9383"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        *store = sim::FirmwareStore();
+        fault = c.fault;
+        FlashOptions o;
+        o.keep = KeepConfig::Erase;
+        o.maxAttempts = 1;
+        o.headerParams = FirmwareBytes(kStdParamLen, 0x5A);
+        auto t = Transfers();
+        EXPECT_TRUE(t.FlashFirmware("/fw/" + sim::FirmwareFileNameFor(recipe), file, "RX63N", o, &progress));
+        EXPECT_EQ(t.flashEffect().paramsUnconfirmed, c.params);
+        EXPECT_EQ(t.flashEffect().endUnconfirmed, c.end);
+        EXPECT_EQ(t.flashEffect().Unconfirmed(), c.params || c.end);
+        std::string notices;
+        for (const FlashNotice& n : FlashStateNotices(t.flashEffect(), false, Lang::En)) notices += n.text + "|";
+        if (c.notice) {
+            EXPECT_NE(notices.find(c.notice), std::string::npos) << notices;
+        }
+        EXPECT_EQ(notices.find("WRN938"), c.notice ? notices.find(c.notice) : std::string::npos);
+    }
+}
+
+// A device that writes the update into its program memory as it comes is left without a whole
+// firmware by a cut-off update; one that takes it as a whole keeps its old one. The message covers both.
+TEST_F(FirmwareTransfer, ACutOffUpdateSaysWhatTheDeviceMayBeLeftWith) {
+    recipe.idCode = IdCode{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    const FirmwareBytes old = sim::MakeFirmwareFile(recipe);
+    recipe.seed = 2;
+    const FirmwareBytes file = sim::MakeFirmwareFile(recipe);
+    for (const bool commit : {false, true}) {
+        SCOPED_TRACE(commit);
+        *store = sim::FirmwareStore();
+        store->memory.LoadFirmware(ParseFirmwareFile(old));
+        store->commitEachBlock = commit;
+        int blocks = 0;
+        fault = [&blocks](const Bytes& in, Bytes& out) {
+            if (in.size() > 3 && in[0] == kStx && in[2] == 'G' && ++blocks > 40) out.clear();
+        };
+        dialogs.shown.clear();
+        EXPECT_FALSE(Update(file));
+        EXPECT_TRUE(ShownContains("WRN9386 The update ended after"));
+        EXPECT_EQ(store->updates, 0);
+        // Taken as a whole: the old firmware is untouched. Stored as it came: no whole firmware is left.
+        EXPECT_EQ(Programmed(kImage256K) == ImageAndVectors(old, kImage256K), !commit);
+        EXPECT_EQ(store->memory.idCode().has_value(), !commit);
+    }
+}
+
+// Faults on the device's answers and on the PC's frames, on a device that stores the update as it
+// comes: the update ends with the image in the device, or fails, and where it may have changed the
+// device's memory it says so.
+TEST_F(FirmwareTransfer, UpdateUnderFaultsBothWaysEndsRightOrSaysWhatTheDeviceHolds) {
+    const FirmwareBytes old = sim::MakeFirmwareFile(recipe);
+    recipe.seed = 2;
+    const FirmwareBytes file = sim::MakeFirmwareFile(recipe);
+    int succeeded = 0, changedAndSaid = 0;
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 rng(seed), pcRng(seed + 50);
+        sim::Faults f;
+        f.nak = 0.01;
+        f.corrupt = 0.01;
+        f.pcCorrupt = 0.01 * (seed % 3);
+        f.pcDrop = 0.0005 * (seed % 2);
+        fault = [&](const Bytes&, Bytes& out) { out = sim::ApplyFaults(out, f, rng); };
+        bus.SetPcFrameFilter([&](Bytes& frame) { return sim::ApplyPcFaults(frame, f, pcRng); });
+        dialogs.shown.clear();
+        posted.clear();
+        *store = sim::FirmwareStore();
+        store->memory.LoadFirmware(ParseFirmwareFile(old));
+        store->commitEachBlock = true;
+        auto t = Transfers();
+        if (t.WriteFirmware("/fw/" + sim::FirmwareFileNameFor(recipe), file, &progress)) {
+            ++succeeded;
+            // The vector table unconfirmed (its answer or the table itself lost): done, with the warning.
+            if (t.vectorsUnconfirmed()) {
+                EXPECT_TRUE(PostedContains(PostKind::LogLine, "W WRN9381"));
+            } else {
+                EXPECT_EQ(Programmed(kImage256K), ImageAndVectors(file, kImage256K));
+                EXPECT_EQ(store->updates, 1);
+            }
+        } else {
+            EXPECT_FALSE(dialogs.shown.empty());
+            if (Programmed(kImage256K) != ImageAndVectors(old, kImage256K)) {
+                EXPECT_TRUE(ShownContains("WRN9386"));
+                ++changedAndSaid;
+            }
+        }
+        EXPECT_EQ(port->BaudRate(), 19200);
+    }
+    bus.SetPcFrameFilter({});
+    EXPECT_GT(succeeded, 0);
+    EXPECT_GT(changedAndSaid, 0);
+}
+
+// The boot loader's commands damaged or lost on the way: the flash ends programmed (with a warning
+// for a step it could not confirm) or with the failing step's message and what the device is left with.
+TEST_F(FirmwareTransfer, FlashUnderFaultsBothWaysEndsProgrammedOrSaysWhatTheDeviceHolds) {
+    const FirmwareBytes file = sim::MakeFirmwareFile(recipe);
+    int succeeded = 0, failed = 0;
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 rng(seed), pcRng(seed + 70);
+        sim::Faults f;
+        // A flash sends about a thousand commands: these rates damage a few flashes of the eight.
+        f.corrupt = 0.05;
+        f.pcCorrupt = 0.0008 * (seed % 3);
+        f.pcDrop = 0.0004 * (seed % 2);
+        fault = [&](const Bytes&, Bytes& out) { out = sim::ApplyFaults(out, f, rng); };
+        pcFault = [&](Bytes& in) { return sim::ApplyPcFaults(in, f, pcRng); };
+        dialogs.shown.clear();
+        *store = sim::FirmwareStore();
+        FlashOptions o;
+        o.keep = KeepConfig::Erase;
+        o.maxAttempts = 2;
+        o.headerParams = FirmwareBytes(kStdParamLen, 0x5A);
+        auto t = Transfers();
+        const bool ok = t.FlashFirmware("/fw/" + sim::FirmwareFileNameFor(recipe), file, "RX63N", o, &progress);
+        const auto notices = FlashStateNotices(t.flashEffect(), false, Lang::En);
+        if (ok) {
+            ++succeeded;
+            EXPECT_EQ(Programmed(kImage256K), ImageAndVectors(file, kImage256K));
+        } else {
+            ++failed;
+            const auto codes = ShownCodes();
+            EXPECT_TRUE(std::any_of(codes.begin(), codes.end(), [](const std::string& c) {
+                return c >= "ERR9007" && c <= "ERR9022";
+            }));
+            // Erased and not programmed again: the notice says the device has no working firmware.
+            const bool said = std::any_of(notices.begin(), notices.end(),
+                                          [](const FlashNotice& n) { return n.text.starts_with("ERR9313"); });
+            EXPECT_EQ(said, t.flashEffect().memoryErased);
+        }
+    }
+    pcFault = nullptr;
+    EXPECT_GT(succeeded, 0);
+    EXPECT_GT(failed, 0);
 }
 
 }  // namespace

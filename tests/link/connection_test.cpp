@@ -83,8 +83,6 @@ TEST_F(ConnectionTest, ReadDeviceInfoRefusesWhatIsNoInformation) {
         r.insert(r.end(), frame.begin(), frame.end());
         return r;
     };
-    Bytes noPro = sim::DeviceInfoData(*bus.Find(1));
-    std::copy_n("FW: ", 4, noPro.begin());
     Bytes blank(30, ' ');
     std::copy_n("PRO", 3, blank.begin());
     struct Case {
@@ -94,8 +92,6 @@ TEST_F(ConnectionTest, ReadDeviceInfoRefusesWhatIsNoInformation) {
     };
     const Case cases[] = {
         {"late connect answer", reply(BuildCmdFrameByte('@', 1, 1)), "ERR9123 COM Device 0  READ_DevInfo DataOK"},
-        {"no PRO at data byte 0", reply(BuildFrame('A', 1, noPro)),
-         "ERR9043 WARNING Device configuration fields are corrupted!"},
         {"blank identity", reply(BuildFrame('A', 1, blank)), "ERR9126 COM Device 0  READ_DevInfo DataOK Data error"},
     };
     for (const auto& c : cases) {
@@ -107,6 +103,27 @@ TEST_F(ConnectionTest, ReadDeviceInfoRefusesWhatIsNoInformation) {
         EXPECT_EQ(cfg.deviceInfo.szFirmware, "KEEP") << c.what;
         EXPECT_TRUE(ShownContains(c.shown)) << c.what;
     }
+}
+
+// The plausibility of the configuration fields is the text write's question, not the read's: a
+// device whose answer lacks "PRO" still tells its identity (a flash checks it against the file).
+TEST_F(ConnectionTest, ReadDeviceInfoTakesTheIdentityOfAnAnswerWithoutPro) {
+    UseSim(1, 1);
+    Bytes noPro = sim::DeviceInfoData(*bus.Find(1));
+    std::copy_n("FW: ", 4, noPro.begin());
+    const Bytes answer = [&] {
+        Bytes r{kAck};
+        const Bytes f = BuildFrame('A', 1, noPro);
+        r.insert(r.end(), f.begin(), f.end());
+        return r;
+    }();
+    wire->SetResponder([&](const Bytes& w) { return w.size() > 2 && w[2] == 'A' ? answer : bus.Feed(w); });
+    TDevCfg cfg;
+    ASSERT_TRUE(link->ReadDeviceInfo(cfg, 1, nullptr));
+    EXPECT_EQ(cfg.deviceInfo.szFirmware, bus.Find(1)->data.cfg.deviceInfo.szFirmware);
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_FALSE(link->deviceInfoOK(link->LastDeviceInfoAnswer()));
+    EXPECT_TRUE(ShownContains("ERR9043 WARNING Device configuration fields are corrupted!"));
     EXPECT_TRUE(PostedContains(PostKind::LogLine, "E ERR9130 COM Configuration data is corrupted"));
 }
 

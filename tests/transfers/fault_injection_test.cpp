@@ -1,7 +1,8 @@
 // Every read and write against the simulated bus through the simulator's own fault injection:
-// dropped, NAKed, corrupted and late answers. Each operation either gives what a good line gives
-// (reads: the data; writes: the device's state) or fails with a message; never success with other
-// data. The line keeps time on the fake clock, so late answers arrive where they would.
+// dropped, NAKed, corrupted and late answers, and the PC's frames lost or damaged on the way. Each
+// operation either gives what a good line gives (reads: the data; writes: the device's state) or
+// fails with a message; never success with other data. The line keeps time on the fake clock, so
+// late answers arrive where they would. Texts and firmware have their own such tests beside theirs.
 #include <deque>
 #include <functional>
 #include <iostream>
@@ -24,14 +25,21 @@
 namespace qx::test {
 namespace {
 
-// The device's answers pass the simulator's faults and arrive after its delay; the device answers
-// one command after the other, so a late answer holds back the ones behind it.
+// The PC's frames pass the simulator's faults on their way to the device (lost: it stays silent;
+// damaged: it NAKs), its answers pass them on the way back and arrive after its delay; the device
+// answers one command after the other, so a late answer holds back the ones behind it.
 class FaultyLine : public SerialPort {
 public:
     FaultyLine(sim::SimBus& bus, FakeClock& clock) : bus_(bus), clock_(clock) {}
+    ~FaultyLine() override { bus_.SetPcFrameFilter({}); }
     void Arm(const sim::Faults& f) {
         faults_ = f;
         rng_.seed(f.seed);
+        pcRng_.seed(f.seed + 1000);
+        if (f.OnPcFrames())
+            bus_.SetPcFrameFilter([this](Bytes& frame) { return sim::ApplyPcFaults(frame, faults_, pcRng_); });
+        else
+            bus_.SetPcFrameFilter({});
     }
 
     PortOpenResult Open() override {
@@ -91,7 +99,7 @@ private:
     sim::SimBus& bus_;
     FakeClock& clock_;
     sim::Faults faults_;
-    std::mt19937 rng_;
+    std::mt19937 rng_, pcRng_;
     std::deque<InFlight> inFlight_;
     std::deque<std::uint8_t> rx_;
     std::int64_t busyUntil_ = 0;
@@ -381,6 +389,9 @@ std::vector<FaultCase> FaultCases() {
         cases.push_back({"nak 0.1", {0, 0.1, 0, 0, seed}});
         cases.push_back({"corrupt 0.15", {0, 0, 0.15, 0, seed}});
         cases.push_back({"all 0.05", {0.05, 0.05, 0.05, 0, seed}});
+        cases.push_back({"pc drop 0.1", {0, 0, 0, 0, seed, 0.1, 0}});
+        cases.push_back({"pc corrupt 0.15", {0, 0, 0, 0, seed, 0, 0.15}});
+        cases.push_back({"both ways 0.05", {0.05, 0.05, 0.05, 0, seed, 0.05, 0.05}});
     }
     for (int delay : {600, 1600, 2500}) cases.push_back({"delay", {0, 0, 0, delay, 1}});
     return cases;

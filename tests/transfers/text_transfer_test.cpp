@@ -330,5 +330,116 @@ TEST_F(TextTransferTest, FaultsNeverGiveSuccessWithOtherTexts) {
     EXPECT_GT(readsOk, 0);
 }
 
+// A device whose information answer lacks "PRO" may misread what it is sent: the user decides.
+TEST_F(TextTransferTest, CorruptConfigurationFieldsAskBeforeWriting) {
+    Bytes noPro = sim::DeviceInfoData(Dev());
+    std::copy_n("FW: ", 4, noPro.begin());
+    Bytes infoReply{kAck};
+    const Bytes frame = BuildFrame('A', 1, noPro);
+    infoReply.insert(infoReply.end(), frame.begin(), frame.end());
+    wire->SetResponder([&](const Bytes& b) { return b.size() > 2 && b[2] == 'A' ? infoReply : Reply(b); });
+    const TDeviceData d = Device(1, Rows(20));
+    for (const DialogAnswer answer : {DialogAnswer::No, DialogAnswer::Yes}) {
+        SCOPED_TRACE(static_cast<int>(answer));
+        dialogs = ScriptedDialogs({answer});
+        texts->memory.clear();
+        const int opened = SentFrames('e');
+        EXPECT_EQ(Write(d), answer == DialogAnswer::Yes);
+        EXPECT_TRUE(ShownContains("WRN9055 WARNING  Device information is not readable\r\nContinue with programming?"));
+        EXPECT_TRUE(ShownContains("ERR9043"));
+        EXPECT_EQ(SentFrames('e') - opened, answer == DialogAnswer::Yes ? 1 : 0);
+        if (answer == DialogAnswer::Yes) {
+            EXPECT_EQ(Memory(), ExpectedMemory(d, tMdFormat2));
+        }
+        EXPECT_EQ(port->BaudRate(), 19200);
+    }
+}
+
+// Texts the transfer buffer has no room for are not in the device: the write is not "OK".
+TEST_F(TextTransferTest, SkippedTextsEndTheWriteWithAWarningInsteadOfOk) {
+    TDeviceData d = Device(4, Rows(8300));
+    d.cfg.msgConf.MaxMsg = 9000;  // the device's own limit is not what stops them here
+    TextWriteReport rep;
+    ASSERT_TRUE(Write(d, &rep));
+    EXPECT_GT(rep.skipped, 0);
+    EXPECT_EQ(rep.count[0] + rep.skipped, 8300);
+    EXPECT_TRUE(ShownContains("ERR9102"));
+    EXPECT_TRUE(PostedContains(PostKind::LogLine, "W WRN9384 " + std::to_string(rep.skipped) + " of 8300 texts"));
+    EXPECT_FALSE(PostedContains(PostKind::LogLine, "INF9030"));
+}
+
+// A device that stores each block as it takes it holds part of the texts after a cut-off write; the
+// write says so, and a read shows the part.
+TEST_F(TextTransferTest, ACutOffWriteSaysTheTextMemoryMayBeIncomplete) {
+    texts->commitEachBlock = true;
+    const TDeviceData old = Device(1, Rows(30));
+    ASSERT_TRUE(Write(old));
+    const TDeviceData d = Device(4, Rows(120));
+    const int before = SentFrames('G');
+    SilenceFrom('G', before + 6);
+    dialogs.shown.clear();
+    EXPECT_FALSE(Write(d));
+    const int blocks = static_cast<int>(ExpectedMemory(d, tMdFormat2).size() / 128);
+    EXPECT_TRUE(ShownContains("WRN9385 The text write ended after 5 of " + std::to_string(blocks) + " blocks"));
+    EXPECT_EQ(Memory().size(), 5u * 128);
+    silence.clear();
+    dialogs.shown.clear();
+    auto back = std::make_unique<TDeviceData>();
+    TextReadReport rep;
+    ASSERT_TRUE(Read(*back, &rep));
+    EXPECT_FALSE(rep.complete());
+    EXPECT_EQ(rep.announced, 120);
+    EXPECT_LT(rep.read, 120);
+    EXPECT_TRUE(ShownContains("WRN9053"));
+}
+
+// Faults on the device's answers and on the PC's frames, on a device that stores each block as it
+// comes: a write leaves exactly the texts, or fails, and where it may have changed the text memory it
+// says so. A read brings all texts or says what went wrong.
+TEST_F(TextTransferTest, FaultsBothWaysEndRightOrSayWhatTheDeviceHolds) {
+    texts->commitEachBlock = true;
+    const TDeviceData d = Device(4, Rows(120, true));
+    const Bytes want = ExpectedMemory(d, tMdFormat2);
+    const Bytes old = ExpectedMemory(Device(1, Rows(10)), tMdFormat2);
+    std::mt19937 pcRng;
+    bus.SetPcFrameFilter([&](Bytes& f) { return sim::ApplyPcFaults(f, faults, pcRng); });
+    int writesOk = 0, changedAndSaid = 0, readsOk = 0;
+    for (unsigned seed = 1; seed <= 16; ++seed) {
+        SCOPED_TRACE(seed);
+        faults = {0.01 * (seed % 3), 0.03 * (seed % 2), 0.03 * (seed % 4 == 1), 0, seed,
+                  0.01 * (seed % 2), 0.04 * (seed % 3)};
+        rng.seed(seed);
+        pcRng.seed(seed + 100);
+        texts->memory[1] = old;
+        dialogs.shown.clear();
+        if (Write(d)) {
+            ++writesOk;
+            EXPECT_EQ(Memory(), want);
+        } else {
+            EXPECT_FALSE(dialogs.shown.empty());
+            if (Memory() != old) {
+                EXPECT_TRUE(ShownContains("WRN9385"));
+                ++changedAndSaid;
+            }
+        }
+        EXPECT_EQ(port->BaudRate(), 19200);
+
+        texts->memory[1] = want;
+        dialogs.shown.clear();
+        auto back = std::make_unique<TDeviceData>();
+        TextReadReport rep;
+        if (Read(*back, &rep) && rep.complete()) {
+            ++readsOk;
+            EXPECT_EQ(back->FatTexte, d.FatTexte);
+        } else {
+            EXPECT_FALSE(dialogs.shown.empty());
+        }
+        EXPECT_EQ(port->BaudRate(), 19200);
+    }
+    EXPECT_GT(writesOk, 0);
+    EXPECT_GT(changedAndSaid, 0);
+    EXPECT_GT(readsOk, 0);
+}
+
 }  // namespace
 }  // namespace qx::test

@@ -1,6 +1,9 @@
 // The text import windows: the wizard's panels per kind of file, and an import into a device through
 // source dialog, file choice and wizard as a user clicks them, twice, with the messages answered by
 // the presenter.
+#include <filesystem>
+#include <fstream>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -231,6 +234,51 @@ TEST_F(TextImportWindows, ImportsIntoTheDeviceAndKeepsTheChoicesForTheNextImport
     EXPECT_FALSE(flow.Run(doc, 0, pathImport, Lang::En));
     EXPECT_TRUE(askedFilter.isEmpty());
     EXPECT_EQ(doc.device(0).FatTexte.size(), 4u);
+}
+
+// The device's text format says how many texts it holds: the wizard reads the file no further and the
+// import adds no more, with the messages `quelix import` gives.
+TEST_F(TextImportWindows, AnImportLargerThanTheDeviceStopsAtItsCapacity) {
+    const std::size_t capacity = MaxMsgOfFormat(4);
+    ProjectDocument doc;
+    ProjectState state;
+    AddNewDevice(state);
+    TDeviceData& dev = *state.devices[0];
+    dev.cfg.msgConf.cTxtformat = 4;
+    for (int i = 0; i < 5; ++i) {
+        TFatDataType r;
+        r.sLinie = std::to_string(900000 + i);
+        r.sMelder = "1";
+        r.AlText1 = "Vorhanden";
+        dev.FatTexte.push_back(r);
+    }
+    doc.Reset(std::move(state), "p.qpf");
+    const QString file = QString::fromStdString((std::filesystem::temp_directory_path() / "qx_import_large.csv").string());
+    {
+        std::ofstream out(file.toStdString(), std::ios::trunc);
+        for (std::size_t i = 0; i < capacity + 8; ++i) out << 1000 + i << ",1,Text " << i << "\r\n";
+    }
+    TextImportFlow flow(dialogs, &host);
+    flow.SetFileChooser([&](QWidget*, const QString&, const QString&, const QString&, const QString&) { return file; });
+    std::string pathImport = "/tmp";
+    OnNextModal([](QWidget& source) {
+        Child<QRadioButton>(source, "rg_Quelle_1")->click();
+        Child<QPushButton>(source, "btn_OK")->click();
+        OnNextModal([](QWidget& wizard) {
+            Child<QPushButton>(wizard, "btn_PreView")->click();
+            EXPECT_EQ(Child<QLabel>(wizard, "lbl_Anzahl")->text().simplified(), QStringLiteral("Count 8192"));
+            Child<QPushButton>(wizard, "btn_Ok")->click();
+        }, &source);
+    });
+    EXPECT_TRUE(flow.Run(doc, 0, pathImport, Lang::En));
+    std::filesystem::remove(file.toStdString());
+    EXPECT_EQ(doc.device(0).FatTexte.size(), capacity);
+    std::string texts;
+    for (const auto& m : shown) texts += m.text + "|";
+    EXPECT_NE(texts.find("WRN9317 The file holds more texts than the device can take: the first 8192 were read"),
+              std::string::npos) << texts;
+    EXPECT_NE(texts.find("WRN9318 5 texts were not inserted: the device holds at most 8192 texts"), std::string::npos)
+        << texts;
 }
 
 }  // namespace

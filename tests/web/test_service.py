@@ -71,6 +71,9 @@ ANSWERS = {
         for n in range(250)]}})),
     "FAILFILE0001": (200, lambda i: json.dumps({"device_id": i, "matching_files": {"Bedienungsanleitung": [
         {"file_id": "1", "file_name": "Broken.pdf", "file_url": "/status/500"}]}})),
+    "NEWDEVICE001": (200, lambda i: json.dumps({"device_id": i, "capability_text": "Quelix QDSP", "matching_files": {
+        "Firmware": [{"file_id": "41", "file_name": "BOSC_B800_QRED_13b02_240115.cde",
+                      "file_url": "/files/BOSC_B800_QRED_13b02_240115.cde"}]}})),
     "SLOW00000001": (200, None),
     "TOKENECHO001": (200, None),
 }

@@ -54,9 +54,11 @@ bool TextImportFlow::Run(ProjectDocument& doc, int deviceIndex, std::string& pat
     pathImport = QFileInfo(file).absolutePath().toStdString();
     wizard_->FName = file;
     wizard_->SetSource(ImportSources().at(index).kind);
+    const std::size_t capacity = ImportCapacity(doc.device(deviceIndex));
+    wizard_->SetMaxRows(capacity);
     if (wizard_->exec() != QDialog::Accepted) return false;
     auto device = std::make_unique<TDeviceData>(doc.device(deviceIndex));
-    if (addImportMsg(device->FatTexte, wizard_->PreviewRows(), dialogs_, lang).imported == 0) return false;
+    if (addImportMsg(device->FatTexte, wizard_->PreviewRows(), dialogs_, lang, capacity).imported == 0) return false;
     doc.StoreIfChanged(deviceIndex, *device);
     return true;
 }

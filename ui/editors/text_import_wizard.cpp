@@ -218,6 +218,7 @@ void TForm_TextImport::LoadPreview() {
     o.TextMode = TextMode;
     o.DataSelection = DataSelection;
     o.Esser_SteuerLinien = Esser_SteuerLinien;
+    o.maxRows = maxRows_;
     model_->SetRows(ReadImportFile(source_, FName.toStdString(), o, dialogs_, lang_));
     ShowCount();
 }

@@ -28,6 +28,8 @@ public:
     void Relabel(Lang lang);
     // The kind of file; set with FName before the wizard is shown.
     void SetSource(ImportSource kind) { source_ = kind; }
+    // The texts the device holds: the preview reads the file no further.
+    void SetMaxRows(std::size_t rows) { maxRows_ = rows; }
 
     // Empties the preview and fills it by the reader of the source kind; enables "&Importieren".
     void LoadPreview();
@@ -52,6 +54,7 @@ private:
     UserDialogs& dialogs_;
     Lang lang_ = Lang::De;
     ImportSource source_ = ImportSource::Tabcon;
+    std::size_t maxRows_ = kMaxImportRows;
     ImportPreviewModel* model_ = nullptr;
     QTableView* lv_Preview_ = nullptr;
     QLabel* lbl_Anzahl_ = nullptr;

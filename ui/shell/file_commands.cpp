@@ -161,7 +161,10 @@ void MainWindow::OpenProject(const std::string& path) {
 }
 
 void MainWindow::CloseProject() {
-    if (!HandleDataChange()) return;
+    if (HandleDataChange()) ClearProject();
+}
+
+void MainWindow::ClearProject() {
     const std::string name = doc_.fileName();
     doc_.Reset(ProjectState{}, name);
     tree_->Clear();
@@ -169,11 +172,14 @@ void MainWindow::CloseProject() {
 }
 
 void MainWindow::NewFromTemplate(int index) {
-    if (!HandleDataChange()) return;
+    if (HandleDataChange()) OpenTemplate(index);
+}
+
+bool MainWindow::OpenTemplate(int index) {
     const QString path = startPage_->TemplatePath(index);
     if (path.isEmpty() || !FileExists(path.toStdString())) {
         dialogs_.Error(Fmt(kTemplateMissing, lang(), path.toStdString()));
-        return;
+        return false;
     }
     OpenProject(path.toStdString());
     const std::string fresh = DefaultProjectFileName(setup_.settings.pathProjects);
@@ -185,6 +191,7 @@ void MainWindow::NewFromTemplate(int index) {
         return p;
     }());
     UpdateCaption();
+    return true;
 }
 
 void MainWindow::ShowOptions() {

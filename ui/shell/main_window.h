@@ -127,7 +127,12 @@ private:
     bool StoreProject(const std::string& path, bool askOverwrite);
     void OpenWithDialog();
     void CloseProject();
+    // An empty project, without the question about a changed one.
+    void ClearProject();
     void NewFromTemplate(int index);
+    // The project of template `index` (from the start page's list) as a new, unsaved project; false
+    // after ERR when its file is missing. Asks nothing about the project it replaces.
+    bool OpenTemplate(int index);
     void ShowOptions();
     void ConnectStartPage();
     void OpenHelp(const QString& address);

@@ -3,7 +3,9 @@
 #include "editors/message_texts_page.h"
 #include "editors/text_import_flow.h"
 #include "link/transfers/device_logs.h"
+#include "model/firmware_string.h"
 #include "shell/main_window.h"
+#include "shell/project_tree.h"
 #include "trace/debug_window.h"
 #include "trace/device_log_window.h"
 #include "trace/new_device_dialog.h"
@@ -34,8 +36,11 @@ bool MainWindow::OpenToolWindow(Cmd c) {
     }
 }
 
-// A new device on the port tells its identifier at power-up; the downloads window looks it up.
+// A new device on the port tells its identifier at power-up; the downloads window looks it up, and
+// what the user accepts there becomes a new one-device project.
 void MainWindow::ReadDeviceId() {
+    if (!HandleDataChange()) return;
+    ClearProject();
     NewDeviceDialog detect(*worker_, lang(), this);
     if (detect.exec() != QDialog::Accepted) return;
     DownloadsWindow downloads(
@@ -45,7 +50,17 @@ void MainWindow::ReadDeviceId() {
                        post_, dialogs_, setup_.settings.pathFirmware, setup_.settings.pathDocuments},
         this);
     downloads.setDeviceId(detect.deviceId());
-    downloads.exec();
+    if (downloads.exec() != QDialog::Accepted || !OpenTemplate(0)) return;
+    const int active = doc_.state().activeDevice;
+    if (active >= 0 && setup_.catalogue) {
+        auto dev = std::make_unique<TDeviceData>(doc_.device(active));
+        TakeDetectedIdentity(dev->cfg.deviceInfo, downloads.deviceId().toLatin1().toStdString(), downloads.szFirmware(),
+                             *setup_.catalogue, lang());
+        doc_.StoreIfChanged(active, *dev);
+    }
+    tree_->BuildProjectTree();
+    tree_->SelectConnectedDevice();
+    tree_->setFocus();
 }
 
 void MainWindow::ImportTexts() {

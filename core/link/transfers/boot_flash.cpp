@@ -211,12 +211,12 @@ bool BootFlash::Program(const BootFlashInput& in, Progress* pgb) {
 
     if (in.eraseConfigBlock) {
         TransferSteps::Label(pgb, "Flash Standard Parameter");
-        ProgramLines(boot::Area::Data, in.fw.hasStdParams ? in.fw.stdParams : in.headerParams, pgb);
+        paramsUnconfirmed_ = !ProgramLines(boot::Area::Data, in.fw.hasStdParams ? in.fw.stdParams : in.headerParams, pgb);
     }
     const std::uint32_t end = boot::kEndAddress;
     Bytes endCmd{boot::kProgram, static_cast<std::uint8_t>(end >> 24), static_cast<std::uint8_t>(end >> 16),
                  static_cast<std::uint8_t>(end >> 8), static_cast<std::uint8_t>(end)};
-    Send(boot::WithSum(std::move(endCmd)), "Load END Programmblock ", 2000);
+    endUnconfirmed_ = !Send(boot::WithSum(std::move(endCmd)), "Load END Programmblock ", 2000);
     s_.Post('D', kDbg9003.in(l));
     return true;
 }

@@ -30,6 +30,10 @@ public:
     // From the first erase command on the device holds no working firmware until the run succeeds.
     bool MemoryErased() const { return memoryErased_; }
     bool ConfigErased() const { return configErased_; }
+    // Steps of a run that went through whose answer the sequence does not wait for: the standard
+    // parameters and the end of programming. Unconfirmed, the device's state after them is not known.
+    bool ParamsUnconfirmed() const { return paramsUnconfirmed_; }
+    bool EndUnconfirmed() const { return endUnconfirmed_; }
     int WriteLineSize() const { return writeLineSize_; }
     boot::Cpu cpu() const { return cpu_; }
 
@@ -52,6 +56,7 @@ private:
     TransferSteps s_;
     std::string errorText_;
     bool memoryErased_ = false, configErased_ = false;
+    bool paramsUnconfirmed_ = false, endUnconfirmed_ = false;
     int writeLineSize_ = 256;
     boot::Cpu cpu_ = boot::Cpu::RX63N;
 };

@@ -21,6 +21,26 @@ inline constexpr Text kInf9052{"INF9052 Firmware Programmierung", "INF9052 Firmw
 inline constexpr Text kWrn9025{"WRN9025 WriteFirmware Benutzer Abbruch bei Block %d",
                                "WRN9025 WriteFirmware user aborted at block %d"};
 
+// The device took every block but did not confirm the vector table, the frame that makes it start the new image.
+inline constexpr Text kWrn9381{
+    "WRN9381 Das Gerät hat den letzten Rahmen des Updates (die Vektortabelle) nicht bestätigt: ob es die neue "
+    "Firmware ausführt, ist nicht bekannt.\r\nLesen Sie die Geräteinformationen (Gerät lesen, oder quelix info), um "
+    "zu sehen, welche Firmware es ausführt; ist es noch die alte oder antwortet es nicht, das Update wiederholen oder "
+    "die Firmware flashen.",
+    "WRN9381 The device did not confirm the last frame of the update (the vector table): whether it runs the new "
+    "firmware is not known.\r\nRead the device information (Read device, or quelix info) to see which firmware it "
+    "runs; if it is still the old one or it does not answer, update again or flash the firmware."};
+
+// An update that stopped after the device was told to take one.
+inline constexpr Text kWrn9386{
+    "WRN9386 Das Update endete nach %d von %d Blöcken: das Gerät hat die neue Firmware nicht ganz erhalten. Es "
+    "arbeitet mit der bisherigen Firmware weiter oder, wenn es schon Blöcke gespeichert hat, mit keiner lauffähigen."
+    "\r\nLesen Sie die Geräteinformationen (Gerät lesen, oder quelix info); antwortet das Gerät nicht, die Firmware "
+    "flashen.",
+    "WRN9386 The update ended after %d of %d blocks: the device did not receive the whole new firmware. It goes on "
+    "with its previous firmware or, if it stored blocks already, with none that works.\r\nRead the device "
+    "information (Read device, or quelix info); if the device does not answer, flash the firmware."};
+
 // Flash.
 inline constexpr Text kKeepConfig{
     "ACHTUNG Die bestehende Konfiguration beibehalten ?\r\n\r\nBei Nein wird die Standard Konfiguration der Firmware "

@@ -135,9 +135,11 @@ bool FirmwareTransfers::SendBlocks(const FirmwareImage& fw, int lastBlock, int r
         if (s_.ctx().UserCancel()) {
             s_.Post('W', Fmt(kWrn9025, s_.lang(), next));
             EndDownload("WRN9026 cmdCancel Writing texts canceled by user");
+            blocksTaken_ = next;
             return false;
         }
         v = next;
+        blocksTaken_ = v;
     }
     return true;
 }
@@ -168,7 +170,11 @@ bool FirmwareTransfers::execWriteFirmware(const std::string& fnFirmware, const F
     link.SendAck();
     TransferSteps::Range(pgb, plan.lastBlock);
     link.MyLog("INF402 Start Firmware Flash Datei >" + fnFirmware + "<");
-    if (!StartDownload() || !SendBlocks(fw, plan.lastBlock, release, pgb)) return false;
+    blocksTaken_ = 0;
+    if (!StartDownload() || !SendBlocks(fw, plan.lastBlock, release, pgb)) {
+        s_.dialogs().Warning(Fmt(kWrn9386, l, blocksTaken_, plan.lastBlock + 1));
+        return false;
+    }
 
     std::copy(fw.vectors.begin(), fw.vectors.end(), s_.ctx().TransferBuffer.begin() + kFirmwareBlockLen);
     const Bytes vectorFrame = FirmwareFrame(kFwVectorCmd, fw.vectors.data(), fw.vectors.size());
@@ -176,7 +182,9 @@ bool FirmwareTransfers::execWriteFirmware(const std::string& fnFirmware, const F
     std::fill_n(logged.begin() + 3 + kIdCodeInVectors, kIdCodeLen, '*');
     logged.back() = '*';
     link.SendFrame(vectorFrame, "FIXEDVEC", logged);
-    link.WaitForAck(kAckTimeoutMs);
+    // The device starts the new image only after it took the table; a missing ACK leaves that open.
+    vectorsUnconfirmed_ = link.WaitForAck(kAckTimeoutMs) != CmdAck;
+    if (vectorsUnconfirmed_) s_.Post('W', kWrn9381.in(l));
     link.MyLog("==> WriteFirmware Anzahl Bloecke " + std::to_string(plan.lastBlock + 1));
     if (nakRepeats_ > 0) link.ReportRepeats("Flash", nakRepeats_);
     link.ChangeBaudRate("19200");
@@ -187,6 +195,7 @@ bool FirmwareTransfers::execWriteFirmware(const std::string& fnFirmware, const F
 bool FirmwareTransfers::WriteFirmware(const std::string& fnFirmware, const FirmwareBytes& file, Progress* pgb) {
     if (s_.ctx().progress) s_.ctx().progress->UserCancel = false;
     nakRepeats_ = 0;
+    vectorsUnconfirmed_ = false;
     const bool ok =
         s_.Guarded("ERR9086", kErr9086Op, [&] { return execWriteFirmware(fnFirmware, file, pgb); });
     DeviceLink& link = s_.link();
@@ -234,6 +243,8 @@ bool FirmwareTransfers::FlashFirmware(const std::string& fName, const FirmwareBy
         effect_.programmed = ok;
         effect_.memoryErased = effect_.memoryErased || flash.MemoryErased();
         effect_.configErased = effect_.configErased || flash.ConfigErased();
+        effect_.paramsUnconfirmed = ok && flash.ParamsUnconfirmed();
+        effect_.endUnconfirmed = ok && flash.EndUnconfirmed();
         const std::string done = Fmt(kInf9043, l, static_cast<int>((s_.clock().NowMs() - t0) / 1000));
         link.MyLog("==> " + done);
         s_.Post('I', done);

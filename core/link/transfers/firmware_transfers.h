@@ -41,7 +41,11 @@ struct FlashEffect {
     bool programmed = false;    // the last attempt went through
     bool memoryErased = false;  // an attempt reached the erasure of the program memory
     bool configErased = false;  // an attempt reached the erasure of the parameter block
+    // The last attempt went through, but the boot loader did not confirm these steps.
+    bool paramsUnconfirmed = false;
+    bool endUnconfirmed = false;
     bool NoWorkingFirmware() const { return memoryErased && !programmed; }
+    bool Unconfirmed() const { return programmed && (paramsUnconfirmed || endUnconfirmed); }
 };
 
 class FirmwareTransfers {
@@ -60,6 +64,8 @@ public:
 
     bool EraseConfigBlock() const { return eraseConfigBlock_; }
     const FlashEffect& flashEffect() const { return effect_; }
+    // The update sent every block, but the device did not confirm the vector table (WRN9381 posted).
+    bool vectorsUnconfirmed() const { return vectorsUnconfirmed_; }
     int nakRepeats() const { return nakRepeats_; }
 
 private:
@@ -79,6 +85,8 @@ private:
     const SystemCatalogue& cat_;
     bool eraseConfigBlock_ = true;
     FlashEffect effect_;
+    bool vectorsUnconfirmed_ = false;
+    int blocksTaken_ = 0;  // of the update in progress, confirmed by the device
     int nakRepeats_ = 0;
 };
 

@@ -34,6 +34,8 @@ inline constexpr Text kErr9062{
     "viel\r\n\r\n         Übertragung wird abgebrochen",
     "WARNING ERR9062 Number of messages exceeds the\r\nmaximum of %d messages\r\nThere are %d messages too "
     "many\r\n\r\n         Transmission will be aborted"};
+inline constexpr Text kWrn9055{"WRN9055 ACHTUNG Geraete Informationen sind nicht lesbar \r\nMit der Programmierung fortfahren ? ",
+                               "WRN9055 WARNING  Device information is not readable\r\nContinue with programming?"};
 inline constexpr Text kInf9050{"INF9050 Gerät %d Schreiben FAT Texte", "INF9050 Device %d Writing FAT texts"};
 inline constexpr Text kErr9045{
     "ERR9045 Warnung\r\n\r\nDie Geräte Firmware unterstützt keine 3 stelligen Melder \r\nAktualisieren Sie die Firmware "
@@ -56,6 +58,20 @@ inline constexpr Text kWrn9245{
 
 inline constexpr Text kErr9102{"ERR9102 Zu viele Datensätze \r\n      Es wurden nicht alle übertragen",
                                "ERR9102 Too many records\r\n      Not all were transferred"};
+inline constexpr Text kWrn9384{
+    "WRN9384 %d von %d Texten wurden nicht übertragen: sie passen nicht mehr in den Textspeicher des Geräts. Das Gerät "
+    "hat nur die Texte davor.\r\nLesen Sie die Texte zur Kontrolle zurück (Texte lesen, oder quelix read-texts) und "
+    "entfernen Sie Texte, bis alle passen.",
+    "WRN9384 %d of %d texts were not transferred: they do not fit into the device's text memory. The device holds "
+    "only the texts before them.\r\nRead the texts back to check (Read texts, or quelix read-texts) and remove texts "
+    "until all of them fit."};
+// A write that stopped after the device was told to take texts: what it holds now is not known.
+inline constexpr Text kWrn9385{
+    "WRN9385 Das Schreiben der Texte endete nach %d von %d Blöcken: der Textspeicher des Geräts ist jetzt "
+    "vielleicht unvollständig (es zeigt dann falsche oder keine Texte).\r\nSchreiben Sie die Texte noch einmal in das "
+    "Gerät.",
+    "WRN9385 The text write ended after %d of %d blocks: the device's text memory may be incomplete now (it then "
+    "shows wrong texts or none).\r\nWrite the texts to the device again."};
 inline constexpr Text kWrn9023{"WRN9023 WriteFirmware Benutzer Abbruch bei Block %d",
                                "WRN9023 WriteFirmware user canceled at block %d"};
 inline constexpr Text kWrn9024{"WRN9024 cmdCancel Benutzer Abbruch Texte schreiben",

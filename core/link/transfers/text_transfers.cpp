@@ -180,6 +180,7 @@ bool TextTransfers::BuildImage(const TDeviceData& dev, const TDevCfg& info, Text
         s_.dialogs().Warning(Fmt(kWrn9245, l, img.cutLines.lines, format, Places(img.cutLines)));
     rep.droppedLines = img.droppedLines.lines;
     rep.cutLines = img.cutLines.lines;
+    rep.skipped = img.skipped;
     if (img.skipped > 0) s_.dialogs().Error(kErr9102.in(l));
     const auto end = std::copy(img.bytes.begin(), img.bytes.end(), buf.begin());
     std::copy(std::begin(blocks::kTextEnd), std::end(blocks::kTextEnd), end);
@@ -244,6 +245,10 @@ bool TextTransfers::ExecWriteTexte(const TDeviceData& dev, int devAdr, Progress*
         if (!link.deviceConnected()) link.ShowComError(CmdTimeout, "READ_DevInfo CmdACK ");
         return false;
     }
+    // A device whose configuration fields are corrupt may misread the texts: the user decides.
+    if (!link.deviceInfoOK(link.LastDeviceInfoAnswer()) &&
+        s_.dialogs().Show(DialogKind::YesNo, kWrn9055.in(l)) != DialogAnswer::Yes)
+        return false;
     TransferSteps::Label(pgb, Fmt(kInf9050, l, devAdr));
     if (!BuildImage(dev, *info, rep)) return false;
     link.Sleep(10);
@@ -253,13 +258,25 @@ bool TextTransfers::ExecWriteTexte(const TDeviceData& dev, int devAdr, Progress*
     link.SendAck();
     link.MyComWrite(link.BuildCmdFrame('e', devAdr), "Write Texte ");
     Bytes answer;
+    const int blocks = static_cast<int>(s_.ctx().TransferLen / kBlockDataLen + 1);
+    // From the 'e' on the device may have started to replace its texts.
+    const auto ended = [&] {
+        s_.dialogs().Warning(Fmt(kWrn9385, l, rep.blocks, blocks));
+        return false;
+    };
     if (const TCmdResult r = link.ReadAnswer(answer, 4000); r != CmdDataOk) {
         link.ShowComError(r, "WriteTexte DataOK 0");
-        return false;
+        return ended();
     }
-    if (!SendBlocks(pgb, rep)) return false;
+    if (!SendBlocks(pgb, rep)) return ended();
     s_.WriteEndFrame(kTextBlock, "BLOCK ");
-    s_.Post('I', Fmt(kInf9030, l, devAdr));
+    // A write that left texts out is not "OK": the device holds less than the project.
+    if (rep.skipped > 0) {
+        const int written = rep.count[0] + rep.count[1] + rep.count[2];
+        s_.Post('W', Fmt(kWrn9384, l, rep.skipped, written + rep.skipped));
+    } else {
+        s_.Post('I', Fmt(kInf9030, l, devAdr));
+    }
     const std::string secs = Seconds(start);
     link.MyLog("==> INF0428 WRITETEXT beendet nach " + secs + " Sekunden");
     s_.Post('I', "INF0428 WRITETEXT beendet nach " + secs + " Sekunden");

@@ -30,6 +30,7 @@ struct TextWriteReport {
     int blocks = 0;              // blocks confirmed
     int droppedLines = 0;        // third lines a two-line format left out
     int cutLines = 0;            // lines cut to the format's width
+    int skipped = 0;             // entries left out: the image had no room for them
     // The device shows less than the project holds (the warnings said where).
     bool linesLost() const { return droppedLines > 0 || cutLines > 0; }
 };
