@@ -125,6 +125,8 @@ bool DeviceCommands::ReadWholeBus() {
     const int count = static_cast<int>(bus.size());
     s_.link.DevicesOnBus = count;
     for (int k = 1; k <= count; ++k) {
+        // One bar for the whole bus: it is full only when the last device has been read.
+        s_.ops.SetProgressShare(k - 1, count);
         s_.link.TargetDevAdr = k;
         TDeviceData& dev = *bus[static_cast<std::size_t>(k - 1)];
         bool portLost = false;
@@ -146,6 +148,7 @@ bool DeviceCommands::ReadWholeBus() {
             return false;
         }
     }
+    s_.ops.SetProgressShare(0, 1);
     return true;
 }
 

@@ -102,6 +102,12 @@ bool ProjectPage::Store() {
     return true;
 }
 
+void ProjectPage::EditName() {
+    QLineEdit* name = edits_[1];
+    name->setFocus(Qt::OtherFocusReason);
+    name->end(false);
+}
+
 void ProjectPage::Relabel(Lang lang) { texts_.Apply(lang); }
 
 QString ProjectPage::Caption(Lang lang) const { return QString::fromUtf8(kCaption.in(lang)); }
