@@ -66,6 +66,14 @@ protected:
             state.devices.back()->cfg.msgConf.cAppPlugPlay = 2;
             state.devices.back()->cfg.deviceInfo.DeviceName = "Quelix Display";  // three alike, as on a real bus
         }
+        for (int i = 0; i < 5; ++i) {
+            TFatDataType r;
+            r.sLinie = std::to_string(100 + i);
+            r.sMelder = "1";
+            r.AlText1 = "Brand " + std::to_string(i);
+            r.AlText2 = "Halle " + std::to_string(i);
+            state.devices.front()->FatTexte.push_back(r);
+        }
         const std::string path = dir.Slash() + name;
         EXPECT_TRUE(SaveProjectFile(state, path, {}, nullptr));
         return QString::fromStdString(path);

@@ -1,10 +1,14 @@
 // The main window from the keyboard: Tab walks every page and never gets stuck, the desktop's keys
 // and the accelerators do what their buttons do, and the tooltips say which key it is.
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTableView>
 #include <QMenu>
 #include <QPushButton>
 #include <QSet>
 
+#include "editors/message_texts_page.h"
 #include "main_window_fixture.h"
 #include "shell/start_page.h"
 #include "trace/trace_window.h"
@@ -111,6 +115,23 @@ TEST_F(MainWindowKeyboardTest, DeleteInTheTreeAsksAndAcceleratorsOpenTheirWindow
     Key(Qt::Key_Delete);
     EXPECT_EQ(w->document().deviceCount(), 2);
 
+    // Ctrl+F on the message-text page: the search row; Enter selects the row holding the text.
+    Select(tree().PageNode(0, tFatTexte));
+    auto* texts = dynamic_cast<MessageTextsPage*>(w->shownPage());
+    ASSERT_NE(texts, nullptr);
+    Key(Qt::Key_F, Qt::ControlModifier);
+    auto* find = texts->findChild<QLineEdit*>(QStringLiteral("ed_FindText"));
+    ASSERT_TRUE(find->hasFocus());
+    QTest::keyClicks(find, QStringLiteral("halle 3"));
+    Key(Qt::Key_Return);
+    const int row = texts->grid()->currentIndex().row();
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(texts->model().record(row).AlText2.str(), "Halle 3");
+    QTest::keyClicks(find, QStringLiteral("nirgends"));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(texts->findChild<QLabel*>(QStringLiteral("lbl_FindResult"))->text(), QStringLiteral("nicht gefunden"));
+    EXPECT_EQ(texts->grid()->currentIndex().row(), row) << "a failed search leaves the selection";
+
     // Alt+T on the "Tools" page is the trace window; its search field is Ctrl+F away.
     QToolButton* trace = Button(Cmd::Trace);
     ASSERT_NE(trace, nullptr);
@@ -127,6 +148,7 @@ TEST_F(MainWindowKeyboardTest, DeleteInTheTreeAsksAndAcceleratorsOpenTheirWindow
     Key(Qt::Key_F, Qt::ControlModifier);
     EXPECT_TRUE(search->hasFocus());
     window->close();
+
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ TEST_F(MainWindowProjectTest, SaveAsShowsTheNewNameOnTheProjectPage) {
         Until([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; }, 5000);
         if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
             d->selectFile(QString::fromStdString(target));
-            d->accept();
+            static_cast<QDialog*>(d)->accept();
         }
     });
     QTest::mouseClick(w->findChild<QToolButton*>(QStringLiteral("AdvBtnFileMenu")), Qt::LeftButton);
@@ -117,7 +117,8 @@ TEST_F(MainWindowProjectTest, TreeMenuEditAndNewWorkAndTheirLinesReachTheLog) {
     const auto choose = [&](QTreeWidgetItem* node, const char* action) {
         QTest::mouseClick(tree().viewport(), Qt::RightButton, {}, tree().visualItemRect(node).center());
         // The right button only selects; the menu comes with the context-menu request.
-        QContextMenuEvent request(QContextMenuEvent::Mouse, tree().visualItemRect(node).center());
+        const QPoint at = tree().visualItemRect(node).center();
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, tree().viewport()->mapToGlobal(at));
         QApplication::sendEvent(tree().viewport(), &request);
         ASSERT_TRUE(Until([&] { return menu.isVisible(); }, 2000));
         QAction* a = menu.findChild<QAction*>(QString::fromLatin1(action));
@@ -127,7 +128,8 @@ TEST_F(MainWindowProjectTest, TreeMenuEditAndNewWorkAndTheirLinesReachTheLog) {
     };
     choose(project, "act_Edit");
     auto* name = w->shownPage()->findChild<QLineEdit*>(QStringLiteral("edt_PrjName"));
-    EXPECT_TRUE(Until([&] { return name->hasFocus(); }, 2000));
+    // The window's focus is in the field (the offscreen platform leaves the window inactive after a menu).
+    EXPECT_TRUE(Until([&] { return w->focusWidget() == name; }, 2000));
     EXPECT_EQ(name->cursorPosition(), name->text().size());
     EXPECT_TRUE(Logged("INF2040"));
 
@@ -189,20 +191,19 @@ TEST_F(PacedReadTest, ReadProgressIsNotFullWhileALaterDeviceIsStillRead) {
     Click(Cmd::ReadProject);
     ProgressDialog& p = w->progressDialog();
     double seenAtDevice2 = -1;
-    bool fullBeforeLast = false;
     while (w->deviceCommands().Running()) {
         QApplication::processEvents(QEventLoop::AllEvents, 5);
         if (!p.isVisible() || p.maximum() <= 0) continue;
         const double share = double(p.value()) / p.maximum();
         const int target = w->linkContext().TargetDevAdr.load();
         if (target == 2) seenAtDevice2 = std::max(seenAtDevice2, share);
-        if (target < 3 && share >= 1.0) fullBeforeLast = true;
     }
     w->DrainPosts();
     ASSERT_EQ(w->document().deviceCount(), 3);
     EXPECT_GE(seenAtDevice2, 0.0) << "device 2 was seen being read";
-    EXPECT_LT(seenAtDevice2, 0.7);
-    EXPECT_FALSE(fullBeforeLast);
+    // The cable's device fills the first half, each of the three a sixth: device 2 ends at 5/6.
+    EXPECT_GT(seenAtDevice2, 0.5);
+    EXPECT_LT(seenAtDevice2, 0.84) << "the bar was full while device 3 was still to come";
 }
 
 }  // namespace

@@ -279,12 +279,18 @@ void MainWindow::HandleCommandEvent(WindowEvent event) {
             const std::string line = status_->SetPortState(static_cast<TPortState>(event.value), setup_.portName,
                                                            lctx_.ConnectedDevAdr, lang());
             if (!line.empty()) WriteLogEntry(line);
+            // The text commands follow the device on the cable: a connection made or lost counts now.
+            SetMenuItemsEnable(lastSelection_.first, lastSelection_.second);
             break;
         }
         case WindowEventKind::TypingMode: status_->SetTypingMode(event.value != 0, lang()); break;
         case WindowEventKind::TextCounts: ShowTextCounts(); break;
         case WindowEventKind::TextFormat: status_->SetTextFormat(event.value, false, lang()); break;
-        default: tree_->HandleCommandEvent(event); break;
+        default:
+            tree_->HandleCommandEvent(event);
+            if (event.kind == WindowEventKind::DeviceConnected || event.kind == WindowEventKind::ConnectionLost)
+                SetMenuItemsEnable(lastSelection_.first, lastSelection_.second);
+            break;
     }
 }
 

@@ -253,6 +253,10 @@ void Ribbon::Relabel(Lang lang) {
 void Ribbon::FitButtons() {
     for (QToolButton* b : findChildren<QToolButton*>()) b->setMinimumWidth(b->sizeHint().width());
     for (const auto& [box, c] : checkBoxes_) box->setMinimumWidth(box->sizeHint().width());
+    // Laid out now, not at the next pass of the event loop: a page that became wider scrolls at once
+    // instead of showing its buttons on top of each other until then.
+    for (QScrollArea* frame : frames_)
+        if (QLayout* l = frame->widget()->layout()) l->activate();
 }
 
 void Ribbon::SetDeviceLabel(const QString& label) {

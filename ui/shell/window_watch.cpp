@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QTimer>
 
 #include "common/display_preview.h"
 #include "common/typing_mode.h"
@@ -50,7 +51,8 @@ void MainWindow::BuildWatches() {
     connect(actEdit_, &QAction::triggered, this, [this] {
         WriteLogEntry("I " + Fmt(kInf2040, lang(), "Edit"));
         if (auto* project = dynamic_cast<ProjectPage*>(shown_); project && tree_->SelectedNodeType() == tProject)
-            project->EditName();
+            // After the menu has closed: closing it gives the focus back to the tree.
+            QTimer::singleShot(0, project, &ProjectPage::EditName);
     });
 
     qApp->installEventFilter(this);
