@@ -255,6 +255,8 @@ void Ribbon::FitButtons() {
     for (const auto& [box, c] : checkBoxes_) box->setMinimumWidth(box->sizeHint().width());
     // Laid out now, not at the next pass of the event loop: a page that became wider scrolls at once
     // instead of showing its buttons on top of each other until then.
+    for (QGroupBox* group : findChildren<QGroupBox*>())
+        if (QLayout* l = group->layout()) l->activate();
     for (QScrollArea* frame : frames_)
         if (QLayout* l = frame->widget()->layout()) l->activate();
 }
