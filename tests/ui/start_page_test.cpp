@@ -99,6 +99,12 @@ TEST_F(StartPageTest, RecentListShowsPinnedEntriesThenTheGapThenTheOthers) {
         page.SetRecent(Recent(c.entries));
         EXPECT_EQ(Shown(*list), c.shown) << c.entries;
     }
+    // The empty list says what to do, also when it was built again.
+    page.SetRecent(Recent(""));
+    page.SetRecent(Recent(""));
+    QLabel* hint = qobject_cast<QLabel*>(list->itemWidget(list->item(1)));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->text().contains(QStringLiteral("\"Neu\""))) << hint->text().toStdString();
     page.SetRecent(Recent("Ab"));
     EXPECT_EQ(list->item(1)->sizeHint().height(), 40);
     EXPECT_EQ(list->item(2)->sizeHint().height(), 5);

@@ -357,6 +357,9 @@ void StartPage::AddEmptyHint() {
     item->setFlags(Qt::ItemIsEnabled);
     item->setData(kHintRole, true);
     auto* hint = new QLabel;
+    // The list's clear() deletes the labels of its former rows only later: this one is remembered.
+    emptyHint_ = hint;
+    emptyItem_ = item;
     hint->setObjectName(QStringLiteral("lbl_RecentEmpty"));
     hint->setWordWrap(true);
     hint->setContentsMargins(8, 8, 8, 8);
@@ -366,13 +369,11 @@ void StartPage::AddEmptyHint() {
 }
 
 void StartPage::RelabelEmptyHint() {
-    auto* hint = recentList_->findChild<QLabel*>(QStringLiteral("lbl_RecentEmpty"));
-    if (!hint) return;
-    hint->setText(Q(menu_text::kRecentEmpty.in(lang_)));
-    hint->setAccessibleName(hint->text());
-    QListWidgetItem* item = recentList_->item(recentList_->count() - 1);
-    item->setData(Qt::AccessibleTextRole, hint->text());
-    item->setSizeHint(QSize(0, hint->heightForWidth(std::max(recentList_->viewport()->width(), 200)) + 4));
+    if (!emptyHint_ || !recent_.empty()) return;
+    emptyHint_->setText(Q(menu_text::kRecentEmpty.in(lang_)));
+    emptyHint_->setAccessibleName(emptyHint_->text());
+    emptyItem_->setData(Qt::AccessibleTextRole, emptyHint_->text());
+    emptyItem_->setSizeHint(QSize(0, emptyHint_->heightForWidth(std::max(recentList_->viewport()->width(), 200)) + 4));
 }
 
 void StartPage::AddRecentRow(const TRecentPrjRec& entry) {

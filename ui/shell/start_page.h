@@ -13,6 +13,8 @@
 //   FileOpenAction()/FileSaveAction()/FileSaveAsAction()/FileExitAction() carry the keys Ctrl+O, Ctrl+S,
 //     Ctrl+Shift+S and Ctrl+Q; added to the main window they work on every page. Same signals.
 #include <QAction>
+#include <QLabel>
+#include <QPointer>
 #include <QWidget>
 
 #include "model/app_services.h"
@@ -24,6 +26,7 @@
 class QCommandLinkButton;
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
 class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
@@ -101,6 +104,8 @@ private:
     QStackedWidget* middle_ = nullptr;
     QStackedWidget* right_ = nullptr;
     QListWidget* recentList_ = nullptr;
+    QPointer<QLabel> emptyHint_;            // the hint of an empty recent list, while it is shown
+    QListWidgetItem* emptyItem_ = nullptr;  // its row; valid while emptyHint_ is
     QListWidget* templates_ = nullptr;
     QCommandLinkButton* printItem_ = nullptr;
     QCommandLinkButton* helpItem_ = nullptr;

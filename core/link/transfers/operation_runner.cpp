@@ -12,6 +12,9 @@ using namespace transfertext;
 
 namespace {
 constexpr int kHidePauseMs = 100;
+// Steps of one share of a shared bar. A bus of 32 devices has 64 shares and stays below a thousand
+// steps: the command line draws a bar only for transfers that long, and a bus read is none.
+constexpr int kStepsPerShare = 15;
 void RealPause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 }  // namespace
 
@@ -20,13 +23,13 @@ void OperationRunner::ForwardProgress::SetLabel(const std::string& text) {
 }
 void OperationRunner::ForwardProgress::SetRange(int max) {
     stepMax_ = max;
-    if (parts_ > 1) max = parts_ * kShareSteps;
+    if (parts_ > 1) max = parts_ * kStepsPerShare;
     frontEnd_.Execute([&t = target_, max] { t.SetRange(max); });
 }
 void OperationRunner::ForwardProgress::SetPosition(int pos) {
     if (parts_ > 1) {
-        const int within = stepMax_ > 0 ? std::clamp(pos, 0, stepMax_) * kShareSteps / stepMax_ : 0;
-        pos = part_ * kShareSteps + within;
+        const int within = stepMax_ > 0 ? std::clamp(pos, 0, stepMax_) * kStepsPerShare / stepMax_ : 0;
+        pos = part_ * kStepsPerShare + within;
     }
     frontEnd_.Execute([&t = target_, pos] { t.SetPosition(pos); });
 }
