@@ -118,6 +118,9 @@ bool DeviceCommands::ReadWholeBus() {
     }
     EmptyBusSnapshot();
     DeviceList& bus = doc_.busSnapshot();
+    // One bar for the whole bus: the device on the cable (which tells how many there are) fills the
+    // first half, the devices of the bus share the second; it is full only after the last device.
+    s_.ops.SetProgressShare(0, 2);
     if (!ReadConfigIntoSlot(bus, -1, false)) return false;
     auto info = std::make_unique<TProjectRec>();
     if (s_.ops.ReadPrjInfo(*info, 0)) devicesInfo_ = *info;
@@ -126,6 +129,7 @@ bool DeviceCommands::ReadWholeBus() {
     s_.link.DevicesOnBus = count;
     for (int k = 1; k <= count; ++k) {
         s_.link.TargetDevAdr = k;
+        s_.ops.SetProgressShare(count + k - 1, 2 * count);
         TDeviceData& dev = *bus[static_cast<std::size_t>(k - 1)];
         bool portLost = false;
         if (k != connected && !ReadConfigIntoSlot(bus, k - 1, true, &portLost)) {
@@ -146,6 +150,7 @@ bool DeviceCommands::ReadWholeBus() {
             return false;
         }
     }
+    s_.ops.SetProgressShare(0, 1);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "commands/command_messages.h"
 #include "commands/device_blocks.h"
 #include "commands/device_commands.h"
+#include "commands/write_summary.h"
 #include "commands/transfer_address.h"
 #include "model/bus_configuration.h"
 #include "model/device_data_checks.h"
@@ -246,6 +247,7 @@ bool DeviceCommands::WriteProject(const WriteOptions& options, ProjectWritePlan*
     if (planOut) *planOut = plan;
     if (options.dryRun) return true;
     const bool ok = plan.Empty() || SendPlan(plan, options);
+    if (ok) s_.post.PostLogLine(WrittenLine(plan, lang()));
     if (plan.missingOnBus > 0)
         s_.dialogs.Info(Fmt(kErr2036, lang(), doc_.deviceCount(), static_cast<int>(doc_.bus().size())));
     Line(kDbg2022.in(lang()));

@@ -36,9 +36,10 @@ constexpr FileMenuTemplate kTemplates[] = {
 
 using namespace menu_text;
 constexpr Text kFrameTexts[] = {
-    kRecentSection, kTemplatesSection, kStandardGroup, kMoreGroup,      kPrintSection,  kPrintProject,
+    kRecentSection, kRecentEmpty, kTemplatesSection, kStandardGroup, kMoreGroup,      kPrintSection,  kPrintProject,
     kSupportSection, kHowToReachUs,    kInfoSection,   kDescriptionLabel, kProgramSection, kPageRecentText,
-    kPageNewText,   kPagePrintText,    kOpenCaption,   kOpenHint,       kSaveAsCaption, kSaveAsHint,
+    kPageNewText,   kPagePrintText,    kOpenCaption,   kOpenHint,       kSaveCaption,   kSaveHint,
+    kSaveAsCaption, kSaveAsHint,
     kExitCaption,   kExitHint,         kAboutCaption,  kProjectFilter,  kPinHint,       kAboutBoxTitle,
     kAboutBoxPurpose, kAboutBoxVersion, kAboutBoxOk,
 };

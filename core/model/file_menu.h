@@ -72,6 +72,10 @@ std::string AboutDescription(const TLblData& version);
 // The frame's captions and hints.
 namespace menu_text {
 inline constexpr Text kRecentSection{"Zuletzt verwendete Projekte", "Recently Used Projects"};
+inline constexpr Text kRecentEmpty{
+    "Noch keine Projekte geöffnet. Öffnen Sie ein Projekt mit \"Öffnen\" oder legen Sie unter \"Neu\" eines aus einer "
+    "Vorlage an.",
+    "No projects opened yet. Open a project with \"Open\", or create one from a template under \"New\"."};
 inline constexpr Text kTemplatesSection{"Verfügbare Vorlagen", "Available Templates"};
 inline constexpr Text kStandardGroup{"Standard", "Standard"};
 inline constexpr Text kMoreGroup{"Weitere", "More"};
@@ -87,6 +91,8 @@ inline constexpr Text kPageNewText{"Neues Projekt erzeugen", "Create New Project
 inline constexpr Text kPagePrintText{"Projekt drucken", "Print Project"};
 inline constexpr Text kOpenCaption{"Ö&ffnen...", "&Open..."};
 inline constexpr Text kOpenHint{"Öffnen|Vorhandene Datei öffnen", "Open|Open an existing file"};
+inline constexpr Text kSaveCaption{"&Speichern", "&Save"};
+inline constexpr Text kSaveHint{"Speichern|Projekt speichern", "Save|Save the project"};
 inline constexpr Text kSaveAsCaption{"Speichern &unter...", "Save &As..."};
 inline constexpr Text kSaveAsHint{"Speichern unter|Aktive Datei unter einem neuen Namen speichern",
                                   "Save As|Save the active file under a new name"};

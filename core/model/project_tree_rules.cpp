@@ -1,5 +1,6 @@
 #include "model/project_tree_rules.h"
 
+#include "model/codepage.h"
 #include "model/device_types.h"
 #include "model/program_messages.h"
 
@@ -67,6 +68,15 @@ int TreeLevelOf(TreeDataType kind) {
 }
 
 bool IsPageKind(TreeDataType kind) { return TreeLevelOf(kind) == kTreeLevelPage; }
+
+namespace {
+constexpr Text kDeviceAtAddress{"%s (Adr. %d)", "%s (addr. %d)"};
+}  // namespace
+
+std::string DeviceLabel(const TDeviceData& device, Lang lang) {
+    return Fmt(kDeviceAtAddress, lang, Cp1252ToUtf8(device.cfg.deviceInfo.DeviceName.view()),
+               int{device.cfg.deviceConf.cVexoAdr});
+}
 
 const Text& TreeLabel(TreeDataType kind, TreeLabelSet set) {
     const KindRow* r = RowOf(kind);

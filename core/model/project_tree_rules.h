@@ -2,6 +2,7 @@
 // The project tree's rules without a widget: what a node is, its level, text, icon and place among its
 // siblings, which context-menu entries it offers, and which node takes the selection after a delete.
 #include <span>
+#include <string>
 
 #include "model/language.h"
 #include "model/project_state.h"
@@ -29,6 +30,10 @@ bool IsPageKind(TreeDataType kind);
 // edits takes the second set until the tree is relabelled.
 enum class TreeLabelSet { Built, AddedWhileEditing };
 const Text& TreeLabel(TreeDataType kind, TreeLabelSet set = TreeLabelSet::Built);
+
+// A device node's text and the ribbon's name of the device: its name and its bus address, because
+// devices of one type share their name ("Quelix Display (Adr. 2)"). UTF-8.
+std::string DeviceLabel(const TDeviceData& device, Lang lang);
 
 // The node's image number: 0 project, 1 devices, 2..5 device families, 6..12 pages; -1 for none.
 int TreeIconIndex(TreeDataType kind);

@@ -121,5 +121,26 @@ TEST(ProjectTreeRules, NodeDataTakesTheAddressOfItsDevice) {
     EXPECT_EQ(TreeNodeDataOf(tDevice, 1, devices), (TTreeNodeData{tDevice, 1, -1}));
 }
 
+// Devices of one type share their name; the label adds the address, in the record's code page.
+TEST(ProjectTreeRules, DeviceLabelNamesTheDeviceAndItsAddress) {
+    const struct {
+        const char* nameCp1252;
+        int address;
+        Lang lang;
+        std::string label;
+    } cases[] = {
+        {"Quelix Display", 2, Lang::De, "Quelix Display (Adr. 2)"},
+        {"Quelix Display", 32, Lang::En, "Quelix Display (addr. 32)"},
+        {"T\xfcr Nord", 1, Lang::De, "T\u00fcr Nord (Adr. 1)"},
+        {"", 5, Lang::En, " (addr. 5)"},
+    };
+    for (const auto& c : cases) {
+        TDeviceData d;
+        d.cfg.deviceInfo.DeviceName = c.nameCp1252;
+        d.cfg.deviceConf.cVexoAdr = static_cast<std::uint8_t>(c.address);
+        EXPECT_EQ(DeviceLabel(d, c.lang), c.label);
+    }
+}
+
 }  // namespace
 }  // namespace qx::test

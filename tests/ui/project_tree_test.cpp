@@ -86,7 +86,8 @@ TEST_F(ProjectTreeTest, BuildsTheDocumentInListOrderWithEachDevicesPagesAndRelab
     ASSERT_EQ(tree.topLevelItemCount(), 1);
     EXPECT_EQ(tree.topLevelItem(0)->text(0), QStringLiteral("Projekt"));
     EXPECT_EQ(tree.DevicesNode()->text(0), QStringLiteral("Geräte"));
-    EXPECT_EQ(Texts(tree.DevicesNode()), (QStringList{"Zentrale Nord", "Alpha", "Gerät Süd"}));
+    // Devices of one type look alike by name: the address tells them apart.
+    EXPECT_EQ(Texts(tree.DevicesNode()), (QStringList{"Zentrale Nord (Adr. 3)", "Alpha (Adr. 5)", "Gerät Süd (Adr. 7)"}));
     EXPECT_EQ(PageKinds(0), (Kinds{tDevData, tDevConfig, tMsgConfig, tFatTexte, tLzCode}));
     EXPECT_EQ(PageKinds(1), (Kinds{tDevData, tDevConfig, tMsgConfig, tBereiche, tEspaCfg}));
     EXPECT_EQ(PageKinds(2), (Kinds{tDevData, tDevConfig, tMsgConfig, tZelvarqCfg}));
@@ -103,7 +104,7 @@ TEST_F(ProjectTreeTest, BuildsTheDocumentInListOrderWithEachDevicesPagesAndRelab
     tree.Relabel(Lang::En);
     EXPECT_EQ(tree.topLevelItem(0)->text(0), QStringLiteral("Project"));
     EXPECT_EQ(tree.DevicesNode()->text(0), QStringLiteral("Devices"));
-    EXPECT_EQ(Texts(tree.DevicesNode()), (QStringList{"Zentrale Nord", "Alpha", "Gerät Süd"}));
+    EXPECT_EQ(Texts(tree.DevicesNode()), (QStringList{"Zentrale Nord (addr. 3)", "Alpha (addr. 5)", "Gerät Süd (addr. 7)"}));
     EXPECT_EQ(Texts(tree.DeviceNode(1)), (QStringList{"Device Data", "Device Configuration", "Message Configuration",
                                                       "FAT Display Areas", "ESPA Interface"}));
 }
@@ -160,13 +161,13 @@ TEST_F(ProjectTreeTest, AddDeviceSelectsItAndDeleteMovesTheSelectionToTheDeviceI
     EXPECT_TRUE(Logged("I INF0005 Konfiguration Lösche Gerät Id 0"));
     // The removed device's pages are not saved into the device that took its index.
     EXPECT_TRUE(left.empty());
-    EXPECT_EQ(Texts(tree.DevicesNode()), (QStringList{"Alpha", "Gerät Süd", "Unbekannt"}));
+    EXPECT_EQ(Texts(tree.DevicesNode()), (QStringList{"Alpha (Adr. 5)", "Gerät Süd (Adr. 7)", "Unbekannt (Adr. 1)"}));
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(ProjectTree::NodeDataOf(tree.DeviceNode(i)).deviceIndex, i);
         EXPECT_EQ(ProjectTree::NodeDataOf(tree.DevicesNode()->child(i)->child(0)).deviceIndex, i);
     }
     EXPECT_EQ(tree.currentItem(), tree.DeviceNode(0));
-    EXPECT_EQ(tree.currentItem()->text(0), QStringLiteral("Alpha"));
+    EXPECT_EQ(tree.currentItem()->text(0), QStringLiteral("Alpha (Adr. 5)"));
     EXPECT_EQ(document.state().activeDevice, 0);
 
     Select(2, tDevData);
@@ -316,7 +317,7 @@ TEST_F(ProjectTreeTest, ContextMenuEntriesFollowTheSelectedKind) {
 TEST_F(ProjectTreeTest, RefreshTakesNamesFromTheRecordsAndReportsAnEmptyTree) {
     Store(2, [](TDeviceData& d) { d.cfg.deviceInfo.DeviceName = "Neu"; });
     tree.RefreshDeviceNodes();
-    EXPECT_EQ(tree.DeviceNode(2)->text(0), QStringLiteral("Neu"));
+    EXPECT_EQ(tree.DeviceNode(2)->text(0), QStringLiteral("Neu (Adr. 7)"));
     document.Reset(ProjectState{}, "");
     tree.RefreshDeviceNodes();
     EXPECT_TRUE(Logged("E ERR2010 QuelixPro Keine Geraete vorhanden"));

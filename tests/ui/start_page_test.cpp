@@ -66,12 +66,17 @@ RecentProjects Recent(std::string_view pins) {
     return list;
 }
 
-// The rows as shown: "S" section, "-" the gap, a project by the letter of its path, upper case when pinned.
+// The rows as shown: "S" section, "-" the gap, "h" the hint of an empty list, a project by the letter of its
+// path, upper case when pinned.
 std::string Shown(const QListWidget& list) {
     std::string out;
     for (int i = 0; i < list.count(); ++i) {
         QListWidgetItem* item = list.item(i);
         const QString path = item->data(Qt::UserRole).toString();
+        if (item->data(Qt::UserRole + 1).toBool()) {
+            out += 'h';
+            continue;
+        }
         if (path.isEmpty()) {
             out += item->flags() == Qt::NoItemFlags ? '-' : 'S';
             continue;
@@ -89,11 +94,17 @@ TEST_F(StartPageTest, RecentListShowsPinnedEntriesThenTheGapThenTheOthers) {
     const struct {
         const char* entries;
         const char* shown;
-    } cases[] = {{"", "S"}, {"ABc", "SAB-c"}, {"abc", "Sabc"}, {"AB", "SAB"}};
+    } cases[] = {{"", "Sh"}, {"ABc", "SAB-c"}, {"abc", "Sabc"}, {"AB", "SAB"}};
     for (const auto& c : cases) {
         page.SetRecent(Recent(c.entries));
         EXPECT_EQ(Shown(*list), c.shown) << c.entries;
     }
+    // The empty list says what to do, also when it was built again.
+    page.SetRecent(Recent(""));
+    page.SetRecent(Recent(""));
+    QLabel* hint = qobject_cast<QLabel*>(list->itemWidget(list->item(1)));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->text().contains(QStringLiteral("\"Neu\""))) << hint->text().toStdString();
     page.SetRecent(Recent("Ab"));
     EXPECT_EQ(list->item(1)->sizeHint().height(), 40);
     EXPECT_EQ(list->item(2)->sizeHint().height(), 5);
@@ -227,7 +238,7 @@ TEST_F(StartPageTest, RelabelSwitchesEveryTextAndEveryControlHasAName) {
     page.Relabel(Lang::En);
     QAction* open = page.FileOpenAction();
     EXPECT_EQ(open->text(), QStringLiteral("&Open..."));
-    EXPECT_EQ(open->toolTip(), QStringLiteral("Open"));
+    EXPECT_EQ(open->toolTip(), QStringLiteral("Open (Ctrl+O)"));
     EXPECT_EQ(open->statusTip(), QStringLiteral("Open an existing file"));
     EXPECT_EQ(page.FileExitAction()->statusTip(), QStringLiteral("Close the application"));
     QSignalSpy exits(&page, &StartPage::fileExit);

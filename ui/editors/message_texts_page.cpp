@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "common/qt_seams.h"
+#include "editors/message_texts_find.h"
 #include "editors/message_texts_input.h"
 #include "editors/message_texts_keys.h"
 #include "editors/message_texts_texts.h"
@@ -79,9 +80,17 @@ MessageTextsPage::MessageTextsPage(PageContext& ctx, QWidget* parent) : EditorPa
     BuildGrid();
     input_ = new TextInputDialog(ctx.dialogs, this);
 
+    find_ = new TextFindBar(*grid_, this);
+    // Ctrl+F while the page is shown, wherever the focus is in the window.
+    auto* findKey = new QAction(this);
+    findKey->setObjectName(QStringLiteral("act_FindText"));
+    findKey->setShortcut(QKeySequence::Find);
+    connect(findKey, &QAction::triggered, find_, &TextFindBar::FocusSearch);
+    addAction(findKey);
+
     auto* bar = new QHBoxLayout;
     bar->addWidget(tabs_);
-    bar->addStretch();
+    bar->addWidget(find_, 1);
     bar->addWidget(clear_);
     auto* top = new QVBoxLayout(this);
     top->setContentsMargins(0, 0, 0, 0);
@@ -192,6 +201,7 @@ void MessageTextsPage::Relabel(Lang lang) {
     clear_->setText(Q(kBtnClear, lang));
     UpdateClearButton();
     input_->Relabel(lang);
+    find_->Relabel(lang);
 }
 
 void MessageTextsPage::UpdateClearButton() {

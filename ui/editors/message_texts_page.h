@@ -16,6 +16,7 @@ class QTableView;
 
 namespace qx::ui {
 
+class TextFindBar;
 class TextInputDialog;
 
 class MessageTextsPage : public EditorPage {
@@ -83,6 +84,7 @@ private:
     QPushButton* clear_;
     QAction *actNew_, *actEdit_, *actDel_;
     TextInputDialog* input_;
+    TextFindBar* find_;
 
     QModelIndex editing_;  // the cell under cell_, when shown
     bool moving_ = false;  // a move back after a refused commit

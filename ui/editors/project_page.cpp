@@ -60,6 +60,8 @@ ProjectPage::ProjectPage(PageContext& ctx, QWidget* parent) : EditorPage(ctx, pa
     auto* notesLabel = new QLabel(this);
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
+    // Tab goes on to the next field; the notes are lines, they need no tab characters.
+    Memo1->setTabChangesFocus(true);
     notesLabel->setBuddy(Memo1);
     grid->addWidget(notesLabel, 6, 0, Qt::AlignTop);
     grid->addWidget(Memo1, 6, 1, 2, 3);
@@ -100,6 +102,12 @@ bool ProjectPage::Store() {
     edits_.back()->setText(FromRecord(stored->changeDate.view()));
     ctx().posts.PostLogLine(kDbg0056ProjectSaved);
     return true;
+}
+
+void ProjectPage::EditName() {
+    QLineEdit* name = edits_[1];
+    name->setFocus(Qt::OtherFocusReason);
+    name->end(false);
 }
 
 void ProjectPage::Relabel(Lang lang) { texts_.Apply(lang); }

@@ -18,6 +18,8 @@ public:
     bool Store() override;
     void Relabel(Lang lang) override;
     QString Caption(Lang lang) const override;
+    // "Bearbeiten" of the tree's menu: the cursor at the end of the project name.
+    void EditName();
 
 private:
     TProjectRec Collect() const;

@@ -67,6 +67,10 @@ void MainWindow::LockForCommand(bool running) {
     // or change the project waits.
     for (QWidget* w : std::initializer_list<QWidget*>{ribbon_, fileButton_, dataArea_, startPage_}) w->setEnabled(!running);
     popup_->setEnabled(!running);
+    // Their keys too: a file command or a deleted device would pull the project from under the command.
+    for (QAction* a : {actNew_, actEdit_, actDel_, startPage_->FileOpenAction(), startPage_->FileSaveAction(),
+                       startPage_->FileSaveAsAction(), findChild<QAction*>(QStringLiteral("act_FileNew"))})
+        if (a) a->setEnabled(!running);
     if (!running) ApplyEditControls();
 }
 

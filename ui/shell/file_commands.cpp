@@ -67,6 +67,8 @@ void MainWindow::ConnectStartPage() {
 
 void MainWindow::ShowStartPage(bool visible) {
     if (visible) {
+        // The shown page's edits count: Save must not stay grey over an edit not yet stored.
+        StoreShownPage();
         startPage_->SetRecent(setup_.recent);
         startPage_->SetSaveEnabled(doc_.changed());
         startPage_->ShowRecentPage();
@@ -106,6 +108,8 @@ bool MainWindow::SaveAs() {
     if (std::filesystem::path(file).extension().empty()) file += ".qpf";
     if (!StoreProject(file, true)) return false;
     AddRecent(file);
+    // The project page shows the file name it is now saved under.
+    if (shown_ && lastSelection_.first == tProject) shown_->Load(shown_->deviceIndex());
     return true;
 }
 
@@ -168,7 +172,7 @@ void MainWindow::ClearProject() {
     const std::string name = doc_.fileName();
     doc_.Reset(ProjectState{}, name);
     tree_->Clear();
-    ShowInformation(-1);
+    ShowInformation(tUnknown, -1);
 }
 
 void MainWindow::NewFromTemplate(int index) {

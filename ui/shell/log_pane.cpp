@@ -65,6 +65,8 @@ LogPane::LogPane(QWidget* parent) : QTableView(parent) {
     setModel(&model_);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the log for the next control; the arrow keys move within it.
+    setTabKeyNavigation(false);
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     // Wide enough for what each column holds in the font in use.

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "link/device_link.h"
+#include "link/transfers/device_clock.h"
 #include "link/posix_serial_port.h"
 #include "model/bus_configuration.h"
 #include "model/codepage.h"
@@ -50,11 +51,14 @@ MainWindow::MainWindow(ShellSetup setup, QWidget* parent)
     BuildLayout();
     BuildLink();
     BuildWatches();
+    BuildShortcuts();
+    docObserver_ = doc_.AddObserver([this](const ProjectDocument::Change&) { DocumentChanged(); });
     ApplyLanguage();
     ApplyEditControls();
 }
 
 MainWindow::~MainWindow() {
+    doc_.RemoveObserver(docObserver_);
     qApp->removeEventFilter(this);
     // ~QWidget hides the window and so moves the focus: that signal must not reach a half-destroyed window.
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
@@ -94,9 +98,13 @@ void MainWindow::BuildLayout() {
     ribbon_->setCornerWidget(help, Qt::TopRightCorner);
 
     tree_ = new ProjectTree(doc_, dialogs_);
+    // The tree's lines (new and deleted devices, address changes, no devices) go through the log filter.
+    tree_->SetLogSink([this](const std::string& line) { post_.PostLogLine(line); });
+    tree_->SetEventPoster([this](WindowEvent e) { post_.PostEvent(e); });
     connect(tree_, &ProjectTree::nodeSelected, this, [this](int kind, int level, int device) {
         SetMenuItemsEnable(kind, level);
         ShowPage(kind, device);
+        if (kind != tUnknown) CheckClockOnce();
     });
     tree_->SetLeavePageHook([this](const TTreeNodeData& left) {
         return !shown_ || shown_->deviceIndex() != left.deviceIndex || StoreShownPage();
@@ -109,7 +117,8 @@ void MainWindow::BuildLayout() {
     info_ = new QTreeWidget;
     info_->setObjectName(QStringLiteral("lv_Main"));
     info_->setRootIsDecorated(false);
-    info_->setColumnCount(2);
+    info_->setColumnCount(static_cast<int>(std::size(kInfoColumns)));
+    for (int c = 0; c < info_->columnCount(); ++c) info_->setColumnWidth(c, kInfoColumnWidths[c]);
     dataArea_ = new QStackedWidget;
     dataArea_->addWidget(info_);
     auto* data = new QWidget;
@@ -214,7 +223,10 @@ void MainWindow::ApplyLanguage() {
     if (auto* title = findChild<QLabel*>(QStringLiteral("logTitle"))) title->setText(FromCore(kLog.in(l)));
     fileButton_->setText(FromCore(kFile.in(l)));
     fileButton_->setAccessibleName(fileButton_->text());
-    info_->setHeaderLabels({FromCore(kInfoColumns[0].in(l)), FromCore(kInfoColumns[1].in(l))});
+    QStringList columns;
+    for (const Text& c : kInfoColumns) columns << FromCore(c.in(l));
+    info_->setHeaderLabels(columns);
+    if (!shown_) ShowInformation(lastSelection_.first, doc_.state().activeDevice);
     for (auto& [kind, page] : pages_) page->Relabel(l);
     RelabelContextMenu(l);
     RelabelToolWindows(l);
@@ -227,7 +239,8 @@ void MainWindow::ApplyLanguage() {
 }
 
 void MainWindow::UpdateCaption() {
-    setWindowTitle(QString::fromStdString(doc_.fileName()) + QStringLiteral(" - QuelixPro "));
+    const QString unsaved = doc_.changed() ? QStringLiteral("*") : QString();
+    setWindowTitle(QString::fromStdString(doc_.fileName()) + unsaved + QStringLiteral(" - QuelixPro "));
 }
 
 void MainWindow::WriteLogEntry(const std::string& line) {
@@ -257,20 +270,27 @@ void MainWindow::HandleCommandEvent(WindowEvent event) {
             const std::string line = status_->SetPortState(static_cast<TPortState>(event.value), setup_.portName,
                                                            lctx_.ConnectedDevAdr, lang());
             if (!line.empty()) WriteLogEntry(line);
+            // The text commands follow the device on the cable: a connection made or lost counts now.
+            SetMenuItemsEnable(lastSelection_.first, lastSelection_.second);
             break;
         }
         case WindowEventKind::TypingMode: status_->SetTypingMode(event.value != 0, lang()); break;
         case WindowEventKind::TextCounts: ShowTextCounts(); break;
         case WindowEventKind::TextFormat: status_->SetTextFormat(event.value, false, lang()); break;
-        default: tree_->HandleCommandEvent(event); break;
+        default:
+            tree_->HandleCommandEvent(event);
+            if (event.kind == WindowEventKind::DeviceConnected || event.kind == WindowEventKind::ConnectionLost)
+                SetMenuItemsEnable(lastSelection_.first, lastSelection_.second);
+            break;
     }
 }
 
 void MainWindow::SetMenuItemsEnable(int kind, int level) {
     lastSelection_ = {kind, level};
     const TDeviceData* active = doc_.state().activeDevice >= 0 ? &doc_.device(doc_.state().activeDevice) : nullptr;
-    const QString name = active ? FromCore(active->cfg.deviceInfo.DeviceName.str()) : QString();
     const bool device = level >= 2 && active;
+    // Devices of one type share their name: the captions say which one by its address too.
+    const QString name = device ? FromCore(DeviceLabel(*active, lang())) : QString();
     // The selected device is the target (a running command keeps the one it started with); the text
     // commands then follow whether that is the device on the cable.
     if (device && !(commands_ && commands_->Running())) lctx_.TargetDevAdr = active->cfg.deviceConf.cVexoAdr;
@@ -286,7 +306,32 @@ void MainWindow::SetMenuItemsEnable(int kind, int level) {
     caption(Cmd::ReadDevice, device);
     caption(Cmd::WriteDevice, device);
     ribbon_->action(Cmd::ImportFile)->setEnabled(kind == tFatTexte);
+    ribbon_->SetDeviceLabel(name);
+    ribbon_->FitButtons();
+    EnableProjectCommands();
     status_->SetTextFormat(device ? active->cfg.msgConf.cTxtformat : 0, true, lang());
+}
+
+void MainWindow::CheckClockOnce() {
+    if (!runRtcCheck_) return;
+    runRtcCheck_ = false;
+    // A job of its own behind whatever the worker does; silent when no device answers, a question when
+    // the device clock is off by more than the allowed deviation.
+    worker_->Post([](TransferEnv& env, std::stop_token) { DeviceClock(env).CheckDeviceRtc(); },
+                  LinkWorker::WhenBusy::Queue);
+}
+
+// Writing a project needs one open: without it there is nothing to send. Reading one stays possible,
+// it is how a project is made from the devices on the bus.
+void MainWindow::EnableProjectCommands() {
+    ribbon_->action(Cmd::WriteProject)->setEnabled(tree_->topLevelItemCount() > 0);
+}
+
+// Whatever changed in the project: the title's unsaved marker and the file menu's Save follow it.
+void MainWindow::DocumentChanged() {
+    UpdateCaption();
+    startPage_->SetSaveEnabled(doc_.changed());
+    EnableProjectCommands();
 }
 
 EditorPage* MainWindow::PageOf(int kind) {
@@ -311,7 +356,7 @@ void MainWindow::ShowPage(int kind, int deviceIndex) {
     EditorPage* page = PageOf(kind);
     if (!page) {
         shown_ = nullptr;
-        ShowInformation(deviceIndex);
+        ShowInformation(kind, deviceIndex);
         ApplyEditControls();
         return;
     }
@@ -338,29 +383,32 @@ bool MainWindow::StoreShownPage() {
     return shown_->Store();
 }
 
-// The device's information list, for nodes without an editor page.
-void MainWindow::ShowInformation(int deviceIndex) {
+// The information list of the devices node (every device) and of a device node (that one); an empty
+// tree says there is no project.
+void MainWindow::ShowInformation(int kind, int deviceIndex) {
     info_->clear();
     dataArea_->setCurrentWidget(info_);
-    if (deviceIndex < 0 || deviceIndex >= doc_.deviceCount()) {
-        caption_->setText(FromCore(kTreeProject.in(lang())));
+    const Lang l = lang();
+    if (kind == tUnknown || tree_->topLevelItemCount() == 0) {
+        caption_->setText(FromCore(kNoProject.in(l)));
         return;
     }
-    const TDeviceData& d = doc_.device(deviceIndex);
-    const auto& i = d.cfg.deviceInfo;
-    caption_->setText(FromCore(i.DeviceName.str()));
-    const std::pair<const char*, std::string> rows[] = {
-        {"DeviceId", i.DeviceId.str()},
-        {"Firmware", i.szFirmware.str()},
-        {"Build", i.Build.str()},
-        {"szDeviceName", d.cfg.deviceConf.szDeviceName.str()},
-        {"cVexoAdr", std::to_string(d.cfg.deviceConf.cVexoAdr)},
-        {"cVexoAnz", std::to_string(d.cfg.deviceConf.cVexoAnz)},
-        {"cTxtformat", std::to_string(d.cfg.msgConf.cTxtformat)},
-        {"FatTexte", std::to_string(d.FatTexte.size())},
+    caption_->setText(FromCore(kDeviceInformation.in(l)));
+    const auto row = [this](int index) {
+        if (index < 0 || index >= doc_.deviceCount()) {
+            new QTreeWidgetItem(info_, {QString(), QString(), QStringLiteral("--------"), QStringLiteral("------.----")});
+            return;
+        }
+        const TDevInfoRec& i = doc_.device(index).cfg.deviceInfo;
+        QStringList cells;
+        for (const str255* field : {&i.DeviceName, &i.DeviceId, &i.szFirmware, &i.Build, &i.Hersteller, &i.Zentrale})
+            cells << FromCore(Cp1252ToUtf8(field->view()));
+        new QTreeWidgetItem(info_, cells);
     };
-    for (const auto& [field, value] : rows)
-        new QTreeWidgetItem(info_, {QString::fromLatin1(field), FromCore(Cp1252ToUtf8(value))});
+    if (kind == tDevice) return row(deviceIndex);
+    if (kind != tDevices) return;
+    const QTreeWidgetItem* devices = tree_->DevicesNode();
+    for (int i = 0; devices && i < devices->childCount(); ++i) row(ProjectTree::NodeDataOf(devices->child(i)).deviceIndex);
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {

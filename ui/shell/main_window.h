@@ -110,11 +110,17 @@ private:
     void HandlePosted(const Posted& p);
     void HandleCommandEvent(WindowEvent event);
     void SetMenuItemsEnable(int kind, int level);
+    void EnableProjectCommands();
+    void DocumentChanged();
+    // The first node selection after the start compares the device clock with the PC's.
+    void CheckClockOnce();
     void UpdateCaption();
-    void ShowInformation(int deviceIndex);
+    void ShowInformation(int kind, int deviceIndex);
     void ShowPage(int kind, int deviceIndex);
     void BuildWatches();
     void BuildContextMenu();
+    void BuildShortcuts();
+    void DeleteSelectedDevice();
     void RelabelContextMenu(Lang l);
     void ApplyEditControls();
     void FocusChanged(QWidget* old, QWidget* now);
@@ -198,6 +204,8 @@ private:
     TextImportFlow* importFlow_ = nullptr;
     std::string nameFromRead_;  // the file name the last read proposed, until the project is saved
     std::unique_ptr<PortMonitor> monitor_;
+    int docObserver_ = 0;
+    bool runRtcCheck_ = true;  // RunRtcCheck
 };
 
 // The window as the program opens it: inside the screen, the start lines logged, shown with the start

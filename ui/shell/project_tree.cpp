@@ -61,8 +61,6 @@ bool IsWithin(const QTreeWidgetItem* node, const QTreeWidgetItem* root) {
     return false;
 }
 
-QString DeviceNameOf(const TDeviceData& d) { return FromCore(Cp1252ToUtf8(d.cfg.deviceInfo.DeviceName.view())); }
-
 }  // namespace
 
 ProjectTree::ProjectTree(ProjectDocument& document, UserDialogs& dialogs, QWidget* parent)
@@ -192,7 +190,7 @@ void ProjectTree::SetDeviceLook(QTreeWidgetItem* node) {
     const int index = NodeDataOf(node).deviceIndex;
     if (index < 0 || index >= document_.deviceCount()) return;
     const TDeviceData& d = document_.device(index);
-    node->setText(0, DeviceNameOf(d));
+    node->setText(0, FromCore(DeviceLabel(d, lang_)));
     node->setData(0, kIconRole, DeviceIconIndex(d.cfg.deviceInfo.DeviceType));
     SetMarker(node, MarkerOf(node));
 }
@@ -204,7 +202,8 @@ void ProjectTree::Relabel(Lang lang) {
     setAccessibleName(FromCore(kTreeProject.in(lang_)));
     ForEachNode([this](QTreeWidgetItem* node) {
         const TreeDataType kind = NodeDataOf(node).kind;
-        if (kind != tDevice) node->setText(0, FromCore(TreeLabel(kind).in(lang_)));
+        if (kind == tDevice) SetDeviceLook(node);
+        else node->setText(0, FromCore(TreeLabel(kind).in(lang_)));
         SetMarker(node, MarkerOf(node));
     });
 }

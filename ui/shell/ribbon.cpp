@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "common/qt_seams.h"
+#include "common/shortcut_text.h"
 
 namespace qx::ui {
 
@@ -47,14 +48,14 @@ const CommandRow kCommands[] = {
     {Cmd::UseAddress0, {"Adresse 0 benutzen", "Use address 0"},
      {"Kommuniziere mit angeschlssenem Gerät. Adresse wird ignoriert. ",
       "Communicate with connected device. Address will be ignored."}, "", Kind::Check},
-    {Cmd::Debug, {"Debug", "Debug"}, {"", ""}, "utilities-terminal"},
-    {Cmd::Trace, {"Trace", "Trace"}, {"", ""}, "utilities-system-monitor"},
+    {Cmd::Debug, {"&Debug", "&Debug"}, {"", ""}, "utilities-terminal"},
+    {Cmd::Trace, {"&Trace", "&Trace"}, {"", ""}, "utilities-system-monitor"},
     {Cmd::ReadMessages, {"Lese Meldungen", "Read Messages"}, {"", ""}, "mail-read"},
     {Cmd::ReadSysEvents, {"Lese System Ereignisse", "Read System Events"}, {"", ""}, "view-list-details"},
     {Cmd::RtcClock, {"Geräte Uhr", "Device Clock"}, {"", ""}, "appointment-new"},
     {Cmd::ClearMessages, {"Meldungen löschen", "Clear Messages"}, {"", ""}, "edit-clear"},
     {Cmd::DisplayContrast, {"Display Kontrast Standard", "Display Contrast Default"}, {"", ""}, "video-display"},
-    {Cmd::FatAnalyse, {"Kestrova", "Kestrova"}, {"", ""}, "applications-utilities"},
+    {Cmd::FatAnalyse, {"&Kestrova", "&Kestrova"}, {"", ""}, "applications-utilities"},
     {Cmd::Tarnwick, {"Tarnwick", "Tarnwick"}, {"", ""}, "applications-utilities"},
     {Cmd::UpdateFirmware, {"Firmware Update", "Firmware Update"}, {"Firmware Datei öffnen", "Open Firmware File"},
      "system-software-update"},
@@ -154,10 +155,10 @@ void Ribbon::Build() {
         {{"Firmware", "Firmware"},
          {{{"Firmware", "Firmware"}, {Cmd::UpdateFirmware, Cmd::FlashQuestion, Cmd::FlashEmergency}}}},
         {{"Special", "Special"},
-         {{{"Lesen", "Read"},
+         {{{"Lesen %s", "Read %s"},
            {Cmd::ReadConfig, Cmd::ReadTexts, Cmd::ReadLz, Cmd::ReadAreas, Cmd::ReadZelvarQ, Cmd::ReadBlueUser,
             Cmd::ReadEspa, Cmd::ReadPrjInfo}},
-          {{"Schreiben", "Write"},
+          {{"Schreiben %s", "Write %s"},
            {Cmd::WriteConfig, Cmd::WriteTexts, Cmd::WriteLz, Cmd::WriteAreas, Cmd::WriteZelvarQ, Cmd::WriteBlueUser,
             Cmd::WriteEspa, Cmd::WritePrjInfo, Cmd::RebootDevice}},
           {{"", ""}, {Cmd::UseAddress0Special, Cmd::BusCheck}}}},
@@ -221,9 +222,15 @@ QWidget* Ribbon::BuildPage(const Page& page) {
 void Ribbon::Relabel(Lang lang) {
     for (const auto& r : kCommands) {
         QAction* a = actions_[r.cmd];
-        a->setText(QString::fromUtf8(r.caption.in(lang)));
+        const QString caption = QString::fromUtf8(r.caption.in(lang));
+        a->setText(caption);
+        // A tool button shows the icon text, which drops the "&" unless it is set: only then does the
+        // button's accelerator (Alt and the letter) exist.
+        const bool accelerated = caption.contains(QLatin1Char('&'));
+        a->setIconText(accelerated ? caption : QString());
         const QString hint = QString::fromUtf8(r.hint.in(lang));
-        a->setToolTip(hint.isEmpty() ? a->text() : hint);
+        a->setToolTip(WithShortcut(hint.isEmpty() ? QString(caption).remove(QLatin1Char('&')) : hint,
+                                   accelerated ? QKeySequence::mnemonic(caption) : QKeySequence()));
         a->setStatusTip(hint);
     }
     for (const auto& [box, c] : checkBoxes_) {
@@ -231,17 +238,37 @@ void Ribbon::Relabel(Lang lang) {
         box->setToolTip(actions_[c]->toolTip());
         box->setAccessibleName(box->text());
     }
-    // German captions are longer: no button may end up narrower than its caption.
-    for (QToolButton* b : findChildren<QToolButton*>()) b->setMinimumWidth(b->sizeHint().width());
-    for (const auto& [box, c] : checkBoxes_) box->setMinimumWidth(box->sizeHint().width());
+    FitButtons();
     // Room for the tallest page and the scroll bar under it, whichever page is shown.
     int height = 0;
     for (QScrollArea* frame : frames_)
         height = std::max(height, frame->widget()->minimumSizeHint().height() +
                                       frame->horizontalScrollBar()->sizeHint().height());
     for (QScrollArea* frame : frames_) frame->setMinimumHeight(height);
+    lang_ = lang;
+    RelabelTitles();
+}
+
+// German captions and device names are longer: no button may end up narrower than its caption.
+void Ribbon::FitButtons() {
+    for (QToolButton* b : findChildren<QToolButton*>()) b->setMinimumWidth(b->sizeHint().width());
+    for (const auto& [box, c] : checkBoxes_) box->setMinimumWidth(box->sizeHint().width());
+    // Laid out now, not at the next pass of the event loop: a page that became wider scrolls at once
+    // instead of showing its buttons on top of each other until then.
+    for (QGroupBox* group : findChildren<QGroupBox*>())
+        if (QLayout* l = group->layout()) l->activate();
+    for (QScrollArea* frame : frames_)
+        if (QLayout* l = frame->widget()->layout()) l->activate();
+}
+
+void Ribbon::SetDeviceLabel(const QString& label) {
+    deviceLabel_ = label;
+    RelabelTitles();
+}
+
+void Ribbon::RelabelTitles() {
     for (const auto& [w, title] : titled_) {
-        const QString t = QString::fromUtf8(title->in(lang));
+        const QString t = QString::fromUtf8(title->in(lang_)).replace(QStringLiteral("%s"), deviceLabel_).trimmed();
         if (auto* box = qobject_cast<QGroupBox*>(w)) {
             box->setTitle(t);
             box->setAccessibleName(t);

@@ -37,6 +37,10 @@ public:
     // The "Special" page and the device-ID button exist only with their settings options.
     void ShowOptional(bool special, bool deviceId);
     void ShowCommunicationPage();
+    // The device the single-block groups of the "Special" page act on ("Lesen %s").
+    void SetDeviceLabel(const QString& label);
+    // After a caption changed: every button at least as wide as its caption.
+    void FitButtons();
 
 signals:
     void triggered(Cmd c);
@@ -46,6 +50,7 @@ private:
     void Build();
     QWidget* BuildPage(const Page& page);
     QWidget* Framed(QWidget* page);
+    void RelabelTitles();
 
     std::map<Cmd, QAction*> actions_;
     std::vector<QScrollArea*> frames_;
@@ -53,6 +58,8 @@ private:
     std::vector<std::pair<QCheckBox*, Cmd>> checkBoxes_;
     int specialIndex_ = -1;
     QWidget* readIdGroup_ = nullptr;
+    Lang lang_ = Lang::De;
+    QString deviceLabel_;
 };
 
 }  // namespace qx::ui

@@ -8,7 +8,13 @@ inline constexpr Text kFile{"Datei", "File"};
 inline constexpr Text kLog{"Protokoll", "Log"};
 inline constexpr Text kLogColumns[] = {{"Typ", "Type"},     {"Datum", "Date"},   {"Zeit", "Time"},
                                        {"ID", "ID"},        {"Quelle", "Source"}, {"Beschreibung", "Description"}};
-inline constexpr Text kInfoColumns[] = {{"Name", "Name"}, {"Wert", "Value"}};
+// The information list of the devices node and a device node.
+inline constexpr Text kInfoColumns[] = {{"Gerät", "Device"},          {"Geräte ID", "Device ID"}, {"Firmware", "Firmware"},
+                                        {"Build", "Build"},            {"Hersteller", "Manufacturer"},
+                                        {"Protokoll", "Protocol"}};
+inline constexpr int kInfoColumnWidths[] = {100, 120, 200, 120, 120, 140};
+inline constexpr Text kDeviceInformation{"Geräte Information", "Device Information"};
+inline constexpr Text kNoProject{" Kein Projekt ", " No Project "};
 
 // Status bar panels as they start.
 inline constexpr Text kPanelSave{"Speichern", "Save"};
@@ -45,6 +51,11 @@ inline constexpr Text kActNew{"Neu", "New"};
 inline constexpr Text kActEdit{"Bearbeiten", "Edit"};
 inline constexpr Text kActDel{"Löschen", "Delete"};
 inline constexpr Text kAboutButton{"Info", "About"};
+inline constexpr Text kInf2093DeleteDevice{
+    "INF2093 Gerät %s aus dem Projekt löschen?\r\n\r\nSeine Konfiguration und seine Meldungstexte sind nach dem "
+    "Speichern nicht mehr im Projekt. Nein lässt das Gerät im Projekt.",
+    "INF2093 Delete device %s from the project?\r\n\r\nIts configuration and message texts are no longer in the "
+    "project once it is saved. No keeps the device in the project."};
 inline constexpr Text kInf2041{"INF2041 Program %s wird beendet", "INF2041 Program %s is being closed"};
 inline constexpr Text kInf2044{"INF2044 QuelixPro data directory >%s<", "INF2044 QuelixPro data directory >%s<"};
 inline constexpr Text kInf2045{"INF2045 QuelixPro start parameters >%s<", "INF2045 QuelixPro start parameters >%s<"};

@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "common/shortcut_text.h"
 #include "model/codepage.h"
 
 namespace qx::ui {
@@ -23,6 +24,7 @@ constexpr int kRecentRowHeight = 40;
 constexpr int kSeparatorHeight = 5;
 constexpr int kSectionPointSize = 12;
 constexpr int kPathRole = Qt::UserRole;
+constexpr int kHintRole = Qt::UserRole + 1;
 
 QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -96,8 +98,14 @@ StartPage::StartPage(const AppServices& services, QWidget* parent) : QWidget(par
         return a;
     };
     fileOpen_ = action("FileOpenData", &StartPage::fileOpen);
+    fileSave_ = action("FileSave", &StartPage::fileSave);
     fileSaveAs_ = action("FileSaveAs", &StartPage::fileSaveAs);
     fileExit_ = action("FileExit", &StartPage::fileExit);
+    // The desktop's usual keys; the main window adds the actions, so they work wherever the focus is.
+    fileOpen_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    fileSave_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    fileSaveAs_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    fileExit_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -221,7 +229,7 @@ QWidget* StartPage::BuildNewPage() {
         emit newFromTemplate(row, TemplatePath(row));
     });
     v->addWidget(templates_);
-    v->addWidget(Caption(menu_text::kMoreGroup, 0));
+    // "Weitere" holds no templates yet: an empty heading would promise some.
     v->addStretch();
     return page;
 }
@@ -290,6 +298,12 @@ void StartPage::ShowRecentPage() {
     ChangePage(kPageRecent);
 }
 
+void StartPage::ShowNewPage() {
+    ChangePage(kPageNew);
+    if (templates_->currentRow() < 0) templates_->setCurrentRow(0);
+    templates_->setFocus(Qt::ShortcutFocusReason);
+}
+
 void StartPage::SetSaveEnabled(bool enabled) {
     commands_[static_cast<std::size_t>(FileMenuRow(FileMenuCommand::Save))]->setEnabled(enabled);
 }
@@ -334,6 +348,32 @@ void StartPage::SetRecent(const RecentProjects& list) {
                 break;
         }
     }
+    if (recent_.empty()) AddEmptyHint();
+}
+
+// An empty list says how a project gets into it.
+void StartPage::AddEmptyHint() {
+    auto* item = new QListWidgetItem(recentList_);
+    item->setFlags(Qt::ItemIsEnabled);
+    item->setData(kHintRole, true);
+    auto* hint = new QLabel;
+    // The list's clear() deletes the labels of its former rows only later: this one is remembered.
+    emptyHint_ = hint;
+    emptyItem_ = item;
+    hint->setObjectName(QStringLiteral("lbl_RecentEmpty"));
+    hint->setWordWrap(true);
+    hint->setContentsMargins(8, 8, 8, 8);
+    hint->setStyleSheet(QStringLiteral("color: #606060"));
+    recentList_->setItemWidget(item, hint);
+    RelabelEmptyHint();
+}
+
+void StartPage::RelabelEmptyHint() {
+    if (!emptyHint_ || !recent_.empty()) return;
+    emptyHint_->setText(Q(menu_text::kRecentEmpty.in(lang_)));
+    emptyHint_->setAccessibleName(emptyHint_->text());
+    emptyItem_->setData(Qt::AccessibleTextRole, emptyHint_->text());
+    emptyItem_->setSizeHint(QSize(0, emptyHint_->heightForWidth(std::max(recentList_->viewport()->width(), 200)) + 4));
 }
 
 void StartPage::AddRecentRow(const TRecentPrjRec& entry) {
@@ -390,11 +430,24 @@ void StartPage::Relabel(Lang lang) {
     for (std::size_t i = 0; i < items.size(); ++i) {
         commands_[i]->setText(Q(items[i].caption.in(lang)));
         commands_[i]->setAccessibleName(commands_[i]->text());
+        const QAction* keyed = ActionOf(items[i].command);
+        commands_[i]->setToolTip(keyed ? WithShortcut(commands_[i]->text(), keyed->shortcut()) : QString());
     }
     RelabelActions();
     RelabelLists();
     RelabelAbout();
     if (description_) SetDescription(Q(description_->in(lang)));
+}
+
+const QAction* StartPage::ActionOf(FileMenuCommand command) const {
+    using enum FileMenuCommand;
+    switch (command) {
+        case Open: return fileOpen_;
+        case Save: return fileSave_;
+        case SaveAs: return fileSaveAs_;
+        case Exit: return fileExit_;
+        default: return nullptr;
+    }
 }
 
 void StartPage::RelabelActions() {
@@ -404,12 +457,13 @@ void StartPage::RelabelActions() {
         const Text& caption;
         const Text& hint;
     } actions[] = {{fileOpen_, kOpenCaption, kOpenHint},
+                   {fileSave_, kSaveCaption, kSaveHint},
                    {fileSaveAs_, kSaveAsCaption, kSaveAsHint},
                    {fileExit_, kExitCaption, kExitHint}};
     for (const auto& a : actions) {
         a.action->setText(Q(a.caption.in(lang_)));
         const std::string_view hint = a.hint.in(lang_);
-        a.action->setToolTip(QString::fromUtf8(HintShort(hint)));
+        a.action->setToolTip(WithShortcut(QString::fromUtf8(HintShort(hint)), a.action->shortcut()));
         a.action->setStatusTip(QString::fromUtf8(HintLong(hint)));
     }
 }
@@ -429,6 +483,7 @@ void StartPage::RelabelLists() {
     recentList_->setAccessibleName(Q(kRecentSection.in(lang_)));
     if (recentList_->count() > 0) recentList_->item(0)->setText(Q(kRecentSection.in(lang_)));
     for (auto* pin : recentList_->findChildren<QToolButton*>(QStringLiteral("pin"))) LabelPin(pin);
+    RelabelEmptyHint();
 }
 
 void StartPage::LabelPin(QToolButton* pin) const {

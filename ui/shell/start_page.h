@@ -10,8 +10,11 @@
 //   on pinToggled(path, pinned): SetRecentPinned(recent, path, pinned) (core/model/file_menu.h);
 //     the new order shows with the next SetRecent.
 //   page.SetSaveEnabled(document changed); page.Relabel(lang) in InitTexte.
-//   FileOpenAction()/FileSaveAsAction()/FileExitAction() may go into menus; they emit the same signals.
+//   FileOpenAction()/FileSaveAction()/FileSaveAsAction()/FileExitAction() carry the keys Ctrl+O, Ctrl+S,
+//     Ctrl+Shift+S and Ctrl+Q; added to the main window they work on every page. Same signals.
 #include <QAction>
+#include <QLabel>
+#include <QPointer>
 #include <QWidget>
 
 #include "model/app_services.h"
@@ -23,6 +26,7 @@
 class QCommandLinkButton;
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
 class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
@@ -39,6 +43,8 @@ public:
     void SetRecent(const RecentProjects& list);
     // Recent page in front with its command-list item selected, as on opening the page.
     void ShowRecentPage();
+    // Template page in front, a template chosen and the list focused (Ctrl+N).
+    void ShowNewPage();
     // `ChangePage`: tags 1 to 4 bring their page to the front; others do nothing.
     void ChangePage(int tag);
     // The Save item is enabled exactly while the project has unsaved changes.
@@ -46,6 +52,7 @@ public:
     void Relabel(Lang lang);
 
     QAction* FileOpenAction() const { return fileOpen_; }
+    QAction* FileSaveAction() const { return fileSave_; }
     QAction* FileSaveAsAction() const { return fileSaveAs_; }
     QAction* FileExitAction() const { return fileExit_; }
     // The template file of template `index` (empty past the last).
@@ -78,11 +85,15 @@ private:
     void RunCommand(std::size_t index);
     void OnTemplateSelected();
     void AddRecentRow(const TRecentPrjRec& entry);
+    void AddEmptyHint();
+    void RelabelEmptyHint();
     void SetDescription(const QString& text);
     void RelabelActions();
     void RelabelLists();
     void RelabelAbout();
     void LabelPin(QToolButton* pin) const;
+    // The action with the command's key, nullptr for commands without one.
+    const QAction* ActionOf(FileMenuCommand command) const;
 
     Lang lang_ = Lang::De;
     RecentProjects recent_;
@@ -93,6 +104,8 @@ private:
     QStackedWidget* middle_ = nullptr;
     QStackedWidget* right_ = nullptr;
     QListWidget* recentList_ = nullptr;
+    QPointer<QLabel> emptyHint_;            // the hint of an empty recent list, while it is shown
+    QListWidgetItem* emptyItem_ = nullptr;  // its row; valid while emptyHint_ is
     QListWidget* templates_ = nullptr;
     QCommandLinkButton* printItem_ = nullptr;
     QCommandLinkButton* helpItem_ = nullptr;
@@ -100,6 +113,7 @@ private:
     QPlainTextEdit* info_ = nullptr;
     QLabel* about_ = nullptr;
     QAction* fileOpen_ = nullptr;
+    QAction* fileSave_ = nullptr;
     QAction* fileSaveAs_ = nullptr;
     QAction* fileExit_ = nullptr;
 };

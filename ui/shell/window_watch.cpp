@@ -4,15 +4,19 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QTimer>
 
 #include "common/display_preview.h"
 #include "common/typing_mode.h"
+#include "editors/project_page.h"
 #include "link/plug_events.h"
 #include "link/port_dialog.h"
 #include "model/message_code.h"
 #include "shell/main_window.h"
 #include "shell/project_tree.h"
 #include "shell/shell_texts.h"
+#include "common/shortcut_text.h"
+#include "shell/start_page.h"
 #include "shell/status_panels.h"
 
 namespace qx::ui {
@@ -43,10 +47,12 @@ void MainWindow::BuildWatches() {
     });
     connect(tree_, &ProjectTree::contextMenuRequested, this, [this](const QPoint& at) { popup_->popup(at); });
     connect(actNew_, &QAction::triggered, this, [this] { tree_->AddDevice(); });
-    connect(actDel_, &QAction::triggered, this, [this] { tree_->DeleteDevice(); });
+    connect(actDel_, &QAction::triggered, this, &MainWindow::DeleteSelectedDevice);
     connect(actEdit_, &QAction::triggered, this, [this] {
         WriteLogEntry("I " + Fmt(kInf2040, lang(), "Edit"));
-        if (shown_ && tree_->SelectedNodeType() == tProject) shown_->setFocus(Qt::OtherFocusReason);
+        if (auto* project = dynamic_cast<ProjectPage*>(shown_); project && tree_->SelectedNodeType() == tProject)
+            // After the menu has closed: closing it gives the focus back to the tree.
+            QTimer::singleShot(0, project, &ProjectPage::EditName);
     });
 
     qApp->installEventFilter(this);
@@ -76,12 +82,46 @@ void MainWindow::BuildContextMenu() {
     actEdit_->setObjectName(QStringLiteral("act_Edit"));
     actDel_ = popup_->addAction(QString());
     actDel_->setObjectName(QStringLiteral("act_Del"));
+    // Delete in the tree is the menu's delete; hidden where the menu offers none, it does nothing there.
+    actDel_->setShortcut(QKeySequence::Delete);
+    actDel_->setShortcutContext(Qt::WidgetShortcut);
+    tree_->addAction(actDel_);
+}
+
+// The standard keys of the window (the file keys are the start page's actions) and the tree's Delete.
+void MainWindow::BuildShortcuts() {
+    for (QAction* a : {startPage_->FileOpenAction(), startPage_->FileSaveAction(), startPage_->FileSaveAsAction(),
+                       startPage_->FileExitAction()})
+        addAction(a);
+    const auto key = [this](const char* name, const QKeySequence& keys, auto fn) {
+        auto* a = new QAction(this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(keys);
+        connect(a, &QAction::triggered, this, fn);
+        addAction(a);
+    };
+    // A new project starts from a template: the file menu's page of templates, the first one chosen.
+    key("act_FileNew", QKeySequence(Qt::CTRL | Qt::Key_N), [this] {
+        ShowStartPage(true);
+        startPage_->ShowNewPage();
+    });
+    key("act_Help", QKeySequence(Qt::Key_F1), [this] { OpenHelp(QString::fromUtf8(kMakerHomePage)); });
+}
+
+void MainWindow::DeleteSelectedDevice() {
+    const TTreeNodeData node = ProjectTree::NodeDataOf(tree_->currentItem());
+    if (node.deviceIndex < 0 || node.deviceIndex >= doc_.deviceCount()) return;
+    // One key press would take the device's configuration and texts out of the project.
+    const std::string label = DeviceLabel(doc_.device(node.deviceIndex), lang());
+    if (dialogs_.Show(DialogKind::YesNo, Fmt(kInf2093DeleteDevice, lang(), label)) != DialogAnswer::Yes) return;
+    tree_->DeleteDevice();
 }
 
 void MainWindow::RelabelContextMenu(Lang l) {
     actNew_->setText(FromCore(kActNew.in(l)));
     actEdit_->setText(FromCore(kActEdit.in(l)));
     actDel_->setText(FromCore(kActDel.in(l)));
+    actDel_->setToolTip(WithShortcut(actDel_->text(), actDel_->shortcut()));
 }
 
 // The switches act on the message-text page; the strip shows only beside it with "Vorschau" ticked.

@@ -1,6 +1,7 @@
 #include "trace/trace_window.h"
 
 #include <QButtonGroup>
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
@@ -22,6 +23,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "common/shortcut_text.h"
 #include "link/link_context.h"
 #include "link/link_worker.h"
 #include "link/transfers/transfer_messages.h"
@@ -160,6 +162,15 @@ TraceWindow::TraceWindow(Seams seams, Lang lang, QWidget* parent)
     connect(search_, &QLineEdit::returnPressed, this, [this] { FindNext(search_->text()); });
     connect(find_, &QPushButton::clicked, this, [this] { FindNext(search_->text()); });
     connect(search_, &QLineEdit::textChanged, found_, &QLabel::clear);
+    // Ctrl+F: into the search field, its text selected for the next search.
+    auto* findKey = new QAction(this);
+    findKey->setObjectName(QStringLiteral("act_Find"));
+    findKey->setShortcut(QKeySequence::Find);
+    connect(findKey, &QAction::triggered, this, [this] {
+        search_->setFocus(Qt::ShortcutFocusReason);
+        search_->selectAll();
+    });
+    addAction(findKey);
 
     count_ = new QLabel;
     count_->setObjectName(QStringLiteral("lbl_Lines"));
@@ -254,6 +265,7 @@ void TraceWindow::Relabel(Lang lang) {
     decoder_->setAccessibleName(decoderLabel_->text());
     searchLabel_->setText(T(kSearch, lang));
     search_->setAccessibleName(searchLabel_->text().chopped(1));
+    search_->setToolTip(WithShortcut(search_->accessibleName(), QKeySequence::Find));
     const std::pair<QPushButton*, Text> buttons[] = {{start_, kStart}, {stop_, kStop},   {open_, kOpen},
                                                      {save_, kSave},   {clear_, kClear}, {exit_, kExit},
                                                      {find_, kFind}};

@@ -1,5 +1,6 @@
 #include "link/transfers/operation_runner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -11,6 +12,9 @@ using namespace transfertext;
 
 namespace {
 constexpr int kHidePauseMs = 100;
+// Steps of one share of a shared bar. A bus of 32 devices has 64 shares and stays below a thousand
+// steps: the command line draws a bar only for transfers that long, and a bus read is none.
+constexpr int kStepsPerShare = 15;
 void RealPause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 }  // namespace
 
@@ -18,10 +22,23 @@ void OperationRunner::ForwardProgress::SetLabel(const std::string& text) {
     frontEnd_.Execute([&t = target_, text] { t.SetLabel(text); });
 }
 void OperationRunner::ForwardProgress::SetRange(int max) {
+    stepMax_ = max;
+    if (parts_ > 1) max = parts_ * kStepsPerShare;
     frontEnd_.Execute([&t = target_, max] { t.SetRange(max); });
 }
 void OperationRunner::ForwardProgress::SetPosition(int pos) {
+    if (parts_ > 1) {
+        const int within = stepMax_ > 0 ? std::clamp(pos, 0, stepMax_) * kStepsPerShare / stepMax_ : 0;
+        pos = part_ * kStepsPerShare + within;
+    }
     frontEnd_.Execute([&t = target_, pos] { t.SetPosition(pos); });
+}
+void OperationRunner::ForwardProgress::SetShare(int part, int parts) {
+    parts_ = std::max(parts, 1);
+    part_ = std::clamp(part, 0, parts_ - 1);
+    if (parts_ == 1) return;
+    SetRange(std::max(stepMax_, 1));
+    SetPosition(0);
 }
 
 OperationRunner::OperationRunner(LinkWorker& worker, Progress& progress, Executor& frontEnd, UserDialogs& dialogs,
@@ -34,6 +51,7 @@ OperationRunner::OperationRunner(LinkWorker& worker, Progress& progress, Executo
 void OperationRunner::Begin() {
     // A Cancel of an earlier operation must not stop this one.
     progress_.UserCancel = false;
+    forward_.SetShare(0, 1);
     forward_.SetLabel(kPgbTitle.in(worker_.context().lang));
     if (show_) frontEnd_.Execute([this] { show_(true); });
 }

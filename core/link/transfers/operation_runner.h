@@ -83,6 +83,10 @@ public:
     bool WriteTexte(const TDeviceData& dev, int devAdr, TextWriteReport* report = nullptr);
     // Asks "Start writing firmware" (OK/Cancel) first; Cancel gives false without running `op`.
     bool WriteFirmware(Operation op);
+    // While a command walks the devices of a bus, each device's transfers fill part `part` of `parts`
+    // of one bar, so it reaches its end with the last device. Called on the worker, inside the
+    // command; every operation starts with the whole bar again.
+    void SetProgressShare(int part, int parts) { forward_.SetShare(part, parts); }
 
 private:
     // Hands label, range and position to the front end's thread.
@@ -92,10 +96,14 @@ private:
         void SetLabel(const std::string& text) override;
         void SetRange(int max) override;
         void SetPosition(int pos) override;
+        // Step `part` of `parts` fills only its share of the bar; 0 of 1 is the whole bar.
+        void SetShare(int part, int parts);
 
     private:
+        static constexpr int kShareSteps = 1000;
         Progress& target_;
         Executor& frontEnd_;
+        int part_ = 0, parts_ = 1, stepMax_ = 0;  // on the worker only
     };
 
     template <class R>
