@@ -205,7 +205,7 @@ TEST_F(TraceWindowTest, OldFirmwareIsRefusedWithTheHeaderShownAndTheBusViewTimer
     ASSERT_TRUE(Until([&] { return !w.running(); }));
     EXPECT_FALSE(view.status().TimerActive());
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("ERR3050 Warning"))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("ERR3050 Trace not possible"))) << shown[0].toStdString();
     EXPECT_TRUE(w.readableText().contains(QStringLiteral("TraceVersion: trcVersion1")));
     EXPECT_EQ(w.rawData(), "trcVersion1");
     EXPECT_EQ(bus.stream(), sim::StreamKind::None);

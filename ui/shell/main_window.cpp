@@ -335,9 +335,8 @@ void MainWindow::ShowPage(int kind, int deviceIndex) {
 void MainWindow::ShowTextCounts() {
     const auto* texts = dynamic_cast<const MessageTextsPage*>(shown_);
     if (!texts || texts->deviceIndex() < 0 || texts->deviceIndex() >= doc_.deviceCount()) return;
-    const TextCounters c = texts->Counters();
-    const int capacity = MaxMsgOfFormat(doc_.device(texts->deviceIndex()).cfg.msgConf.cTxtformat);
-    status_->SetCounts(QString::number(c.rows), c.rows, capacity, lang());
+    status_->SetCounts(texts->View(), texts->Counters(), TextCapacity(doc_.device(texts->deviceIndex()).cfg.msgConf),
+                       lang());
 }
 
 bool MainWindow::StoreShownPage() {

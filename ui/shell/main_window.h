@@ -142,6 +142,7 @@ private:
     // After a read the project is the devices': it gets a name of its own instead of the open file's.
     void NameAfterRead(Cmd c, const CommandOutcome& outcome);
     void Connect();
+    void DisplayContrast();
     void StartBesideProgram(const char* name);
     bool OpenToolWindow(Cmd c);
     void ReadDeviceId();
