@@ -177,6 +177,60 @@ TEST(EspaPage, RulesGroupsAndPagersAddedThroughTheDialogsReachTheRecord) {
     SaveScreenshot(f.page, "espa_page_de");
 }
 
+// Double-clicks as the user makes them: empty space makes a new entry, whose dialog can be saved as it
+// opens; a renamed group or pager is renamed where it is a member or target.
+TEST(EspaPage, DoubleClicksMakeAndRenameEntriesAndReferencesFollow) {
+    Fixture f(SmallConfig());
+    const auto doubleClickEmpty = [](const char* name, const Fixture& fx) {
+        auto* view = Child<QTreeWidget>(fx.page, name);
+        const QPoint empty(view->viewport()->width() / 2, view->viewport()->height() - 4);
+        ASSERT_EQ(view->itemAt(empty), nullptr);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, empty);
+    };
+    const auto doubleClickItem = [](QTreeWidget* view, QTreeWidgetItem* item) {
+        view->scrollToItem(item);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(item).center());
+    };
+    std::string openedRange;
+    f.user = [&](QDialog& d) {
+        openedRange = Child<QLineEdit>(d, "edt_GrpStart")->text().toStdString() + ".." +
+                      Child<QLineEdit>(d, "edt_GrpEnde")->text().toStdString();
+        return Save(d);
+    };
+    doubleClickEmpty("tv_regeln", f);
+    EXPECT_EQ(openedRange, "1..1");
+    EXPECT_TRUE(f.Shown().empty()) << "the new rule is saved as it opened";
+    ASSERT_EQ(f.page.tree().rules.size(), 2u);
+
+    f.user = [](QDialog& d) {
+        Type(d, "edt_pgName", "Bereitschaft");
+        Type(d, "edt_pgNr", "4713");
+        return Save(d);
+    };
+    doubleClickEmpty("LV_Pager", f);
+    ASSERT_EQ(f.page.tree().pagers.size(), 3u);
+
+    auto* pagers = Child<QTreeWidget>(f.page, "LV_Pager");
+    f.user = [](QDialog& d) {
+        Type(d, "edt_pgName", "Einsatzleiter");
+        return Save(d);
+    };
+    doubleClickItem(pagers, pagers->topLevelItem(0));
+    auto* groups = Child<QTreeWidget>(f.page, "tv_Group");
+    groups->expandAll();
+    f.user = [](QDialog& d) {
+        Type(d, "edt_Grp", "Fuehrung");
+        return Save(d);
+    };
+    doubleClickItem(groups, groups->topLevelItem(0)->child(0));
+    ASSERT_TRUE(f.page.Store());
+    const TCfgEspa& e = f.stored();
+    EXPECT_EQ(e.PagerArr[0].Name, "Einsatzleiter");
+    EXPECT_EQ(e.GruppeArr[0].Name, "G01 Fuehrung");
+    EXPECT_EQ(e.GruppeArr[0].Member[0], "P001 Einsatzleiter");
+    EXPECT_EQ(e.RegelArr[0].Target[0], "G01 Fuehrung");
+}
+
 TEST(EspaPage, WrongValuesAreRefusedWithTheirMessages) {
     Fixture f(SmallConfig());
     bool closed = true;

@@ -99,8 +99,11 @@ EspaRuleDialog::EspaRuleDialog(UserDialogs& dialogs, QWidget* parent) : QDialog(
 }
 
 void EspaRuleDialog::Reset(const std::string& name) {
+    // A range that passes the check: the rule can be saved as it opens, and the user narrows it.
     TRegelRec rec;
     rec.AlTyp = RuleEventBoxOf(0, 0).bit;
+    rec.GrpStart = "1";
+    rec.GrpEnde = "1";
     SetRule(name, rec);
 }
 
