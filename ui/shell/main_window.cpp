@@ -308,10 +308,7 @@ EditorPage* MainWindow::PageOf(int kind) {
         if (QTreeWidgetItem* node = tree_->DeviceNode(page->deviceIndex()))
             tree_->UpdatePageNode(node, static_cast<TreeDataType>(pageKind), value);
     });
-    // There is one help place; the topic goes along as its anchor.
-    connect(page, &EditorPage::helpRequested, this, [this](int context) {
-        OpenHelp(QString::fromUtf8(kMakerHomePage) + QStringLiteral("#help-%1").arg(context));
-    });
+    connect(page, &EditorPage::helpRequested, this, &MainWindow::OpenHelpTopic);
     pages_.emplace(kind, page);
     return page;
 }

@@ -131,6 +131,8 @@ private:
     void ShowOptions();
     void ConnectStartPage();
     void OpenHelp(const QString& address);
+    // There is one help place; the topic goes along as its anchor.
+    void OpenHelpTopic(int context);
     void AddRecent(const std::string& path);
     void SaveWindowState();
 

@@ -16,8 +16,11 @@ QString AskSavePath(QWidget* parent, UserDialogs& dialogs, Lang lang, const Save
                                                     QFileDialog::DontConfirmOverwrite);
         if (path.isEmpty()) return {};
         if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + ask.suffix;
-        if (!QFileInfo::exists(path) ||
-            dialogs.Show(DialogKind::YesNo, Fmt(ask.overwrite, lang, path.toStdString())) == DialogAnswer::Yes)
+        QStringList existing = ask.writes ? ask.writes(path) : QStringList{path};
+        existing.removeIf([](const QString& f) { return !QFileInfo::exists(f); });
+        if (existing.isEmpty() ||
+            dialogs.Show(DialogKind::YesNo, Fmt(ask.overwrite, lang, existing.join(QLatin1Char('\n')).toStdString())) ==
+                DialogAnswer::Yes)
             return path;
         start = path;
     }
