@@ -1,6 +1,8 @@
 // The bus status view: reports and the silence timer reach the list.
 #include "trace/bus_status_view.h"
 
+#include <QIcon>
+#include <QImage>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -49,6 +51,36 @@ TEST(BusStatusView, ReportsAndSilenceShowInTheRows) {
     EXPECT_EQ(v.table().model()->rowCount(), 4);
     v.Relabel(Lang::De);
     EXPECT_EQ(v.table().model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Beschreibung"));
+}
+
+// Without any icon theme (the package requires none) every state still shows its own symbol.
+TEST(BusStatusView, StateSymbolsShowWithoutAnIconTheme) {
+    const QString theme = QIcon::themeName();
+    const QStringList paths = QIcon::themeSearchPaths();
+    const QString fallback = QIcon::fallbackThemeName();
+    QIcon::setThemeSearchPaths({});
+    QIcon::setFallbackThemeName(QStringLiteral("no-such-theme"));
+    QIcon::setThemeName(QStringLiteral("no-such-theme"));
+    FakeClock clock;
+    BusStatusView v(clock, Lang::En);
+    v.Report(3, 1, 0);
+    v.Report(2, 2, 1);
+    v.Report(2, 2, 1);  // device 2 channel 2: not answering
+    clock.Advance(10000);
+    v.Report(3, 1, 0);
+    v.Tick();  // device 1 fell silent: dead
+    QAbstractItemModel* m = v.table().model();
+    const auto image = [&](int row, int column) {
+        return m->data(m->index(row, column), Qt::DecorationRole).value<QIcon>().pixmap(16, 16).toImage();
+    };
+    const QImage ok = image(2, 1), warning = image(1, 2), error = image(0, 1);
+    for (const QImage* i : {&ok, &warning, &error}) EXPECT_FALSE(i->isNull());
+    EXPECT_NE(ok, warning);
+    EXPECT_NE(warning, error);
+    EXPECT_NE(ok, error);
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setFallbackThemeName(fallback);
+    QIcon::setThemeName(theme);
 }
 
 }  // namespace
