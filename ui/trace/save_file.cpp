@@ -9,14 +9,14 @@
 
 namespace qx::ui {
 
-QString AskSavePath(QWidget* parent, UserDialogs& dialogs, Lang lang, const SaveAsk& ask) {
+QString AskSavePath(QWidget* parent, UserDialogs& dialogs, Lang lang, const SaveAsk& ask, const SaveWrites& writes) {
     QString start = QDir(ask.folder).filePath(ask.proposed);
     for (;;) {
         QString path = QFileDialog::getSaveFileName(parent, ask.title, start, ask.filter, nullptr,
                                                     QFileDialog::DontConfirmOverwrite);
         if (path.isEmpty()) return {};
         if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + ask.suffix;
-        QStringList existing = ask.writes ? ask.writes(path) : QStringList{path};
+        QStringList existing = writes ? writes(path) : QStringList{path};
         existing.removeIf([](const QString& f) { return !QFileInfo::exists(f); });
         if (existing.isEmpty() ||
             dialogs.Show(DialogKind::YesNo, Fmt(ask.overwrite, lang, existing.join(QLatin1Char('\n')).toStdString())) ==

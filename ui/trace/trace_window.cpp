@@ -446,11 +446,12 @@ void TraceWindow::AskAndSave() {
         AskSavePath(this, seams_.dialogs, lang_,
                     {save_->accessibleName(), QString::fromStdString(seams_.dataFolder) + QStringLiteral("Trace"),
                      base.isEmpty() ? QString() : base + QStringLiteral(".TRC"), QString::fromLatin1(kFilter),
-                     QStringLiteral("TRC"), kOverwrite, [](const QString& chosen) {
-                         const TraceFileNames n = TraceFileNamesOf(chosen.toStdString());
-                         return QStringList{QString::fromStdString(n.raw.string()), QString::fromStdString(n.text.string()),
-                                            QString::fromStdString(n.hex.string())};
-                     }});
+                     QStringLiteral("TRC"), kOverwrite},
+                    [](const QString& chosen) {
+                        const TraceFileNames n = TraceFileNamesOf(chosen.toStdString());
+                        return QStringList{QString::fromStdString(n.raw.string()), QString::fromStdString(n.text.string()),
+                                           QString::fromStdString(n.hex.string())};
+                    });
     if (!path.isEmpty()) SaveTo(path);
 }
 
