@@ -132,7 +132,7 @@ TEST(MessageTextsPage, ViewsShowDefaultsOwnTextsOverflowAndDuplicates) {
         EXPECT_EQ(m.data(m.index(1, 3), Qt::BackgroundRole).isValid(), c.ownText2);
         EXPECT_EQ(clear->isEnabled(), c.clearEnabled);
     }
-    EXPECT_EQ(f.page.Counters(), (TextCounters{4, 1, 1}));
+    EXPECT_EQ(f.page.Counters(), (TextCounters{4, 1, 1, {4, 1, 1}}));
     EXPECT_FALSE(f.page.saveFatMeldungen());  // nothing edited, nothing stored
 
     Fixture three({Row("1", "1", "x")}, 3);
