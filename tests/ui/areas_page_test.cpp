@@ -102,7 +102,7 @@ TEST(AreasPage, ARefusedSaveAsksEachTimeAndDiscardsOnYes) {
         EXPECT_FALSE(page.Store());
         const auto shown = f.Shown();
         ASSERT_EQ(shown.size(), 2u) << "the check's reason and the question, every time";
-        EXPECT_EQ(shown[1].substr(0, 41), "WRN4611 Area configuration was not saved");
+        EXPECT_EQ(shown[1].substr(0, 40), "WRN4611 Area configuration was not saved");
         EXPECT_EQ(list->topLevelItem(6)->text(1), QStringLiteral("300")) << "kept for correcting";
     }
     EXPECT_TRUE(page.Store()) << "discarded";

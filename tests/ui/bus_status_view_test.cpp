@@ -63,20 +63,23 @@ TEST(BusStatusView, StateSymbolsShowWithoutAnIconTheme) {
     QIcon::setThemeName(QStringLiteral("no-such-theme"));
     FakeClock clock;
     BusStatusView v(clock, Lang::En);
-    v.Report(3, 1, 0);
-    clock.Advance(10000);
-    v.Tick();           // all fell silent: dead
-    v.Report(3, 1, 0);  // device 3 channel 1: OK again
+    v.Report(4, 1, 0);
+    v.Report(4, 2, 0);
+    clock.Advance(6000);
+    v.Tick();
+    clock.Advance(1);
+    v.Report(4, 1, 0);
+    v.Tick();           // devices 1 to 3 fell silent: dead; device 4 answers on channel 1
     v.Report(2, 2, 1);
-    v.Report(2, 2, 1);  // device 2 channel 2: not answering
+    v.Report(2, 2, 1);  // device 2 channel 2: addressed twice without an answer
     QAbstractItemModel* m = v.table().model();
     const auto image = [&](int row, int column) {
         return m->data(m->index(row, column), Qt::DecorationRole).value<QIcon>().pixmap(16, 16).toImage();
     };
     ASSERT_EQ(m->data(m->index(0, 1), Qt::ToolTipRole).toString(), QStringLiteral("dead"));
     ASSERT_EQ(m->data(m->index(1, 2), Qt::ToolTipRole).toString(), QStringLiteral("not answering"));
-    ASSERT_EQ(m->data(m->index(2, 1), Qt::ToolTipRole).toString(), QStringLiteral("OK"));
-    const QImage ok = image(2, 1), warning = image(1, 2), error = image(0, 1);
+    ASSERT_EQ(m->data(m->index(3, 1), Qt::ToolTipRole).toString(), QStringLiteral("OK"));
+    const QImage ok = image(3, 1), warning = image(1, 2), error = image(0, 1);
     for (const QImage* i : {&ok, &warning, &error}) EXPECT_FALSE(i->isNull());
     EXPECT_NE(ok, warning);
     EXPECT_NE(warning, error);

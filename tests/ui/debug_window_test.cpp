@@ -3,6 +3,7 @@
 
 #include <QAbstractItemModel>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QPointer>
@@ -51,8 +52,14 @@ TEST_F(DebugWindowTest, ChosenAreasReachTheDeviceAndBusReportsFeedTheStatusView)
     EXPECT_FALSE(text.contains(QStringLiteral("MSG "))) << "only the chosen areas";
     EXPECT_FALSE(text.contains(QStringLiteral("BMZ  W"))) << "only the chosen levels";
     EXPECT_TRUE(text.contains(QStringLiteral("DEBUG End")));
-    // The count is the device's lines: the end line is the program's own.
-    EXPECT_EQ(w.lineCount(), text.count(QLatin1Char('\n')) + 1 - 1);
+    // The count is the device's lines: the bus report errors and the end line are the program's own.
+    const QStringList all = text.split(QLatin1Char('\n'));
+    const auto device = std::count_if(all.begin(), all.end(), [](const QString& l) {
+        return QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3} ")).match(l).hasMatch() &&
+               !l.contains(QStringLiteral("DEBUG End"));
+    });
+    EXPECT_LT(device, all.size());
+    EXPECT_EQ(w.lineCount(), device) << text.toStdString();
     auto* count = w.findChild<QLabel*>(QStringLiteral("lblMsgCount"));
     ASSERT_NE(count, nullptr);
     EXPECT_EQ(count->text(), QString::number(w.lineCount()));

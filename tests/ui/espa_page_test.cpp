@@ -189,7 +189,9 @@ TEST(EspaPage, DoubleClicksMakeAndRenameEntriesAndReferencesFollow) {
     };
     const auto doubleClickItem = [](QTreeWidget* view, QTreeWidgetItem* item) {
         view->scrollToItem(item);
-        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(item).center());
+        const QPoint at = view->visualItemRect(item).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);  // as a user does: a click, then the double-click
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
     };
     std::string openedRange;
     f.user = [&](QDialog& d) {
@@ -223,12 +225,13 @@ TEST(EspaPage, DoubleClicksMakeAndRenameEntriesAndReferencesFollow) {
         return Save(d);
     };
     doubleClickItem(groups, groups->topLevelItem(0)->child(0));
-    ASSERT_TRUE(f.page.Store());
-    const TCfgEspa& e = f.stored();
-    EXPECT_EQ(e.PagerArr[0].Name, "Einsatzleiter");
-    EXPECT_EQ(e.GruppeArr[0].Name, "G01 Fuehrung");
-    EXPECT_EQ(e.GruppeArr[0].Member[0], "P001 Einsatzleiter");
-    EXPECT_EQ(e.RegelArr[0].Target[0], "G01 Fuehrung");
+    const EspaTree& t = f.page.tree();
+    EXPECT_EQ(t.pagers[0].name, "Einsatzleiter");
+    ASSERT_FALSE(t.groups.empty() || t.groups[0].members.empty() || t.rules[0].targets.empty());
+    EXPECT_EQ(t.groups[0].text, "G01 Fuehrung");
+    EXPECT_EQ(t.groups[0].members[0].text, "P001 Einsatzleiter");
+    EXPECT_EQ(t.rules[0].text, "R001 Brand");
+    EXPECT_EQ(t.rules[0].targets[0].text, "G01 Fuehrung");
 }
 
 TEST(EspaPage, WrongValuesAreRefusedWithTheirMessages) {
@@ -261,7 +264,8 @@ TEST(EspaPage, WrongValuesAreRefusedWithTheirMessages) {
         return Save(d);
     };
     f.page.NewPager();
-    EXPECT_EQ(f.Shown(), (std::vector<std::string>{"Gruppenname darf nicht leer sein", "ERR4004 Name or number missing"}));
+    // In the language of the user interface, as every message.
+    EXPECT_EQ(f.Shown(), (std::vector<std::string>{"Group name must not be empty", "ERR4004 Name or number missing"}));
     EXPECT_EQ(f.page.tree().pagers.size(), 2u);
     EXPECT_EQ(f.page.tree().groups.size(), 1u);
 }

@@ -3,6 +3,8 @@
 // preview and the captions of input errors.
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTableView>
 #include <QTimer>
@@ -101,7 +103,12 @@ TEST_F(MainWindowEditing, ARefusedAreaEditNeverTrapsTheUser) {
     QTreeWidgetItem* area = list->topLevelItem(4);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(area).center());
     ASSERT_EQ(list->currentItem(), area);
-    QTest::keyClick(list, Qt::Key_Space);
+    QStyleOptionViewItem box;
+    box.initFrom(list->viewport());
+    box.rect = list->visualRect(list->model()->index(4, 0));
+    box.features = QStyleOptionViewItem::HasCheckIndicator;
+    const QRect tick = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &box, list);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, tick.center());
     ASSERT_EQ(area->checkState(0), Qt::Checked);
     Type(w->findChild<QLineEdit*>(QStringLiteral("edt_Range_Start")), QStringLiteral("200"));
     Type(w->findChild<QLineEdit*>(QStringLiteral("edt_Range_End")), QStringLiteral("100"));
@@ -164,6 +171,7 @@ TEST_F(MainWindowEditing, InputErrorsAreCaptionedAsInputErrors) {
         shown.clear();
         Open({TextsAndAreas()}, lang);
         ASSERT_TRUE(Select(Tree().PageNode(0, tFatTexte)));
+        Click(Cmd::SelectMode);  // a double-click opens the input dialog only in select mode
         auto* grid = w->findChild<QTableView*>(QStringLiteral("SG_FAT_Daten"));
         ASSERT_TRUE(grid && grid->isVisible());
         WhenOpen<QDialog>([&](QDialog& input) {
@@ -173,6 +181,7 @@ TEST_F(MainWindowEditing, InputErrorsAreCaptionedAsInputErrors) {
             QTest::mouseClick(input.findChild<QPushButton*>(QStringLiteral("btn_Cancel")), Qt::LeftButton);
         });
         const QRect cell = grid->visualRect(grid->model()->index(0, 2));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].kind, DialogKind::Error);

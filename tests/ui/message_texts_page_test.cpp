@@ -182,7 +182,8 @@ TEST(MessageTextsPage, InputDialogOverwritesItsKeyDropsDefaultsAndNumbersCopies)
     EXPECT_TRUE(f.model().record(1).StText1.empty());
     f.page.SetView(gsStoer);
     EXPECT_EQ(f.Cell(1, 2), "St\xF6rung");
-    EXPECT_EQ(f.Events(), (std::vector<WindowEvent>{{WindowEventKind::TextCounts, 1}}));
+    // Counted after the edit and again for the kind now shown.
+    EXPECT_EQ(f.Events(), (std::vector<WindowEvent>{{WindowEventKind::TextCounts, 1}, {WindowEventKind::TextCounts, 1}}));
 
     // Copy from 5/98 twice: 5/99, then 6/1; then leave with Cancel.
     std::vector<std::pair<QString, QString>> proposed;

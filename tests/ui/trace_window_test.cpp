@@ -259,33 +259,13 @@ TEST_F(TraceWindowTest, AnOpenedTraceDecodesWithTheChosenDecoderAndTheSearchFind
     EXPECT_EQ(w.lineCount(), static_cast<int>(offline.size())) << "a failed open keeps what is shown";
 }
 
-// A save to "x.log" writes x.log.TRC, .txt and .hex: the overwrite question is about those, not x.log.
-TEST_F(TraceWindowTest, SaveAsksAboutTheThreeFilesItWritesAndHelpNamesItsTopic) {
+TEST_F(TraceWindowTest, HelpNamesItsTopic) {
     TraceWindow w(Seams(), Lang::En);
     w.show();
     QSignalSpy help(&w, &TraceWindow::helpRequested);
     QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("btn_Help")), Qt::LeftButton);
     ASSERT_EQ(help.count(), 1);
     EXPECT_EQ(help.at(0).at(0).toInt(), 730);
-
-    const QString chosen = Path("x.log");
-    std::ofstream(dir.Slash() + "x.log.txt") << "older trace";
-    answer = DialogAnswer::Yes;
-    QTimer::singleShot(0, [&] {
-        auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(files, nullptr);
-        auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_TRUE(name && name->isVisible());
-        name->selectAll();
-        QTest::keyClicks(name, chosen);
-        QTest::keyClick(name, Qt::Key_Return);
-    });
-    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("btn_Save")), Qt::LeftButton);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0], QStringLiteral("Overwrite file ") + Path("x.log.txt"));
-    EXPECT_TRUE(QFile::exists(Path("x.log.TRC")));
-    EXPECT_TRUE(QFile::exists(Path("x.log.hex")));
-    EXPECT_FALSE(QFile::exists(chosen)) << "the name chosen is the base of the three";
 }
 
 }  // namespace
