@@ -24,7 +24,8 @@ inline constexpr Text kEspaRangeReversed{"Gruppe Ende muß groesser sein als Gru
                                          "Group End must be greater than Group Start"};
 inline constexpr Text kEspaRuleNameEmpty{"Regelname darf nicht leer sein", "Rule name must not be empty"};
 // Group editor: German in both languages.
-inline constexpr Text kEspaGroupNameEmpty{"Gruppenname darf nicht leer sein", "Gruppenname darf nicht leer sein"};
+inline constexpr Text kEspaGroupNameEmpty{"Gruppenname darf nicht leer sein", "Group name must not be empty"};
+inline constexpr Text kProblemCaption{"Problem", "Problem"};
 inline constexpr Text kEspaProblemCaption{"Problem", "Problem"};
 
 inline constexpr const char* kDbg0053EspaSaved = "D DBG0053 DEBUG Espa Definition Changed and saved";

@@ -83,6 +83,13 @@ std::string Recode(const std::string& text, int number, int digits) {
 }
 
 // Lowers references to numbers above `gone` and drops those to `gone` itself.
+// References keep the text they had when dropped: a renamed group or pager is renamed in them too.
+void RetextReferences(std::vector<EspaRef>& refs, char letter, int number, const std::string& text) {
+    if (number < 0) return;
+    for (auto& r : refs)
+        if (StartsWith(r.text, letter) && CodeNumber(r.text) == number) r.text = RefText(text);
+}
+
 void RenumberReferences(std::vector<EspaRef>& refs, char letter, int gone, int digits) {
     std::vector<EspaRef> kept;
     for (auto& r : refs) {
@@ -249,7 +256,8 @@ void RenameGroup(EspaTree& t, int group, const std::string& name) {
     if (!InRange(t.groups, group)) return;
     auto& g = t.groups[static_cast<std::size_t>(group)];
     g.text = EspaCodeOf(g.text) + name;
-    SortByText(t.groups);
+    for (auto& r : t.rules) RetextReferences(r.targets, 'G', CodeNumber(g.text), g.text);
+    SortEspaTree(t);
 }
 
 void DeleteGroup(EspaTree& t, int group) {
@@ -284,8 +292,13 @@ EspaRefusal EditPager(EspaTree& t, int pager, const std::string& name, const std
     if (!InRange(t.pagers, pager)) return EspaRefusal::NotFound;
     const std::string n = TrimLeadingBlanks(name), nr = TrimLeadingBlanks(number);
     if (n.empty() || nr.empty()) return EspaRefusal::PagerFieldMissing;
-    t.pagers[static_cast<std::size_t>(pager)].name = n;
-    t.pagers[static_cast<std::size_t>(pager)].number = nr;
+    EspaPagerRow& p = t.pagers[static_cast<std::size_t>(pager)];
+    p.name = n;
+    p.number = nr;
+    const std::string ref = p.caption + " " + p.name;
+    for (auto& g : t.groups) RetextReferences(g.members, 'P', CodeNumber(p.caption), ref);
+    for (auto& r : t.rules) RetextReferences(r.targets, 'P', CodeNumber(p.caption), ref);
+    SortEspaTree(t);
     return EspaRefusal::None;
 }
 

@@ -82,19 +82,27 @@ bool HasOwnText(const TFatDataType& r, TGridView view, bool isText3) {
     return !t[0]->empty() || !t[1]->empty() || (isText3 && !t[2]->empty());
 }
 
+bool WrittenEntry(const TFatDataType& r, TGridView view) {
+    const auto t = Texts(r, view);
+    return !t[0]->empty() || !t[1]->empty();
+}
+
+int TextCapacity(const TMsgConfData& m) {
+    return m.MaxMsg ? m.MaxMsg : MaxMsgOfFormat(std::max<int>(m.cTxtformat, 1));
+}
+
 TextCounters CountTexts(const std::vector<TFatDataType>& rows, bool isText3) {
     TextCounters c;
     c.rows = static_cast<int>(rows.size());
-    for (const auto& r : rows) {
-        c.ownFault += HasOwnText(r, gsStoer, isText3);
-        c.ownDisable += HasOwnText(r, gsAbschalt, isText3);
-    }
+    for (const auto& r : rows) AdjustCounters(c, TFatDataType{}, r, isText3);
     return c;
 }
 
 void AdjustCounters(TextCounters& c, const TFatDataType& before, const TFatDataType& after, bool isText3) {
     c.ownFault += int(HasOwnText(after, gsStoer, isText3)) - int(HasOwnText(before, gsStoer, isText3));
     c.ownDisable += int(HasOwnText(after, gsAbschalt, isText3)) - int(HasOwnText(before, gsAbschalt, isText3));
+    for (TGridView v : {gsAlarm, gsStoer, gsAbschalt})
+        c.entries[v] += int(WrittenEntry(after, v)) - int(WrittenEntry(before, v));
 }
 
 void ReplaceOwnTexts(std::vector<TFatDataType>& rows, TGridView view) {

@@ -40,12 +40,20 @@ void DropDefaultTexts(TFatDataType& r);
 // with a three-line format.
 bool HasOwnText(const TFatDataType& r, TGridView view, bool isText3);
 
+// Whether the text write sends an entry of `view` for the row: its line 1 or 2 is filled. The status
+// bar counts by this rule, so what it calls free is what the write accepts.
+bool WrittenEntry(const TFatDataType& r, TGridView view);
+
 struct TextCounters {
     int rows = 0;
     int ownFault = 0;
     int ownDisable = 0;
+    std::array<int, 3> entries{};  // written entries by TGridView
+    int used() const { return entries[0] + entries[1] + entries[2]; }
     bool operator==(const TextCounters&) const = default;
 };
+// The number of entries the device takes: its announced maximum, else the one of its text format.
+int TextCapacity(const TMsgConfData& m);
 TextCounters CountTexts(const std::vector<TFatDataType>& rows, bool isText3);
 // The counters after `before` became `after` in one row.
 void AdjustCounters(TextCounters& c, const TFatDataType& before, const TFatDataType& after, bool isText3);

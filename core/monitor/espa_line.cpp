@@ -22,6 +22,16 @@ constexpr Text kWrongProtocol{"ERR1044 Falsches Protokoll Bitte Prüfen  Verbind
 constexpr Text kPortProblem{"ERR1045 Problem mit ESPA Schnittstelle %s Verbindung wird geschlossen",
                             "ERR1045 Problem with the ESPA interface %s Closing the connection"};
 constexpr Text kStarted{"Aufzeichnung gestartet", "Recording started"};
+constexpr Text kNoPeerAtStart{
+    "WRN4620 An %s meldet sich keine Gegenstelle (CTS aus). Prüfen Sie: Kabel und Stecker, ob RTS der "
+    "Gegenstelle auf CTS liegt, ob das Gerät eingeschaltet ist und die richtige Schnittstelle gewählt ist",
+    "WRN4620 No partner answers on %s (CTS off). Check: cable and plugs, that the partner's RTS is wired "
+    "to CTS, that the device is switched on and the right interface is chosen"};
+constexpr Text kNoTraffic{
+    "WRN4621 %s: seit 30 Sekunden keine Anfrage der Gegenstelle. Prüfen Sie: Kabel und Stecker, ob das Gerät "
+    "eingeschaltet ist und seine Ausgabe aktiv ist, Geschwindigkeit und Format unter Einstellungen",
+    "WRN4621 %s: no request from the partner for 30 seconds. Check: cable and plugs, that the device is "
+    "switched on and its output active, speed and format under Settings"};
 constexpr Text kStopped{"Aufzeichnung beendet", "Recording stopped"};
 
 std::string_view HeaderText(char digit) {
@@ -208,6 +218,7 @@ void EspaLine::Start() {
     if (views_.status) views_.status(3, " Status " + GeraetName_ + " OK ");
     timer_.SetEnabled(true);
     InfoLine(kStarted.in(lang_));
+    if (io_.readCts && io_.readCts() == std::optional<bool>(false)) InfoLine(Fmt(kNoPeerAtStart, lang_, portName_));
 }
 
 void EspaLine::Stop() {
@@ -240,9 +251,8 @@ void EspaLine::ShowLine(Dir dir, std::string_view rawLine, std::string_view suff
     if (logging && logs_) logs_->DataLine(data);
     if (views_.data) views_.data(time + data);
 
-    if (MyDevice_ == 1) {
-        ShowTelegram(DecodeTelegram(line));
-    } else if (!GSM_Text.empty()) {
+    // A call is listed only for a block taken (EspaChar): a refused block comes again and is one call.
+    if (MyDevice_ != 1 && !GSM_Text.empty()) {
         ShowTelegram("  SMS to :  " + GSM_Nr + "     Text >" + GSM_Text + "<");
     }
 }
@@ -316,6 +326,7 @@ void EspaLine::EspaChar(char c) {
         bool ok = false;
         const std::string suffix = EspaBccCheck(ReceiveStr, &ok);
         ShowLine(Dir::Rx, ReceiveStr, suffix);
+        if (ok) ShowTelegram(DecodeTelegram(ReceiveStr));
         ReceiveStr.clear();
         SendChar(ok ? kACK : kNAK);  // a corrupt block is refused so that the device repeats it
         Answered();
@@ -404,6 +415,7 @@ void EspaLine::SetEspaError(bool v) {
     if (v == FEspaError) return;
     FEspaError = v;
     if (views_.status) views_.status(3, " Status " + GeraetName_ + (v ? " ERROR " : " OK "));
+    if (v) InfoLine(Fmt(kNoTraffic, lang_, portName_));
 }
 
 }  // namespace qx

@@ -5,7 +5,7 @@
 namespace qx {
 
 DebugSession::DebugSession(DebugSettings settings, LineFn onLine)
-    : settings_(std::move(settings)), onLine_(std::move(onLine)) {}
+    : settings_(std::move(settings)), onLine_(std::move(onLine)), maxSpeedNow_(settings_.boxes.Speed) {}
 
 LinkWorker::Job DebugSession::Job() {
     return [this](TransferEnv& env, std::stop_token stop) { Run(env, stop); };
@@ -27,6 +27,10 @@ void DebugSession::Run(TransferEnv& env, const std::stop_token& stop) {
     DebugStream ds(env.clock, env.dialogs, env.ctx.lang, ev);
     ds.boxes = settings_.boxes;
     ds.status = &status;
+    const auto publish = [this, &ds] {
+        countedNow_ = ds.MsgCount();
+        maxSpeedNow_ = ds.boxes.Speed;
+    };
 
     ds.Start();
     link.DebugStart(ds.boxes.Speed, BuildDebugOptions(OptionBytesOf(ds.boxes)));
@@ -35,9 +39,13 @@ void DebugSession::Run(TransferEnv& env, const std::stop_token& stop) {
     TickTimer statusTimer(env.clock, BusStatusModel::kTimerMs);
     statusTimer.SetEnabled(true);
     StreamPump pump;
-    pump.onBytes = [&ds](std::string_view b) { ds.OnReceive(b); };
+    pump.onBytes = [&](std::string_view b) {
+        ds.OnReceive(b);
+        publish();
+    };
     pump.onIdle = [&] {
         ds.Poll();
+        publish();
         if (status.TimerActive()) statusTimer.Poll([&status] { status.OnTimer(); });
     };
     pump.stop = StreamStopOf(stop, settings_.alsoStop);
@@ -46,6 +54,7 @@ void DebugSession::Run(TransferEnv& env, const std::stop_token& stop) {
 
     ds.Stop();
     msgCount_ = ds.MsgCount();
+    publish();
     const std::string endLine = ds.EndLine();
     link.DebugStop();
     AddLine(endLine);

@@ -2,6 +2,7 @@
 // A live debug session: the device's debug output of the chosen areas, stamped line by line, with
 // the VEXO bus status fed from the bus reports. The whole session is one job on the link worker;
 // its lines reach the front end through a callback and are kept for saving afterwards.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -39,6 +40,10 @@ public:
     const std::vector<std::string>& Lines() const { return lines_; }
     // Lines the device sent (without the end line).
     int MsgCount() const { return msgCount_; }
+    // While the job runs, for a window: the lines counted so far (device lines and receive timeouts,
+    // not the program's own notes), and whether the line still runs at maximum speed.
+    int CountedNow() const { return countedNow_; }
+    bool MaxSpeedNow() const { return maxSpeedNow_; }
     // The bus status of the communication window; null before the job ran. The job writes it while it
     // runs, so like the rest here it is read once the job has ended.
     const BusStatusModel* Status() const { return status_ ? &*status_ : nullptr; }
@@ -52,6 +57,8 @@ private:
     std::vector<std::string> lines_;
     std::optional<BusStatusModel> status_;
     int msgCount_ = 0;
+    std::atomic<int> countedNow_{0};
+    std::atomic<bool> maxSpeedNow_{false};
     std::optional<StreamEnd> end_;
 };
 

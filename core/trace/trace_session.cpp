@@ -5,9 +5,9 @@
 namespace qx {
 
 namespace {
-constexpr Text kErrOldFirmware{"ERR3050 Warnung\r\n\r\nQuelixPro TRACE unterstützt keine Firmware \r\n"
+constexpr Text kErrOldFirmware{"ERR3050 Trace nicht möglich\r\n\r\nQuelixPro TRACE unterstützt keine Firmware \r\n"
                                "vor dem 18.09.2023.\r\nBitte installieren sie eine aktuelle Firmware. ",
-                               "ERR3050 Warning\r\n\r\nQuelixPro TRACE does not support firmware \r\n"
+                               "ERR3050 Trace not possible\r\n\r\nQuelixPro TRACE does not support firmware \r\n"
                                "earlier than 18.09.2023.\r\nPlease install the latest firmware."};
 }  // namespace
 

@@ -161,6 +161,18 @@ TEST(EspaTree, DeletingAGroupRenumbersTheLaterOnesAndItsTargets) {
               (std::vector<std::string>{"G01 Two", "G02 Three", "P001 Anna", "P002 Bert", "P003 Carl", "P004 Dora"}));
 }
 
+// A member or target shows the name it points to: renaming the group or pager renames it everywhere.
+TEST(EspaTree, RenamingAGroupOrPagerRenamesItsReferences) {
+    EspaTree t = FourPagersThreeGroups();
+    RenameGroup(t, 1, "Zwei");
+    ASSERT_EQ(EditPager(t, 2, "Carla", "9"), EspaRefusal::None);
+    EXPECT_EQ(Texts(t.groups[0].members), (std::vector<std::string>{"P001 Anna", "P002 Bert", "P003 Carla", "P004 Dora"}));
+    EXPECT_EQ(Texts(t.rules[0].targets), (std::vector<std::string>{"G01 One", "G02 Zwei", "G03 Three", "P001 Anna",
+                                                                   "P002 Bert", "P003 Carla", "P004 Dora"}));
+    DeletePager(t, 0);  // the renamed ones still follow their numbers
+    EXPECT_EQ(Texts(t.groups[0].members), (std::vector<std::string>{"P001 Bert", "P002 Carla", "P003 Dora"}));
+}
+
 TEST(EspaTree, LimitsRefuseTheNextEntry) {
     EspaTree rules, groups, pagers, mixed;
     for (int i = 0; i < kEspaRuleCount; ++i) AddRule(rules, "r", {});

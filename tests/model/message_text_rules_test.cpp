@@ -63,18 +63,19 @@ TEST(MessageTextCounters, CountOwnTextsAndFollowChanges) {
     rows[1].AbText2 = "y";
     rows[2].StText3 = "z";  // counts only with a third line
     rows[3].AbText3 = "w";
-    EXPECT_EQ(CountTexts(rows, false), (TextCounters{4, 1, 1}));
-    EXPECT_EQ(CountTexts(rows, true), (TextCounters{4, 2, 2}));
+    // Written entries follow the text write: line 1 or 2 filled, whatever the format.
+    EXPECT_EQ(CountTexts(rows, false), (TextCounters{4, 1, 1, {0, 1, 1}}));
+    EXPECT_EQ(CountTexts(rows, true), (TextCounters{4, 2, 2, {0, 1, 1}}));
 
     TextCounters c = CountTexts(rows, false);
     TFatDataType changed = rows[1];
     changed.AbText2.clear();
     changed.StText2 = "neu";
     AdjustCounters(c, rows[1], changed, false);
-    EXPECT_EQ(c, (TextCounters{4, 2, 0}));
+    EXPECT_EQ(c, (TextCounters{4, 2, 0, {0, 2, 0}}));
 
     ReplaceOwnTexts(rows, gsStoer);
-    EXPECT_EQ(CountTexts(rows, true), (TextCounters{4, 1, 2}));  // text 3 stays
+    EXPECT_EQ(CountTexts(rows, true), (TextCounters{4, 1, 2, {0, 0, 1}}));  // text 3 stays
 }
 
 TEST(MessageTextSort, OrdersByGroupAndDetectorAndMarksDuplicates) {

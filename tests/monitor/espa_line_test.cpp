@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -178,6 +179,22 @@ TEST(EspaLine, GoodBlockShowsTelegramAndBcc) {
     EXPECT_EQ(f.logs.telegram, f.telegramView);
 }
 
+// The device repeats a block refused for its BCC: the pager gets one call, so the views and the log list one.
+TEST(EspaLine, ABlockRefusedForItsBccIsNoCallAndItsRepetitionIsOne) {
+    MonitorFixture f;
+    f.line.OnReceive(Block('1', {{'1', "1234"}, {'2', "Feuer"}}, false));
+    EXPECT_EQ(f.sent, "\x15");
+    EXPECT_TRUE(f.telegramView.empty()) << f.telegramView.front();
+    EXPECT_TRUE(f.logs.telegram.empty());
+    f.line.OnReceive(Block('1', {{'1', "1234"}, {'2', "Feuer"}}));
+    f.line.OnReceive("\x04");
+    EXPECT_EQ(f.sent, "\x15\x06");
+    ASSERT_EQ(f.telegramView.size(), 1u);
+    EXPECT_NE(f.telegramView[0].find("Pager Nr. >1234<"), std::string::npos);
+    EXPECT_EQ(f.logs.telegram, f.telegramView);
+    EXPECT_EQ(f.dataView.size(), 5u) << "both blocks and every answer still show as data";
+}
+
 TEST(EspaLine, GarbageBeforeABlockAndOverlongBlocksNeverSilenceTheLine) {
     MonitorFixture f;
     f.line.OnReceive("noise" + Block('1', {{'1', "1"}}));
@@ -249,6 +266,26 @@ TEST(EspaLine, ThirtyQuietSecondsTurnTheStatusToError) {
     f.cts.reset();
     f.Seconds(1);
     EXPECT_FALSE(f.line.Listening());
+}
+
+// A line without its partner says what to check: at once when CTS is off, else once the line fell quiet.
+TEST(EspaLine, AMissingPartnerIsNamedWithWhatToCheck) {
+    const auto count = [](const std::vector<std::string>& lines, const char* code) {
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(code) != l.npos; });
+    };
+    MonitorFixture withCts;
+    EXPECT_EQ(count(withCts.logs.info, "WRN4620"), 0);
+    withCts.Seconds(29);
+    EXPECT_EQ(count(withCts.telegramView, "WRN4621"), 0);
+    withCts.Seconds(5);
+    EXPECT_EQ(count(withCts.telegramView, "WRN4621"), 1) << "once, when the status turns to error";
+    EXPECT_EQ(count(withCts.logs.info, "WRN4621"), 1);
+
+    MonitorFixture noCts;
+    noCts.cts = false;
+    noCts.line.Start();
+    EXPECT_EQ(count(noCts.telegramView, "WRN4620"), 1);
+    EXPECT_NE(noCts.telegramView.back().find("CTS"), std::string::npos);
 }
 
 TEST(EspaLine, LoggingOffKeepsLogsEmptyButInfoLinesReachThem) {

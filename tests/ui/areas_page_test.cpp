@@ -1,7 +1,6 @@
 #include "editors/areas_page.h"
 
 #include <QApplication>
-#include <QEnterEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -14,6 +13,10 @@ namespace qx::ui {
 namespace {
 
 using test::Child;
+
+const std::string kNotSavedDe =
+    "WRN4611 Bereichs Konfiguration wurde nicht gespeichert\r\n\r\nÄnderungen verwerfen?\r\n"
+    "Ja: die Bereiche bleiben wie zuletzt gespeichert\r\nNein: weiter bearbeiten und die Angaben korrigieren";
 
 struct Area {
     int number;  // 1..24
@@ -49,19 +52,19 @@ TEST(AreasPage, StoresOnlyCheckedAreasAndRefusesBadOnes) {
          {{2, true, "200", "100"}},
          false,
          {"Achtung Fehler in Bereichsdefinition\r\nBereich 2\r\nAnfangswert 200 ist größer als Endwert 100",
-          "Bereichs Konfiguration wurde nicht gespeichert"}},
+          kNotSavedDe}},
         {"both empty",
          {{5, true, "", ""}},
          false,
          {"Achtung Fehler in Bereichsdefinition\r\nBereich 5\r\nAnfangswert  ist leer wird auf 0 gesetzt ",
           "Achtung Fehler in Bereichsdefinition\r\nBereich 5\r\nEndwert  ist leer wird auf 0 gesetzt ",
           "Achtung Fehler in Bereichsdefinition\r\nBereich 5\r\nAnfangswert 0 und Endwert 0 sind 0",
-          "Bereichs Konfiguration wurde nicht gespeichert"}},
+          kNotSavedDe}},
         {"none ticked",
          {{1, false, "5", "9"}},
          false,
          {"Achtung Fehler in Bereichsdefinition\r\nEs muß mindestens ein Bereich angegeben werden",
-          "Bereichs Konfiguration wurde nicht gespeichert"}},
+          kNotSavedDe}},
         {"letters are not accepted", {{4, true, "1x2", "3y4"}}, true, {}},
     };
     for (const Case& c : cases) {
@@ -84,20 +87,32 @@ TEST(AreasPage, StoresOnlyCheckedAreasAndRefusesBadOnes) {
     }
 }
 
-TEST(AreasPage, ARefusedSaveWaitsUntilTheMouseComesBack) {
+// Every attempt to leave a refused edit says why and offers the way out; No keeps the edits to correct.
+TEST(AreasPage, ARefusedSaveAsksEachTimeAndDiscardsOnYes) {
     test::EditorFixture f;
+    f.dialogs = ScriptedDialogs({DialogAnswer::No, DialogAnswer::No, DialogAnswer::Yes});
     AreasPage page(f.ctx);
     page.Relabel(Lang::En);
     f.language = Lang::En;
     page.Load(0);
+    const TBereichArr before = f.doc.device(0).BereichArr;
+    auto* list = Child<QTreeWidget>(page, "lv_Bereich");
     Enter(page, {7, true, "300", "20"});
-    EXPECT_FALSE(page.Store());
-    EXPECT_EQ(f.Shown().back(), "Area configuration was not saved");
-    EXPECT_FALSE(page.Store());
-    EXPECT_TRUE(f.Shown().empty()) << "no second round of messages";
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_FALSE(page.Store());
+        const auto shown = f.Shown();
+        ASSERT_EQ(shown.size(), 2u) << "the check's reason and the question, every time";
+        EXPECT_EQ(shown[1].substr(0, 40), "WRN4611 Area configuration was not saved");
+        EXPECT_EQ(list->topLevelItem(6)->text(1), QStringLiteral("300")) << "kept for correcting";
+    }
+    EXPECT_TRUE(page.Store()) << "discarded";
+    EXPECT_EQ(f.Shown().size(), 2u);
+    EXPECT_EQ(f.doc.device(0).BereichArr, before);
+    EXPECT_EQ(list->topLevelItem(6)->text(1), QString::fromStdString(before[6].AdrStart.str()));
+    EXPECT_EQ(list->topLevelItem(6)->checkState(0), before[6].Attrib1 == 1 ? Qt::Checked : Qt::Unchecked);
+    EXPECT_TRUE(page.Store()) << "nothing left to check";
+    EXPECT_TRUE(f.Shown().empty());
 
-    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
-    QApplication::sendEvent(&page, &enter);
     Enter(page, {7, true, "20", "300"});
     EXPECT_TRUE(page.Store());
     EXPECT_EQ(f.doc.device(0).BereichArr[6].AdrStart, "20");

@@ -1,6 +1,8 @@
 // The bus status view: reports and the silence timer reach the list.
 #include "trace/bus_status_view.h"
 
+#include <QIcon>
+#include <QImage>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -49,6 +51,39 @@ TEST(BusStatusView, ReportsAndSilenceShowInTheRows) {
     EXPECT_EQ(v.table().model()->rowCount(), 4);
     v.Relabel(Lang::De);
     EXPECT_EQ(v.table().model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Beschreibung"));
+}
+
+// Without any icon theme (the package requires none) every state still shows its own symbol.
+TEST(BusStatusView, StateSymbolsShowWithoutAnIconTheme) {
+    struct Restore {
+        QString theme = QIcon::themeName(), fallback = QIcon::fallbackThemeName();
+        QStringList paths = QIcon::themeSearchPaths();
+        ~Restore() {
+            QIcon::setThemeSearchPaths(paths);
+            QIcon::setFallbackThemeName(fallback);
+            QIcon::setThemeName(theme);
+        }
+    } restore;
+    QIcon::setThemeSearchPaths({});
+    QIcon::setFallbackThemeName(QStringLiteral("no-such-theme"));
+    QIcon::setThemeName(QStringLiteral("no-such-theme"));
+    FakeClock clock;
+    BusStatusView v(clock, Lang::En);
+    QAbstractItemModel* m = v.table().model();
+    const auto image = [&](int row, int column) {
+        return m->data(m->index(row, column), Qt::DecorationRole).value<QIcon>().pixmap(16, 16).toImage();
+    };
+    const auto state = [&](int row, int column) { return m->data(m->index(row, column), Qt::ToolTipRole).toString(); };
+    v.Report(4, 1, 0);
+    ASSERT_EQ(state(3, 1), QStringLiteral("OK"));
+    const QImage ok = image(3, 1);
+    v.Report(2, 2, 1);
+    v.Report(2, 2, 1);  // device 2 channel 2: addressed twice without an answer
+    ASSERT_EQ(state(1, 2), QStringLiteral("not answering"));
+    const QImage warning = image(1, 2);
+    EXPECT_FALSE(ok.isNull());
+    EXPECT_FALSE(warning.isNull());
+    EXPECT_NE(ok, warning);
 }
 
 }  // namespace

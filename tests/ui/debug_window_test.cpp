@@ -2,6 +2,10 @@
 #include "trace/debug_window.h"
 
 #include <QAbstractItemModel>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
@@ -48,6 +52,17 @@ TEST_F(DebugWindowTest, ChosenAreasReachTheDeviceAndBusReportsFeedTheStatusView)
     EXPECT_FALSE(text.contains(QStringLiteral("MSG "))) << "only the chosen areas";
     EXPECT_FALSE(text.contains(QStringLiteral("BMZ  W"))) << "only the chosen levels";
     EXPECT_TRUE(text.contains(QStringLiteral("DEBUG End")));
+    // The count is the device's lines: the bus report errors and the end line are the program's own.
+    const QStringList all = text.split(QLatin1Char('\n'));
+    const auto device = std::count_if(all.begin(), all.end(), [](const QString& l) {
+        return QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3} ")).match(l).hasMatch() &&
+               !l.contains(QStringLiteral("DEBUG End"));
+    });
+    EXPECT_LT(device, all.size());
+    EXPECT_EQ(w.lineCount(), device) << text.toStdString();
+    auto* count = w.findChild<QLabel*>(QStringLiteral("lblMsgCount"));
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->text(), QString::number(w.lineCount()));
     SaveScreenshot(w, QStringLiteral("debug_window_en"));
     SaveScreenshot(*w.busView(), QStringLiteral("bus_status_view_live_en"));
 
@@ -56,6 +71,13 @@ TEST_F(DebugWindowTest, ChosenAreasReachTheDeviceAndBusReportsFeedTheStatusView)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll().count("\r\n"), w.text().count(QLatin1Char('\n')) + 1);
+
+    QSignalSpy help(&w, &DebugWindow::helpRequested);
+    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("btn_Help")), Qt::LeftButton);
+    ASSERT_EQ(help.count(), 1);
+    EXPECT_EQ(help.at(0).at(0).toInt(), 730);
+    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("btn_Clear")), Qt::LeftButton);
+    EXPECT_EQ(count->text(), QStringLiteral("0"));
 
     // Closing unsaved asks whether to save; closed at once, before the worker began the session,
     // the session must still end.

@@ -177,6 +177,63 @@ TEST(EspaPage, RulesGroupsAndPagersAddedThroughTheDialogsReachTheRecord) {
     SaveScreenshot(f.page, "espa_page_de");
 }
 
+// Double-clicks as the user makes them: empty space makes a new entry, whose dialog can be saved as it
+// opens; a renamed group or pager is renamed where it is a member or target.
+TEST(EspaPage, DoubleClicksMakeAndRenameEntriesAndReferencesFollow) {
+    Fixture f(SmallConfig());
+    const auto doubleClickEmpty = [](const char* name, const Fixture& fx) {
+        auto* view = Child<QTreeWidget>(fx.page, name);
+        const QPoint empty(view->viewport()->width() / 2, view->viewport()->height() - 4);
+        ASSERT_EQ(view->itemAt(empty), nullptr);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, empty);
+    };
+    const auto doubleClickItem = [](QTreeWidget* view, QTreeWidgetItem* item) {
+        view->scrollToItem(item);
+        const QPoint at = view->visualItemRect(item).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);  // as a user does: a click, then the double-click
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    };
+    std::string openedRange;
+    f.user = [&](QDialog& d) {
+        openedRange = Child<QLineEdit>(d, "edt_GrpStart")->text().toStdString() + ".." +
+                      Child<QLineEdit>(d, "edt_GrpEnde")->text().toStdString();
+        return Save(d);
+    };
+    doubleClickEmpty("tv_regeln", f);
+    EXPECT_EQ(openedRange, "1..1");
+    EXPECT_TRUE(f.Shown().empty()) << "the new rule is saved as it opened";
+    ASSERT_EQ(f.page.tree().rules.size(), 2u);
+
+    f.user = [](QDialog& d) {
+        Type(d, "edt_pgName", "Bereitschaft");
+        Type(d, "edt_pgNr", "4713");
+        return Save(d);
+    };
+    doubleClickEmpty("LV_Pager", f);
+    ASSERT_EQ(f.page.tree().pagers.size(), 3u);
+
+    auto* pagers = Child<QTreeWidget>(f.page, "LV_Pager");
+    f.user = [](QDialog& d) {
+        Type(d, "edt_pgName", "Einsatzleiter");
+        return Save(d);
+    };
+    doubleClickItem(pagers, pagers->topLevelItem(0));
+    auto* groups = Child<QTreeWidget>(f.page, "tv_Group");
+    groups->expandAll();
+    f.user = [](QDialog& d) {
+        Type(d, "edt_Grp", "Fuehrung");
+        return Save(d);
+    };
+    doubleClickItem(groups, groups->topLevelItem(0)->child(0));
+    const EspaTree& t = f.page.tree();
+    EXPECT_EQ(t.pagers[0].name, "Einsatzleiter");
+    ASSERT_FALSE(t.groups.empty() || t.groups[0].members.empty() || t.rules[0].targets.empty());
+    EXPECT_EQ(t.groups[0].text, "G01 Fuehrung");
+    EXPECT_EQ(t.groups[0].members[0].text, "P001 Einsatzleiter");
+    EXPECT_EQ(t.rules[0].text, "R001 Brand");
+    EXPECT_EQ(t.rules[0].targets[0].text, "G01 Fuehrung");
+}
+
 TEST(EspaPage, WrongValuesAreRefusedWithTheirMessages) {
     Fixture f(SmallConfig());
     bool closed = true;
@@ -207,7 +264,8 @@ TEST(EspaPage, WrongValuesAreRefusedWithTheirMessages) {
         return Save(d);
     };
     f.page.NewPager();
-    EXPECT_EQ(f.Shown(), (std::vector<std::string>{"Gruppenname darf nicht leer sein", "ERR4004 Name or number missing"}));
+    // In the language of the user interface, as every message.
+    EXPECT_EQ(f.Shown(), (std::vector<std::string>{"Group name must not be empty", "ERR4004 Name or number missing"}));
     EXPECT_EQ(f.page.tree().pagers.size(), 2u);
     EXPECT_EQ(f.page.tree().groups.size(), 1u);
 }

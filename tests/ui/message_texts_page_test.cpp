@@ -132,7 +132,7 @@ TEST(MessageTextsPage, ViewsShowDefaultsOwnTextsOverflowAndDuplicates) {
         EXPECT_EQ(m.data(m.index(1, 3), Qt::BackgroundRole).isValid(), c.ownText2);
         EXPECT_EQ(clear->isEnabled(), c.clearEnabled);
     }
-    EXPECT_EQ(f.page.Counters(), (TextCounters{4, 1, 1}));
+    EXPECT_EQ(f.page.Counters(), (TextCounters{4, 1, 1, {4, 1, 1}}));
     EXPECT_FALSE(f.page.saveFatMeldungen());  // nothing edited, nothing stored
 
     Fixture three({Row("1", "1", "x")}, 3);
@@ -182,7 +182,8 @@ TEST(MessageTextsPage, InputDialogOverwritesItsKeyDropsDefaultsAndNumbersCopies)
     EXPECT_TRUE(f.model().record(1).StText1.empty());
     f.page.SetView(gsStoer);
     EXPECT_EQ(f.Cell(1, 2), "St\xF6rung");
-    EXPECT_EQ(f.Events(), (std::vector<WindowEvent>{{WindowEventKind::TextCounts, 1}}));
+    // Counted after the edit and again for the kind now shown.
+    EXPECT_EQ(f.Events(), (std::vector<WindowEvent>{{WindowEventKind::TextCounts, 1}, {WindowEventKind::TextCounts, 1}}));
 
     // Copy from 5/98 twice: 5/99, then 6/1; then leave with Cancel.
     std::vector<std::pair<QString, QString>> proposed;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
@@ -139,12 +140,36 @@ TEST_F(MonitorWindowTest, AnswersACallShowsItInTheViewsAndLogsAndTracksTheLineSt
     EXPECT_TRUE(PeerSaid("INF9197 Script finished: 4 delivered, 0 failed")) << peerOut.toStdString();
 
     EXPECT_TRUE(Log("log").find("Message >Störung<") != std::string::npos);
+    // The block refused for its BCC came again: one call, in the view and in the log.
+    EXPECT_EQ(w->ViewText(EspaView::Telegram).count(QStringLiteral("Message >Störung<")), 1);
+    const std::string calls = Log("log");
+    EXPECT_EQ(calls.find("Message >Störung<"), calls.rfind("Message >Störung<"));
     EXPECT_TRUE(Log("esp").find("CS  ERROR  Soll ") != std::string::npos);
     EXPECT_TRUE(Log("hex").find("RX: 01 31 02 31 1F 31 32 33 1E ") != std::string::npos);
     EXPECT_TRUE(Log("bin").find("\x01" "1\x02" "1\x1F" "123\x1E" "2\x1F" "Feuer") != std::string::npos);
     for (const char* ext : {"bin", "hex", "esp", "log"})
         EXPECT_TRUE(Log(ext).find("Recording started") != std::string::npos) << ext;
     EXPECT_TRUE(shown.isEmpty()) << shown.join('\n').toStdString();
+}
+
+// The port settings sit in their own menu, away from what starts and stops listening.
+TEST_F(MonitorWindowTest, PortSettingsAreASettingsMenuEntry) {
+    for (const Lang lang : {Lang::De, Lang::En}) {
+        auto w = Open(lang);
+        w->show();
+        QMenu* start = nullptr;
+        QMenu* settings = nullptr;
+        for (QAction* m : w->menuBar()->actions()) {
+            const QString title = m->text().remove(QLatin1Char('&'));
+            if (title == QLatin1String("Start")) start = m->menu();
+            if (title == (lang == Lang::De ? QLatin1String("Einstellungen") : QLatin1String("Settings"))) settings = m->menu();
+        }
+        ASSERT_TRUE(start && settings);
+        auto* config = w->findChild<QAction*>("act_Config");
+        EXPECT_TRUE(settings->actions().contains(config));
+        EXPECT_FALSE(start->actions().contains(config));
+        EXPECT_EQ(config->text(), lang == Lang::De ? QStringLiteral("&ESPA Schnittstelle") : QStringLiteral("&ESPA Interface"));
+    }
 }
 
 TEST_F(MonitorWindowTest, AnswersAsModemAndKeepsTheSimPinHidden) {

@@ -2,6 +2,11 @@
 #include "trace/trace_window.h"
 
 #include <QFile>
+#include <QTimer>
+#include <QTest>
+#include <QSignalSpy>
+#include <QLineEdit>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -205,7 +210,7 @@ TEST_F(TraceWindowTest, OldFirmwareIsRefusedWithTheHeaderShownAndTheBusViewTimer
     ASSERT_TRUE(Until([&] { return !w.running(); }));
     EXPECT_FALSE(view.status().TimerActive());
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("ERR3050 Warning"))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("ERR3050 Trace not possible"))) << shown[0].toStdString();
     EXPECT_TRUE(w.readableText().contains(QStringLiteral("TraceVersion: trcVersion1")));
     EXPECT_EQ(w.rawData(), "trcVersion1");
     EXPECT_EQ(bus.stream(), sim::StreamKind::None);
@@ -252,6 +257,15 @@ TEST_F(TraceWindowTest, AnOpenedTraceDecodesWithTheChosenDecoderAndTheSearchFind
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_TRUE(shown[0].startsWith(QStringLiteral("ERR3060 Trace-Datei"))) << shown[0].toStdString();
     EXPECT_EQ(w.lineCount(), static_cast<int>(offline.size())) << "a failed open keeps what is shown";
+}
+
+TEST_F(TraceWindowTest, HelpNamesItsTopic) {
+    TraceWindow w(Seams(), Lang::En);
+    w.show();
+    QSignalSpy help(&w, &TraceWindow::helpRequested);
+    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("btn_Help")), Qt::LeftButton);
+    ASSERT_EQ(help.count(), 1);
+    EXPECT_EQ(help.at(0).at(0).toInt(), 730);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ const QColor kCellBackground(192, 220, 192);
 }  // namespace
 
 DisplayPreview::DisplayPreview(QWidget* parent, int rows)
-    : QWidget(parent, Qt::Tool), rows_(std::clamp(rows, 2, 3)), grid_(new QTableWidget(rows_, kColumns, this)) {
+    : QWidget(parent), rows_(std::clamp(rows, 2, 3)), grid_(new QTableWidget(rows_, kColumns, this)) {
     setObjectName("TForm_Preview");
     grid_->setObjectName("sg_Preview");
     grid_->horizontalHeader()->hide();

@@ -42,12 +42,12 @@ void GuiExecutor::Execute(std::function<void()> task) {
     QMetaObject::invokeMethod(context, std::move(task), Qt::QueuedConnection);
 }
 
-DialogAnswer GuiDialogs::ShowMessageBox(QWidget* parent, DialogKind kind, const QString& text) {
+DialogAnswer GuiDialogs::ShowMessageBox(QWidget* parent, DialogKind kind, const QString& text, const QString& caption) {
     using B = QMessageBox::StandardButton;
     QMessageBox box(parent);
     box.setTextFormat(Qt::PlainText);  // messages carry names from files, devices and the web service
     box.setText(text);
-    box.setWindowTitle(QCoreApplication::applicationName());
+    box.setWindowTitle(caption.isEmpty() ? QCoreApplication::applicationName() : caption);
     switch (kind) {
         case DialogKind::Error: box.setIcon(QMessageBox::Critical); break;
         case DialogKind::Warning: box.setIcon(QMessageBox::Warning); break;
@@ -73,16 +73,34 @@ DialogAnswer GuiDialogs::ShowMessageBox(QWidget* parent, DialogKind kind, const 
     }
 }
 
+DialogAnswer GuiDialogs::Present(DialogKind kind, const QString& caption, const QString& text) {
+    if (captioned_) return captioned_(parent_, kind, caption, text);
+    if (presenter_) return presenter_(parent_, kind, text);
+    return ShowMessageBox(parent_, kind, text, caption);
+}
+
+DialogAnswer GuiDialogs::ShowCaptioned(DialogKind kind, const std::string& caption, const std::string& text) {
+    if (aborted_) return DialogAnswer::Cancel;
+    if (!OnGuiThread()) return Show(kind, text);  // the captioned boxes belong to windows, never to a job
+    return Present(kind, FromCore(caption), FromCore(text));
+}
+
+DialogAnswer ShowCaptioned(UserDialogs& dialogs, DialogKind kind, const Text& caption, const std::string& text,
+                           Lang lang) {
+    if (auto* gui = dynamic_cast<GuiDialogs*>(&dialogs)) return gui->ShowCaptioned(kind, caption.in(lang), text);
+    return dialogs.Show(kind, text);
+}
+
 DialogAnswer GuiDialogs::Show(DialogKind kind, const std::string& text) {
     if (aborted_) return DialogAnswer::Cancel;
     const QString shown = FromCore(text);
-    if (OnGuiThread()) return presenter_(parent_, kind, shown);
+    if (OnGuiThread()) return Present(kind, QString(), shown);
     // The worker waits for the answer; the GUI thread shows the message meanwhile.
     auto answer = std::make_shared<std::promise<DialogAnswer>>();
     auto future = answer->get_future();
     QObject* context = parent_ ? static_cast<QObject*>(parent_.data()) : QCoreApplication::instance();
     const bool queued = QMetaObject::invokeMethod(
-        context, [this, kind, shown, answer] { answer->set_value(aborted_ ? DialogAnswer::Cancel : presenter_(parent_, kind, shown)); },
+        context, [this, kind, shown, answer] { answer->set_value(aborted_ ? DialogAnswer::Cancel : Present(kind, QString(), shown)); },
         Qt::QueuedConnection);
     if (!queued) return DialogAnswer::Cancel;
     while (future.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)

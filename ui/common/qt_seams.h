@@ -8,6 +8,7 @@
 
 #include "seams/executor.h"
 #include "seams/posting.h"
+#include "model/language.h"
 #include "seams/user_dialogs.h"
 
 namespace qx::ui {
@@ -29,18 +30,32 @@ class GuiDialogs : public UserDialogs {
 public:
     explicit GuiDialogs(QWidget* parent) : parent_(parent) {}
     DialogAnswer Show(DialogKind kind, const std::string& text) override;
+    // A box under a caption of its own ("Eingabefehler", "Problem"); Show's boxes carry the program's name.
+    DialogAnswer ShowCaptioned(DialogKind kind, const std::string& caption, const std::string& text);
     void Abort() { aborted_ = true; }
 
     // Shows one message on the GUI thread; tests replace it to answer without a window.
     using Presenter = std::function<DialogAnswer(QWidget* parent, DialogKind kind, const QString& text)>;
     void SetPresenter(Presenter p) { presenter_ = std::move(p); }
-    static DialogAnswer ShowMessageBox(QWidget* parent, DialogKind kind, const QString& text);
+    // Sees the caption as well (empty for the program's name); replaces the presenter above when set.
+    using CaptionedPresenter =
+        std::function<DialogAnswer(QWidget* parent, DialogKind kind, const QString& caption, const QString& text)>;
+    void SetCaptionedPresenter(CaptionedPresenter p) { captioned_ = std::move(p); }
+    static DialogAnswer ShowMessageBox(QWidget* parent, DialogKind kind, const QString& text,
+                                       const QString& caption = QString());
 
 private:
+    DialogAnswer Present(DialogKind kind, const QString& caption, const QString& text);
+
     QPointer<QWidget> parent_;
-    Presenter presenter_ = ShowMessageBox;
+    Presenter presenter_;
+    CaptionedPresenter captioned_;
     std::atomic<bool> aborted_{false};
 };
+
+// `dialogs` shows the text under `caption` when it is the windows' own; other front ends show the text.
+DialogAnswer ShowCaptioned(UserDialogs& dialogs, DialogKind kind, const Text& caption, const std::string& text,
+                           Lang lang);
 
 // Drains `queue` on the GUI thread whenever something was posted, in posting order.
 class PostPump : public QObject {

@@ -16,7 +16,11 @@ constexpr Text kEnd{"Endadresse", "End Address"};
 constexpr Text kStartLabel{"Anfangsadresse:", "Start Address:"};
 constexpr Text kEndLabel{"Endadresse:", "End Address:"};
 constexpr Text kSave{"Prüfen und Speichern ", "Check and Save "};
-constexpr Text kNotSaved{"Bereichs Konfiguration wurde nicht gespeichert", "Area configuration was not saved"};
+constexpr Text kNotSaved{
+    "WRN4611 Bereichs Konfiguration wurde nicht gespeichert\r\n\r\nÄnderungen verwerfen?\r\n"
+    "Ja: die Bereiche bleiben wie zuletzt gespeichert\r\nNein: weiter bearbeiten und die Angaben korrigieren",
+    "WRN4611 Area configuration was not saved\r\n\r\nDiscard the changes?\r\n"
+    "Yes: the areas stay as last saved\r\nNo: go on editing and correct the values"};
 constexpr Text kCaption{" Bereichs Konfiguration ", " Zone Configuration "};
 constexpr const char* kDbg0059Saved = "D DBG0059 DEBUG Range Array Changed and saved";
 constexpr int kFieldChars = 11;
@@ -79,7 +83,6 @@ AreasPage::AreasPage(PageContext& ctx, QWidget* parent) : EditorPage(ctx, parent
 void AreasPage::Load(int deviceIndex) {
     SetDeviceIndex(deviceIndex);
     if (deviceIndex < 0 || deviceIndex >= ctx().doc.deviceCount()) return;
-    errorOnExit = false;
     LoadBereichArr(ctx().doc.device(deviceIndex).BereichArr);
 }
 
@@ -121,28 +124,23 @@ TBereichArr AreasPage::Collect() const {
     return areas;
 }
 
-// A refused save is not repeated (with all its messages) until the user comes back to the page.
+// A refused check never traps the user on the page: each attempt to leave says why and offers to
+// discard the edits, and the page keeps them only when the user wants to correct them.
 bool AreasPage::Store() {
     const int device = deviceIndex();
-    if (errorOnExit) return false;
     if (device < 0 || device >= ctx().doc.deviceCount()) return true;
     BereichArr_C = Collect();
     if (BereichArr_C == BereichArr_A) return true;
     TBereichArr checked = BereichArr_C;
     if (CheckRangeDaten(checked, ctx().dialogs, lang()) != kCheckValid) {
-        errorOnExit = true;
-        ctx().dialogs.Error(kNotSaved.in(lang()));
-        return false;
+        if (ctx().dialogs.Show(DialogKind::YesNo, kNotSaved.in(lang())) != DialogAnswer::Yes) return false;
+        LoadBereichArr(BereichArr_A);
+        return true;
     }
     LoadBereichArr(checked);
     StoreDeviceEdit(ctx().doc, device, [&](TDeviceData& d) { d.BereichArr = checked; });
     ctx().posts.PostLogLine(kDbg0059Saved);
     return true;
-}
-
-void AreasPage::enterEvent(QEnterEvent* e) {
-    errorOnExit = false;
-    EditorPage::enterEvent(e);
 }
 
 void AreasPage::Relabel(Lang lang) {

@@ -19,9 +19,6 @@ public:
     void Relabel(Lang lang) override;
     QString Caption(Lang lang) const override;
 
-protected:
-    void enterEvent(QEnterEvent* e) override;
-
 private:
     void LoadBereichArr(const TBereichArr& areas);
     TBereichArr Collect() const;
@@ -35,7 +32,6 @@ private:
     PageTexts texts_;
     TBereichArr BereichArr_A{}, BereichArr_B{}, BereichArr_C{};
     QTreeWidgetItem* CurrentItem = nullptr;
-    bool errorOnExit = false;
 };
 
 }  // namespace qx::ui

@@ -10,7 +10,9 @@
 #include <QValidator>
 #include <QVBoxLayout>
 
+#include "common/qt_seams.h"
 #include "model/message_config_rules.h"
+#include "model/message_text_rules.h"
 
 namespace qx::ui {
 namespace {
@@ -98,7 +100,7 @@ bool ConfigDialog::CheckField() {
     const auto checked = CheckedOffset(edt_Config_Offset->text().toStdString());
     if (!checked) {
         checking_ = true;
-        dialogs_.Error(kOffsetRange.in(lang_));
+        ShowCaptioned(dialogs_, DialogKind::Error, kInputErrorCaption, kOffsetRange.in(lang_), lang_);
         checking_ = false;
         edt_Config_Offset->setFocus();
         return false;

@@ -197,7 +197,7 @@ void TextInputDialog::Finish(Outcome outcome) {
         done(outcome);
         return;
     }
-    dialogs_.Show(DialogKind::Error, InputErrorText(*failed).in(lang_));
+    ShowCaptioned(dialogs_, DialogKind::Error, kInputErrorCaption, InputErrorText(*failed).in(lang_), lang_);
     QLineEdit* e = *failed == InputField::Group ? group_ : detector_;
     e->setFocus();
     e->selectAll();

@@ -166,6 +166,7 @@ void MessageTextsPage::LoadMsgListData(const std::vector<TFatDataType>& list, co
     SelectRow(0);
     if (enableEditMode_) PlaceEditor(model_->index(0, 0));
     FBearbeitet_ = false;
+    ctx().posts.PostEvent(WindowEventKind::TextCounts, 1);
 }
 
 bool MessageTextsPage::Store() {
@@ -261,6 +262,7 @@ void MessageTextsPage::SetView(TGridView view) {
     UpdateClearButton();
     if (cell_->isVisible()) PlaceEditor(editing_);
     PreviewRow(grid_->currentIndex().row());
+    ctx().posts.PostEvent(WindowEventKind::TextCounts, 1);  // panel 3 counts the kind shown
 }
 
 void MessageTextsPage::Edited() {
@@ -404,7 +406,7 @@ bool MessageTextsPage::CommitCell() {
     if (text == shown) return true;
     if ((column == 0 && !GroupValid(text)) || (column == 1 && !DetectorValid(text))) {
         const InputField field = column == 0 ? InputField::Group : InputField::Detector;
-        ctx().dialogs.Show(DialogKind::Error, InputErrorText(field).in(lang()));
+        ShowCaptioned(ctx().dialogs, DialogKind::Error, kInputErrorCaption, InputErrorText(field).in(lang()), lang());
         cell_->setFocus();
         return false;
     }

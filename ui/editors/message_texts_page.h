@@ -40,6 +40,7 @@ public:
 
     // The counters the main window shows on TextCounts.
     TextCounters Counters() const { return model_->counters(); }
+    TGridView View() const { return model_->view(); }
     bool edited() const { return FBearbeitet_; }
 
     void SetView(TGridView view);

@@ -9,7 +9,9 @@
 #include <QVBoxLayout>
 #include <cstdlib>
 
+#include "common/qt_seams.h"
 #include "interfaces/espa_dialog_rules.h"
+#include "model/message_text_rules.h"
 #include "interfaces/espa_messages.h"
 #include "interfaces/interface_texts.h"
 #include "interfaces/interface_widgets.h"
@@ -97,8 +99,11 @@ EspaRuleDialog::EspaRuleDialog(UserDialogs& dialogs, QWidget* parent) : QDialog(
 }
 
 void EspaRuleDialog::Reset(const std::string& name) {
+    // A range that passes the check: the rule can be saved as it opens, and the user narrows it.
     TRegelRec rec;
     rec.AlTyp = RuleEventBoxOf(0, 0).bit;
+    rec.GrpStart = "1";
+    rec.GrpEnde = "1";
     SetRule(name, rec);
 }
 
@@ -140,7 +145,7 @@ void EspaRuleDialog::accept() {
     edt_GrpStart_->setText(ShowBytes(in.grpStart));
     edt_GrpEnde_->setText(ShowBytes(in.grpEnde));
     if (p.message) {
-        dialogs_.Error(p.message->in(lang_));
+        ShowCaptioned(dialogs_, DialogKind::Error, kInputErrorCaption, p.message->in(lang_), lang_);
         QLineEdit* field = p.field == RuleField::GrpStart ? edt_GrpStart_
                            : p.field == RuleField::GrpEnde ? edt_GrpEnde_
                                                            : edt_Regel_;
@@ -359,7 +364,7 @@ std::string EspaGroupDialog::Name() const { return TypedBytes(edt_Grp_->text());
 
 void EspaGroupDialog::accept() {
     if (edt_Grp_->text().isEmpty()) {
-        dialogs_.Error(kEspaGroupNameEmpty.in(lang_));
+        ShowCaptioned(dialogs_, DialogKind::Error, kProblemCaption, kEspaGroupNameEmpty.in(lang_), lang_);
         edt_Grp_->setFocus();
         return;
     }

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSet>
 #include <QSplitter>
@@ -196,6 +197,8 @@ void EspaPage::BuildViews() {
         if (it->data(0, kLevelRole).toInt() < 2) EditGroup();
     });
     connect(LV_Pager_, &QTreeWidget::itemDoubleClicked, this, &EspaPage::EditPager);
+    for (QTreeWidget* t : {static_cast<QTreeWidget*>(tv_regeln_), static_cast<QTreeWidget*>(tv_Group_), LV_Pager_})
+        t->viewport()->installEventFilter(this);
     for (QTreeWidget* t : {static_cast<QTreeWidget*>(tv_regeln_), static_cast<QTreeWidget*>(tv_Group_), LV_Pager_})
         connect(t, &QTreeWidget::itemSelectionChanged, this, &EspaPage::UpdateActions);
 }
@@ -394,6 +397,19 @@ bool EspaPage::Refuse(EspaRefusal r) {
     for (const auto& [refusal, text] : messages)
         if (refusal == r) ctx().dialogs.Warning(text->in(lang()));
     return r != EspaRefusal::None;
+}
+
+bool EspaPage::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() != QEvent::MouseButtonDblClick) return EditorPage::eventFilter(watched, e);
+    const std::pair<QTreeWidget*, void (EspaPage::*)()> views[] = {
+        {tv_regeln_, &EspaPage::NewRule}, {tv_Group_, &EspaPage::NewGroup}, {LV_Pager_, &EspaPage::NewPager}};
+    for (const auto& [view, makeNew] : views) {
+        if (watched != view->viewport() || view->itemAt(static_cast<QMouseEvent*>(e)->position().toPoint())) continue;
+        view->clearSelection();
+        (this->*makeNew)();
+        return true;
+    }
+    return EditorPage::eventFilter(watched, e);
 }
 
 void EspaPage::NewRule() {

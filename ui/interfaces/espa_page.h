@@ -58,6 +58,12 @@ public:
     void SetDialogRunner(DialogRunner run) { runDialog_ = std::move(run); }
 
     const EspaTree& tree() const { return tree_; }
+
+protected:
+    // A double-click on a view's empty space makes a new entry there.
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+public:
     EspaMemory memory() const { return EspaMemoryOf(tree_); }
 
     // The page's commands, as the menus, tool bars and double-clicks run them.

@@ -7,6 +7,7 @@ namespace qx::ui::montext {
 inline constexpr Text kMenuFile{"&Datei", "&File"};
 inline constexpr Text kMenuDevice{"&Gerät", "&Device"};
 inline constexpr Text kMenuStart{"&Start", "&Start"};
+inline constexpr Text kMenuSettings{"&Einstellungen", "&Settings"};
 inline constexpr Text kMenuWindow{"&Fenster", "&Window"};
 inline constexpr Text kMenuHelp{"&Hilfe", "&Help"};
 

@@ -122,11 +122,11 @@ void MonitorWindow::BuildActions() {
         {act_GSM, "act_GSM", 1, "", true, false},
         {act_Start, "act_Start", 2, "media-playback-start", false, false},
         {act_Stopp, "act_Stopp", 2, "media-playback-stop", false, false},
-        {act_Config, "act_Config", 2, "preferences-system", false, false},
         {act_Protokoll, "act_Protokoll", 2, "document-save", true, true},
-        {act_HexWindow, "act_HexWindow", 3, "", true, true},
-        {act_ESPA_Window, "act_ESPA_Window", 3, "", true, true},
-        {act_About, "act_About", 4, "help-about", false, false},
+        {act_Config, "act_Config", 3, "preferences-system", false, false},
+        {act_HexWindow, "act_HexWindow", 4, "", true, true},
+        {act_ESPA_Window, "act_ESPA_Window", 4, "", true, true},
+        {act_About, "act_About", 5, "help-about", false, false},
     };
     for (QMenu*& m : menus_) m = menuBar()->addMenu(QString());
     for (const Def& d : defs) {
@@ -242,8 +242,8 @@ void MonitorWindow::SetLanguage(Lang lang) {
 void MonitorWindow::ApplyTexts() {
     const std::string mode = settings_.geraet == 1 ? "ESPA" : "GSM";
     setWindowTitle(QF(kTitle, lang_, mode));
-    const Text* menus[] = {&kMenuFile, &kMenuDevice, &kMenuStart, &kMenuWindow, &kMenuHelp};
-    for (int i = 0; i < 5; ++i) menus_[i]->setTitle(Q(*menus[i], lang_));
+    const Text* menus[] = {&kMenuFile, &kMenuDevice, &kMenuStart, &kMenuSettings, &kMenuWindow, &kMenuHelp};
+    for (int i = 0; i < 6; ++i) menus_[i]->setTitle(Q(*menus[i], lang_));
     const struct {
         QAction* action;
         const Text* caption;

@@ -98,7 +98,7 @@ private:
     std::jthread worker_;
     unsigned run_ = 0;
 
-    QMenu* menus_[5];
+    QMenu* menus_[6];
     QAction* act_Exit;
     QAction* act_ESPA;
     QAction* act_GSM;

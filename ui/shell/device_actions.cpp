@@ -128,10 +128,31 @@ void MainWindow::Run(Cmd c) {
                     return runner_->Run([](TransferEnv& env, Progress*) { return DeviceLogs(env).ClearMsgOnDevice(); });
                 });
             break;
+        case Cmd::DisplayContrast: DisplayContrast(); break;
+        // The switches act through their toggled state (ApplyEditControls).
+        case Cmd::SelectMode:
+        case Cmd::EditMode:
+        case Cmd::MoveTexts:
+        case Cmd::Preview: break;
         case Cmd::Tarnwick: StartBesideProgram("tarnwick"); break;
         case Cmd::FatAnalyse: StartBesideProgram("kestrova"); break;
         default: dialogs_.Info(kNotYet.in(lang())); break;
     }
+}
+
+// The address is fixed when the user answers: the one the question named gets the command.
+void MainWindow::DisplayContrast() {
+    const int a = doc_.state().activeDevice;
+    int address = lctx_.TargetDevAdr.load();
+    if (lctx_.UseAddress0) address = 0;
+    else if (a >= 0 && a < doc_.deviceCount()) address = doc_.device(a).cfg.deviceConf.cVexoAdr;
+    if (dialogs_.Show(DialogKind::YesNo, Fmt(kContrastAsk, lang(), address)) != DialogAnswer::Yes) return;
+    StartDeviceCommand(Cmd::DisplayContrast, [this, address](DeviceCommands&) {
+        return runner_->Run([address](TransferEnv& env, Progress*) {
+            env.link.DisplayContrastStandard(address);
+            return true;
+        });
+    });
 }
 
 // The external programs lie beside this one and run on their own.

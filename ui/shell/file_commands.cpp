@@ -41,6 +41,10 @@ void MainWindow::OpenHelp(const QString& address) {
     QDesktopServices::openUrl(QUrl(address));
 }
 
+void MainWindow::OpenHelpTopic(int context) {
+    OpenHelp(QString::fromUtf8(kMakerHomePage) + QStringLiteral("#help-%1").arg(context));
+}
+
 void MainWindow::ConnectStartPage() {
     connect(startPage_, &StartPage::fileSave, this, [this] { ShowStartPage(false), HandleFileSave(); });
     connect(startPage_, &StartPage::fileSaveAs, this, [this] { ShowStartPage(false), StoreShownPage() && SaveAs(); });

@@ -344,10 +344,7 @@ EditorPage* MainWindow::PageOf(int kind) {
         if (QTreeWidgetItem* node = tree_->DeviceNode(page->deviceIndex()))
             tree_->UpdatePageNode(node, static_cast<TreeDataType>(pageKind), value);
     });
-    // There is one help place; the topic goes along as its anchor.
-    connect(page, &EditorPage::helpRequested, this, [this](int context) {
-        OpenHelp(QString::fromUtf8(kMakerHomePage) + QStringLiteral("#help-%1").arg(context));
-    });
+    connect(page, &EditorPage::helpRequested, this, &MainWindow::OpenHelpTopic);
     pages_.emplace(kind, page);
     return page;
 }
@@ -371,9 +368,8 @@ void MainWindow::ShowPage(int kind, int deviceIndex) {
 void MainWindow::ShowTextCounts() {
     const auto* texts = dynamic_cast<const MessageTextsPage*>(shown_);
     if (!texts || texts->deviceIndex() < 0 || texts->deviceIndex() >= doc_.deviceCount()) return;
-    const TextCounters c = texts->Counters();
-    const int capacity = MaxMsgOfFormat(doc_.device(texts->deviceIndex()).cfg.msgConf.cTxtformat);
-    status_->SetCounts(QString::number(c.rows), c.rows, capacity, lang());
+    status_->SetCounts(texts->View(), texts->Counters(), TextCapacity(doc_.device(texts->deviceIndex()).cfg.msgConf),
+                       lang());
 }
 
 bool MainWindow::StoreShownPage() {

@@ -142,6 +142,8 @@ private:
     void ShowOptions();
     void ConnectStartPage();
     void OpenHelp(const QString& address);
+    // There is one help place; the topic goes along as its anchor.
+    void OpenHelpTopic(int context);
     void AddRecent(const std::string& path);
     void SaveWindowState();
 
@@ -153,6 +155,7 @@ private:
     // After a read the project is the devices': it gets a name of its own instead of the open file's.
     void NameAfterRead(Cmd c, const CommandOutcome& outcome);
     void Connect();
+    void DisplayContrast();
     void StartBesideProgram(const char* name);
     bool OpenToolWindow(Cmd c);
     void ReadDeviceId();

@@ -84,10 +84,12 @@ void StatusPanels::SetTextFormat(int format, bool onSelection, Lang lang) {
     labels_[2]->setText(FromCore((onSelection ? f.onSelection : f.onPage).in(lang)));
 }
 
-void StatusPanels::SetCounts(const QString& count, int used, int capacity, Lang lang) {
-    labels_[3]->setText(count);
-    labels_[4]->setText(FromCore(Fmt(kUsedN, lang, used)));
-    labels_[5]->setText(FromCore(Fmt(kFreeN, lang, capacity - used)));
+void StatusPanels::SetCounts(TGridView shown, const TextCounters& counts, int capacity, Lang lang) {
+    static constexpr const char* kKinds[] = {" Al: ", " St: ", " Ab: "};
+    labels_[3]->setText(FromCore(std::string(kPanelCount.in(lang)) + kKinds[shown] + std::to_string(counts.entries[shown])));
+    labels_[4]->setText(FromCore(Fmt(kUsedN, lang, counts.used())));
+    labels_[5]->setText(FromCore(Fmt(kFreeN, lang, capacity - counts.used())));
+    for (int i = 3; i <= 5; ++i) labels_[static_cast<std::size_t>(i)]->setAccessibleName(labels_[static_cast<std::size_t>(i)]->text());
 }
 
 void StatusPanels::SetTypingMode(bool overwrite, Lang lang) {

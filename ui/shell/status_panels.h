@@ -6,6 +6,7 @@
 
 #include "link/link_types.h"
 #include "model/language.h"
+#include "model/message_text_rules.h"
 
 namespace qx::ui {
 
@@ -21,7 +22,9 @@ public:
     std::string SetPortState(TPortState state, const std::string& port, int connectedAddress, Lang lang);
     // Panel 2 on a selection change (true) or when the message-text page reports its format.
     void SetTextFormat(int cTxtformat, bool onSelection, Lang lang);
-    void SetCounts(const QString& count, int used, int capacity, Lang lang);
+    // Panel 3 counts the entries of the kind `shown`; used and free count every entry the text write
+    // sends, against the capacity the write checks.
+    void SetCounts(TGridView shown, const TextCounters& counts, int capacity, Lang lang);
     void SetTypingMode(bool overwrite, Lang lang);
     QString text(int panel) const { return labels_[static_cast<std::size_t>(panel)]->text(); }
 

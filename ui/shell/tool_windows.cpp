@@ -26,9 +26,13 @@ bool MainWindow::OpenToolWindow(Cmd c) {
         case Cmd::RtcClock: RtcClockWindow::Show({*runner_, dialogs_, &post_}, lang(), this); return true;
         case Cmd::ReadMessages: DeviceLogWindow::Show(LogKind::Messages, logSeams(false), lang(), this); return true;
         case Cmd::ReadSysEvents: DeviceLogWindow::Show(LogKind::SysEvents, logSeams(true), lang(), this); return true;
-        case Cmd::Debug: DebugWindow::Show(*worker_, dialogs_, setup_.dataFolder, lang(), this); return true;
+        case Cmd::Debug:
+            connect(DebugWindow::Show(*worker_, dialogs_, setup_.dataFolder, lang(), this), &DebugWindow::helpRequested,
+                    this, &MainWindow::OpenHelpTopic, Qt::UniqueConnection);
+            return true;
         case Cmd::Trace:
-            TraceWindow::Show({*worker_, lctx_, dialogs_, setup_.dataFolder, setup_.catalogue}, lang(), this);
+            connect(TraceWindow::Show({*worker_, lctx_, dialogs_, setup_.dataFolder, setup_.catalogue}, lang(), this),
+                    &TraceWindow::helpRequested, this, &MainWindow::OpenHelpTopic, Qt::UniqueConnection);
             return true;
         case Cmd::ReadId: ReadDeviceId(); return true;
         case Cmd::ImportFile: ImportTexts(); return true;

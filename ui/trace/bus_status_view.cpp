@@ -4,6 +4,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
@@ -20,6 +22,37 @@ constexpr Text kSymbols[] = {{"OK", "OK"}, {"antwortet nicht", "not answering"},
 const char* const kIcons[] = {"emblem-default", "dialog-warning", "dialog-error"};
 
 QString T(const Text& t, Lang l) { return QString::fromUtf8(t.in(l)); }
+
+// The symbol drawn here when the desktop has no icon theme (the package requires none): a green disc
+// with a tick, an amber one with "!", a red one with a cross.
+QIcon DrawnSymbol(std::size_t symbol) {
+    static const QColor kDisc[] = {QColor(0x2e, 0x7d, 0x32), QColor(0xe0, 0x8e, 0x00), QColor(0xc6, 0x28, 0x28)};
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kDisc[symbol]);
+    p.drawEllipse(QRectF(0.5, 0.5, 15, 15));
+    p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    switch (symbol) {
+        case 0: p.drawPolyline(QPolygonF({QPointF(4, 8.5), QPointF(7, 11.5), QPointF(12, 5)})); break;
+        case 1:
+            p.drawLine(QPointF(8, 4), QPointF(8, 9));
+            p.drawPoint(QPointF(8, 12));
+            break;
+        default:
+            p.drawLine(QPointF(5, 5), QPointF(11, 11));
+            p.drawLine(QPointF(11, 5), QPointF(5, 11));
+            break;
+    }
+    return QIcon(pm);
+}
+
+QIcon SymbolIcon(std::size_t symbol) {
+    static const QIcon kDrawn[] = {DrawnSymbol(0), DrawnSymbol(1), DrawnSymbol(2)};
+    return QIcon::fromTheme(QString::fromLatin1(kIcons[symbol]), kDrawn[symbol]);
+}
 
 }  // namespace
 
@@ -39,7 +72,7 @@ public:
             if (i.column() == 0) return QString::fromStdString(r.caption);
             return i.column() == 3 ? QString::fromStdString(r.description) : QVariant();
         case Qt::DecorationRole:
-            return channel ? QVariant(QIcon::fromTheme(QString::fromLatin1(kIcons[Clamp(symbol)]))) : QVariant();
+            return channel ? QVariant(SymbolIcon(Clamp(symbol))) : QVariant();
         case Qt::ToolTipRole:
         case Qt::AccessibleTextRole:
             return channel ? QVariant(T(kSymbols[Clamp(symbol)], lang_)) : data(i, Qt::DisplayRole);

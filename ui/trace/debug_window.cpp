@@ -47,6 +47,7 @@ constexpr Text kStop{"S&topp", "S&top"};
 constexpr Text kExit{"Sc&hließen", "E&xit"};
 constexpr Text kSave{"S&peichern", "S&ave"};
 constexpr Text kClear{"&Löschen", "&Clear"};
+constexpr Text kHelp{"&Hilfe", "&Help"};
 constexpr Text kSaveAsk{"Debug Daten speichern ?", "Save debug data?"};
 constexpr Text kOverwrite{"Datei %s überschreiben", "Overwrite file %s"};
 constexpr Text kWarn{"  Warnungen", "  Warnings"};
@@ -153,11 +154,13 @@ DebugWindow::DebugWindow(LinkWorker& worker, UserDialogs& dialogs, std::string d
     stop_ = Button("btn_Stop");
     save_ = Button("btn_Save");
     clear_ = Button("btn_Clear");
+    help_ = Button("btn_Help");
     exit_ = Button("btn_exit");
     connect(start_, &QPushButton::clicked, this, [this] { Start(); });
     connect(stop_, &QPushButton::clicked, this, [this] { Stop(); });
     connect(save_, &QPushButton::clicked, this, [this] { AskAndSave(); });
     connect(clear_, &QPushButton::clicked, this, [this] { Clear(); });
+    connect(help_, &QPushButton::clicked, this, [this] { emit helpRequested(kHelpContext); });
     connect(exit_, &QPushButton::clicked, this, &QDialog::close);
 
     auto* side = new QVBoxLayout;
@@ -167,7 +170,7 @@ DebugWindow::DebugWindow(LinkWorker& worker, UserDialogs& dialogs, std::string d
     countRow->addWidget(count_);
     countRow->addStretch();
     side->addLayout(countRow);
-    for (QPushButton* b : {start_, stop_, save_, clear_, exit_}) side->addWidget(b);
+    for (QPushButton* b : {start_, stop_, save_, clear_, help_, exit_}) side->addWidget(b);
     side->addStretch();
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(memo_, 1);
@@ -219,7 +222,7 @@ void DebugWindow::Relabel(Lang lang) {
     countLabel_->setText(T(kCount, lang));
     count_->setAccessibleName(countLabel_->text());
     const std::pair<QPushButton*, Text> buttons[] = {
-        {start_, kStart}, {stop_, kStop}, {save_, kSave}, {clear_, kClear}, {exit_, kExit}};
+        {start_, kStart}, {stop_, kStop}, {save_, kSave}, {clear_, kClear}, {help_, kHelp}, {exit_, kExit}};
     for (const auto& [b, t] : buttons) {
         b->setText(T(t, lang));
         b->setAccessibleName(b->text().remove(QLatin1Char('&')));
@@ -278,6 +281,8 @@ bool DebugWindow::Start() {
     }
     running_ = true;
     saved_ = false;
+    session_ = session;
+    countBase_ = 0;
     ShowRunning(true);
     if (settings.boxes.Vexo_Data) ShowBusView();
     if (bus_) bus_->SetTimerActive(true);
@@ -312,10 +317,13 @@ void DebugWindow::Flush() {
         }
         text << QString::fromStdString(line);
     }
-    if (!text.isEmpty()) {
-        memo_->appendPlainText(text.join(QLatin1Char('\n')));
-        msgCount_ += static_cast<int>(text.size());
+    if (!text.isEmpty()) memo_->appendPlainText(text.join(QLatin1Char('\n')));
+    // The count is the session's: lines of the device and receive timeouts, not the program's notes.
+    if (session_) {
+        msgCount_ = session_->CountedNow() - countBase_;
         count_->setText(QString::number(msgCount_));
+        // The line fell back to 19200 baud: the box says what the line runs at now.
+        if (!session_->MaxSpeedNow() && speed_->isChecked()) speed_->setChecked(false);
     }
     if (ended && running_) {
         running_ = false;
@@ -342,7 +350,9 @@ void DebugWindow::ShowBusView() {
 
 void DebugWindow::Clear() {
     memo_->clear();
+    countBase_ = session_ ? session_->CountedNow() : 0;
     msgCount_ = 0;
+    count_->setText(QStringLiteral("0"));
 }
 
 QString DebugWindow::text() const { return memo_->toPlainText(); }

@@ -20,6 +20,7 @@ class QTabWidget;
 class QTimer;
 
 namespace qx {
+class DebugSession;
 class LinkWorker;
 class UserDialogs;
 }  // namespace qx
@@ -34,6 +35,7 @@ class DebugWindow : public QDialog {
 public:
     // Lines kept in the view; older ones go.
     static constexpr int kMaxLines = 200000;
+    static constexpr int kHelpContext = 730;
 
     DebugWindow(LinkWorker& worker, UserDialogs& dialogs, std::string dataFolder, Lang lang, QWidget* parent = nullptr);
     ~DebugWindow() override;
@@ -61,6 +63,10 @@ public slots:
     // Asks whether to save what is unsaved and ends a running session, however the window is closed.
     void reject() override;
 
+signals:
+    // The help button: `context` names the topic.
+    void helpRequested(int context);
+
 private:
     void ShowRunning(bool on);
     void AskAndSave();
@@ -75,6 +81,8 @@ private:
     bool running_ = false;
     bool saved_ = true;
     int msgCount_ = 0;
+    int countBase_ = 0;  // the session's count at the last Clear
+    std::shared_ptr<const DebugSession> session_;
     QTabWidget* tabs_;
     std::vector<QCheckBox*> boxes_;
     std::vector<QLabel*> headings_;
@@ -83,7 +91,7 @@ private:
     QPlainTextEdit* memo_;
     QLabel* countLabel_;
     QLabel* count_;
-    QPushButton *start_, *stop_, *save_, *clear_, *exit_;
+    QPushButton *start_, *stop_, *save_, *clear_, *help_, *exit_;
     QTimer* flush_;
     BusStatusView* bus_ = nullptr;
 };

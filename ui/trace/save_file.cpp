@@ -9,15 +9,18 @@
 
 namespace qx::ui {
 
-QString AskSavePath(QWidget* parent, UserDialogs& dialogs, Lang lang, const SaveAsk& ask) {
+QString AskSavePath(QWidget* parent, UserDialogs& dialogs, Lang lang, const SaveAsk& ask, const SaveWrites& writes) {
     QString start = QDir(ask.folder).filePath(ask.proposed);
     for (;;) {
         QString path = QFileDialog::getSaveFileName(parent, ask.title, start, ask.filter, nullptr,
                                                     QFileDialog::DontConfirmOverwrite);
         if (path.isEmpty()) return {};
         if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + ask.suffix;
-        if (!QFileInfo::exists(path) ||
-            dialogs.Show(DialogKind::YesNo, Fmt(ask.overwrite, lang, path.toStdString())) == DialogAnswer::Yes)
+        QStringList existing = writes ? writes(path) : QStringList{path};
+        existing.removeIf([](const QString& f) { return !QFileInfo::exists(f); });
+        if (existing.isEmpty() ||
+            dialogs.Show(DialogKind::YesNo, Fmt(ask.overwrite, lang, existing.join(QLatin1Char('\n')).toStdString())) ==
+                DialogAnswer::Yes)
             return path;
         start = path;
     }

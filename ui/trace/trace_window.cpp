@@ -66,6 +66,7 @@ constexpr Text kTitle{"FAT Trace  Aufzeichnung", "FAT Trace Recording"};
 constexpr Text kStart{"&Start", "&Start"};
 constexpr Text kStop{"S&topp", "S&top"};
 constexpr Text kExit{"Sc&hließen", "E&xit"};
+constexpr Text kHelp{"&Hilfe", "&Help"};
 constexpr Text kSave{"S&peichern", "S&ave"};
 constexpr Text kClear{"&Löschen", "&Clear"};
 constexpr Text kOpen{"Ö&ffnen ...", "&Open ..."};
@@ -187,15 +188,17 @@ TraceWindow::TraceWindow(Seams seams, Lang lang, QWidget* parent)
     open_ = Button("btn_Open");
     save_ = Button("btn_Save");
     clear_ = Button("btn_Clear");
+    help_ = Button("btn_Help");
     exit_ = Button("btn_exit");
     connect(start_, &QPushButton::clicked, this, [this] { Start(); });
     connect(stop_, &QPushButton::clicked, this, [this] { Stop(); });
     connect(open_, &QPushButton::clicked, this, [this] { AskAndOpen(); });
     connect(save_, &QPushButton::clicked, this, [this] { AskAndSave(); });
     connect(clear_, &QPushButton::clicked, this, [this] { Clear(); });
+    connect(help_, &QPushButton::clicked, this, [this] { emit helpRequested(kHelpContext); });
     connect(exit_, &QPushButton::clicked, this, &QDialog::close);
     // Return in the search box searches; it must not press a button of the window.
-    for (QPushButton* b : {start_, stop_, open_, save_, clear_, exit_, find_}) b->setAutoDefault(false);
+    for (QPushButton* b : {start_, stop_, open_, save_, clear_, help_, exit_, find_}) b->setAutoDefault(false);
 
     auto* panes = new QSplitter(Qt::Vertical);
     panes->addWidget(bin_);
@@ -217,7 +220,7 @@ TraceWindow::TraceWindow(Seams seams, Lang lang, QWidget* parent)
     side->addWidget(ifaceBox_);
     side->addWidget(decoderLabel_);
     side->addWidget(decoder_);
-    for (QPushButton* b : {start_, stop_, open_, save_, clear_, exit_}) side->addWidget(b);
+    for (QPushButton* b : {start_, stop_, open_, save_, clear_, help_, exit_}) side->addWidget(b);
     side->addStretch();
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(left, 1);
@@ -267,8 +270,8 @@ void TraceWindow::Relabel(Lang lang) {
     search_->setAccessibleName(searchLabel_->text().chopped(1));
     search_->setToolTip(WithShortcut(search_->accessibleName(), QKeySequence::Find));
     const std::pair<QPushButton*, Text> buttons[] = {{start_, kStart}, {stop_, kStop},   {open_, kOpen},
-                                                     {save_, kSave},   {clear_, kClear}, {exit_, kExit},
-                                                     {find_, kFind}};
+                                                     {save_, kSave},   {clear_, kClear}, {help_, kHelp},
+                                                     {exit_, kExit},   {find_, kFind}};
     for (const auto& [b, t] : buttons) {
         b->setText(T(t, lang));
         b->setAccessibleName(b->text().remove(QLatin1Char('&')).remove(QStringLiteral(" ...")));
@@ -455,7 +458,12 @@ void TraceWindow::AskAndSave() {
         AskSavePath(this, seams_.dialogs, lang_,
                     {save_->accessibleName(), QString::fromStdString(seams_.dataFolder) + QStringLiteral("Trace"),
                      base.isEmpty() ? QString() : base + QStringLiteral(".TRC"), QString::fromLatin1(kFilter),
-                     QStringLiteral("TRC"), kOverwrite});
+                     QStringLiteral("TRC"), kOverwrite},
+                    [](const QString& chosen) {
+                        const TraceFileNames n = TraceFileNamesOf(chosen.toStdString());
+                        return QStringList{QString::fromStdString(n.raw.string()), QString::fromStdString(n.text.string()),
+                                           QString::fromStdString(n.hex.string())};
+                    });
     if (!path.isEmpty()) SaveTo(path);
 }
 

@@ -43,6 +43,7 @@ class TraceWindow : public QDialog {
 public:
     // Lines kept in each pane; older ones go.
     static constexpr std::size_t kMaxLines = 200000;
+    static constexpr int kHelpContext = 730;
 
     struct Seams {
         LinkWorker& worker;
@@ -93,6 +94,10 @@ public slots:
     // Ends a running trace and asks whether to save what is unsaved, however the window is closed.
     void reject() override;
 
+signals:
+    // The help button: `context` names the topic.
+    void helpRequested(int context);
+
 private:
     void TraceStart();
     void TraceStop();
@@ -127,7 +132,7 @@ private:
     QLabel* found_;
     QLabel* count_;
     QLabel* file_;
-    QPushButton *start_, *stop_, *open_, *save_, *clear_, *exit_;
+    QPushButton *start_, *stop_, *open_, *save_, *clear_, *help_, *exit_;
     QTimer* flush_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "model/message_text_rules.h"
+
 namespace qx::blocks {
 
 namespace {
@@ -18,10 +20,7 @@ constexpr KindRule kKinds[kTextKinds] = {
     {kTextModeOff, {&TFatDataType::AbText1, &TFatDataType::AbText2, &TFatDataType::AbText3}},
 };
 
-bool HasEntry(const TFatDataType& row, int kind) {
-    const KindRule& k = kKinds[kind];
-    return !(row.*k.line[0]).empty() || !(row.*k.line[1]).empty();
-}
+bool HasEntry(const TFatDataType& row, int kind) { return WrittenEntry(row, static_cast<TGridView>(kind)); }
 
 // An empty fault or disablement line is the alarm's line.
 std::string_view LineOf(const TFatDataType& row, int kind, int i) {

@@ -8,6 +8,7 @@
 #include "link/transfers/block_transfers.h"
 #include "link/transfers/text_messages.h"
 #include "model/codepage.h"
+#include "model/message_text_rules.h"
 
 namespace qx {
 
@@ -231,7 +232,7 @@ bool TextTransfers::ExecWriteTexte(const TDeviceData& dev, int devAdr, Progress*
     const TMsgConfData& mc = dev.cfg.msgConf;
     const auto counts = blocks::CountTextEntries(dev.FatTexte);
     const int total = counts[0] + counts[1] + counts[2];
-    const int maxMsg = mc.MaxMsg ? mc.MaxMsg : MaxMsgOfFormat(std::max<int>(mc.cTxtformat, 1));
+    const int maxMsg = TextCapacity(mc);
     if (total > maxMsg) {
         s_.ShowError(Fmt(kErr9062, l, maxMsg, total - maxMsg));
         return false;
