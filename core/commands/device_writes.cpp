@@ -2,11 +2,13 @@
 // the changed blocks, the snapshot following each successful block, and the restarts at the end.
 #include <fmt/format.h>
 
+#include "commands/change_wording.h"
 #include "commands/command_messages.h"
 #include "commands/device_blocks.h"
 #include "commands/device_commands.h"
 #include "commands/transfer_address.h"
 #include "model/bus_configuration.h"
+#include "model/codepage.h"
 #include "model/device_data_checks.h"
 #include "model/message_code.h"
 
@@ -47,6 +49,12 @@ const Text* ChangedLine(DeviceBlock block) {
     }
 }
 
+std::string GivenName(const TDeviceData& d) {
+    std::string name = Cp1252ToUtf8(d.cfg.deviceConf.szDeviceName.view());
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    return name;
+}
+
 }  // namespace
 
 bool DeviceCommands::CheckData(const DeviceList& devices, bool stopAtFirst, int* failed) {
@@ -63,7 +71,7 @@ ProjectWritePlan DeviceCommands::PlanDeviceWrite() const {
     ProjectWritePlan plan;
     if (ActiveIndex() < 0) return plan;
     const TDeviceData& dev = doc_.device(ActiveIndex());
-    DeviceWritePlan d{AddressOf(&dev), dev.cfg.deviceInfo.DeviceName.str(), true, {}};
+    DeviceWritePlan d{AddressOf(&dev), dev.cfg.deviceInfo.DeviceName.str(), GivenName(dev), true, {}};
     const std::pair<bool, DeviceBlock> blocks[] = {
         {true, DeviceBlock::Config},          {true, DeviceBlock::RuheText},
         {BluetoothInUse(dev), DeviceBlock::BlueUser}, {HasLz(dev), DeviceBlock::Lz},
@@ -150,7 +158,7 @@ ProjectWritePlan DeviceCommands::PlanProjectWrite(bool postTrace) {
     for (int i = 0; i < count && i < static_cast<int>(bus.size()); ++i) {
         const TDeviceData& p = doc_.device(i);
         const TDeviceData& s = *bus[static_cast<std::size_t>(i)];
-        DeviceWritePlan d{i + 1, p.cfg.deviceInfo.DeviceName.str(), false, {}};
+        DeviceWritePlan d{i + 1, p.cfg.deviceInfo.DeviceName.str(), GivenName(p), false, {}};
         PlannedBlock config{DeviceBlock::Config, {}};
         const std::pair<bool, const Text*> parts[] = {
             {!CompareDevInfo(p.cfg.deviceInfo, s.cfg.deviceInfo, trace, &config.changes), &kDbg2014},
@@ -216,7 +224,8 @@ std::vector<std::string> DeviceCommands::RestartPass(const ProjectWritePlan& pla
 
 bool DeviceCommands::ConfirmPlan(const ProjectWritePlan& plan, const WriteOptions& options) {
     if (!options.confirm) return true;
-    return s_.dialogs.Show(DialogKind::YesNo, Fmt(kInf2050, lang(), DescribePlan(plan, lang()))) == DialogAnswer::Yes;
+    const std::string question = Fmt(kInf2050, lang(), DescribePlan(plan, lang()));
+    return s_.dialogs.Show(DialogKind::YesNo, WithDetails(question, DescribePlanFields(plan, lang()))) == DialogAnswer::Yes;
 }
 
 bool DeviceCommands::WriteProject(const WriteOptions& options, ProjectWritePlan* planOut) {
@@ -297,22 +306,44 @@ bool DeviceCommands::SendPlan(const ProjectWritePlan& plan, const WriteOptions& 
     return ok && notRestarted.empty() && !Cancelled();
 }
 
+namespace {
+
+constexpr Text kPlanDevice{"Gerät %d (%s) an Adresse %d:", "Device %d (%s) at address %d:"};
+constexpr Text kPlanNamedDevice{"Gerät %d \"%s\" (%s) an Adresse %d:", "Device %d \"%s\" (%s) at address %d:"};
+
+std::string DeviceHeading(const DeviceWritePlan& d, Lang lang) {
+    if (d.given.empty()) return Fmt(kPlanDevice, lang, d.address, d.name, d.address);
+    return Fmt(kPlanNamedDevice, lang, d.address, d.given, d.name, d.address);
+}
+
+}  // namespace
+
 std::string DescribePlan(const ProjectWritePlan& plan, Lang lang) {
-    const Text device{"Gerät %d (%s) an Adresse %d:", "Device %d (%s) at address %d:"};
     const Text info{"Projekt Informationen an das angeschlossene Gerät", "Project information to the connected device"};
     const Text restart{"  danach Neustart", "  then restart"};
     const Text missing{"%d Gerät(e) des Projekts fehlen am Bus", "%d device(s) of the project missing on the bus"};
     std::string out;
     if (plan.projectInfo) out += std::string(info.in(lang)) + "\r\n";
     for (const DeviceWritePlan& d : plan.devices) {
-        out += Fmt(device, lang, d.address, d.name, d.address) + "\r\n";
+        out += DeviceHeading(d, lang) + "\r\n";
         for (const PlannedBlock& b : d.blocks) {
             out += fmt::format("  {}\r\n", BlockName(b.block, lang));
-            if (!b.changes.empty()) out += FormatChanges(b.changes, lang);
+            for (const FieldChange& c : b.changes)
+                for (const std::string& line : WordChange(c, lang)) out += "    " + line + "\r\n";
         }
         if (d.configChanged) out += std::string(restart.in(lang)) + "\r\n";
     }
     if (plan.missingOnBus > 0) out += Fmt(missing, lang, plan.missingOnBus) + "\r\n";
+    return out;
+}
+
+std::string DescribePlanFields(const ProjectWritePlan& plan, Lang lang) {
+    std::string out;
+    for (const DeviceWritePlan& d : plan.devices) {
+        std::string fields;
+        for (const PlannedBlock& b : d.blocks) fields += FormatChanges(b.changes, lang);
+        if (!fields.empty()) out += DeviceHeading(d, lang) + "\n" + fields;
+    }
     return out;
 }
 

@@ -115,8 +115,8 @@ TEST_F(DeviceCommandsTest, DryRunNamesExactlyTheBlocksTheWriteSends) {
     for (const auto& d : plan.devices)
         for (const auto& b : d.blocks) planned.push_back({letter[static_cast<int>(b.block)], d.address});
     EXPECT_EQ(planned, (std::vector<Frame>{{'c', 1}, {'d', 2}, {'b', 3}}));
-    const std::string text = DescribePlan(plan, Lang::En);
-    EXPECT_NE(text.find("cAppMsg1: " + std::to_string(before) + " -> 9"), std::string::npos) << text;
+    const std::string fields = DescribePlanFields(plan, Lang::En);
+    EXPECT_NE(fields.find("cAppMsg1: " + std::to_string(before) + " -> 9"), std::string::npos) << fields;
 
     ASSERT_TRUE(commands->WriteProject(noQuestion));
     std::vector<Frame> sent = Writes();
