@@ -123,7 +123,6 @@ private:
     bool ReadConfigIntoSlot(DeviceList& list, int slot, bool quiet, bool* portLost = nullptr);
     bool CorrectAddress(TDevCfg& cfg, int& count, int& address);
     void ReadOptionalBlocks(TDeviceData& dev, int address);
-    bool CheckData(const DeviceList& devices, bool stopAtFirst, int* failed);
     void StoreActive(const TDeviceData& dev);
     bool ReadTextsOf(int index, int address);
     bool ReadWholeBus();

@@ -9,7 +9,7 @@
 #include "commands/transfer_address.h"
 #include "model/bus_configuration.h"
 #include "model/codepage.h"
-#include "model/device_data_checks.h"
+#include "model/device_data_findings.h"
 #include "model/message_code.h"
 
 namespace qx {
@@ -57,16 +57,6 @@ std::string GivenName(const TDeviceData& d) {
 
 }  // namespace
 
-bool DeviceCommands::CheckData(const DeviceList& devices, bool stopAtFirst, int* failed) {
-    for (std::size_t i = 0; i < devices.size(); ++i) {
-        auto copy = std::make_unique<TDeviceData>(*devices[i]);
-        if (CheckDeviceData(*copy, s_.dialogs, lang()) == kCheckValid) continue;
-        if (failed) *failed = static_cast<int>(i) + 1;
-        if (stopAtFirst) return false;
-    }
-    return true;
-}
-
 ProjectWritePlan DeviceCommands::PlanDeviceWrite() const {
     ProjectWritePlan plan;
     if (ActiveIndex() < 0) return plan;
@@ -99,9 +89,8 @@ bool DeviceCommands::WriteDevice(const WriteOptions& options) {
         s_.dialogs.Error(kErr2047.in(lang()));
         return false;
     }
-    auto checked = std::make_unique<TDeviceData>(dev);
-    if (CheckDeviceData(*checked, s_.dialogs, lang()) != kCheckValid) {
-        s_.dialogs.Error(Fmt(kErr2035, lang(), target));
+    if (const auto findings = FindDataProblems(dev, index, lang()); !findings.empty()) {
+        s_.dialogs.Error(Fmt(kErr9501, lang(), DescribeFindings(findings, lang())));
         return false;
     }
     if (!ConfirmTarget(dev, target)) return false;
@@ -240,14 +229,14 @@ bool DeviceCommands::WriteProject(const WriteOptions& options, ProjectWritePlan*
         s_.dialogs.Error(kErr2057.in(lang()));
         return false;
     }
+    // Every device is checked before anything is sent or connected, and every problem is named at once.
+    if (const auto findings = FindDataProblems(doc_.state().devices, lang()); !findings.empty()) {
+        s_.dialogs.Error(Fmt(kErr9501, lang(), DescribeFindings(findings, lang())));
+        return false;
+    }
     if (s_.ops.MakeConnection() != CmdAck) {
         Line(kErr2018.in(lang()));
         s_.dialogs.Error(kErr2019.in(lang()));
-        return false;
-    }
-    int failed = 0;
-    if (!CheckData(doc_.state().devices, true, &failed)) {
-        s_.dialogs.Error(Fmt(kErr2035, lang(), failed));
         return false;
     }
     if (doc_.bus().empty() && !ReadBus()) return false;

@@ -134,6 +134,31 @@ TEST_F(DeviceCommandsTest, NoAnswerToTheQuestionSendsNothing) {
     EXPECT_EQ(Writes(), std::vector<Frame>{});
 }
 
+// The question before the write names device, address, page, caption and the values as the page shows
+// them; the record's field names are the details for service staff.
+TEST_F(DeviceCommandsTest, TheQuestionSpeaksThePagesLanguage) {
+    ReadProjectAndForget();
+    Change(1, [](TDeviceData& d) {
+        d.cfg.deviceConf.szDeviceName = "Nord";
+        d.cfg.deviceConf.cBmzIfDef = 3;
+    });
+    dialogs = ScriptedDialogs({DialogAnswer::No});
+    EXPECT_FALSE(commands->WriteProject(WriteOptions{}));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    const auto [question, details] = SplitDetails(dialogs.shown[0].text);
+    EXPECT_TRUE(question.starts_with("INF2050")) << question;
+    EXPECT_NE(question.find("Gerät 2 \"Nord\""), std::string::npos) << question;
+    EXPECT_NE(question.find("an Adresse 2:"), std::string::npos) << question;
+    EXPECT_NE(question.find("Geräte Konfiguration: Geräte Name: "), std::string::npos) << question;
+    EXPECT_NE(question.find("-> \"Nord\""), std::string::npos) << question;
+    EXPECT_NE(question.find("Schnittstellen Definition: "), std::string::npos) << question;
+    EXPECT_NE(question.find("-> RS485 Vollduplex"), std::string::npos) << question;
+    EXPECT_EQ(question.find("szDeviceName"), std::string::npos) << "field names only in the details";
+    EXPECT_NE(details.find("szDeviceName: "), std::string::npos) << details;
+    EXPECT_NE(details.find("cBmzIfDef: "), std::string::npos) << details;
+    EXPECT_EQ(Writes(), std::vector<Frame>{});
+}
+
 TEST_F(DeviceCommandsTest, BackupBeforeTheFirstWriteRestoresTheBus) {
     ReadProjectAndForget();
     DeviceList saved;
@@ -199,6 +224,39 @@ TEST_F(DeviceCommandsTest, ChecksStopBeforeAnythingIsSent) {
     doc.SetActiveDevice(0);
     EXPECT_FALSE(commands->WriteDevice(noQuestion));
     EXPECT_TRUE(ShownContains("ERR2047"));
+    EXPECT_EQ(Writes(), std::vector<Frame>{});
+}
+
+// Every device's pages are checked before anything is sent: one message names them all, with device
+// and page, instead of stopping at the first and leaving the user to find the next one write by write.
+TEST_F(DeviceCommandsTest, InvalidPagesOfAllDevicesAreListedAtOnce) {
+    ReadProjectAndForget();
+    Change(0, [](TDeviceData& d) {
+        d.cfg.msgConf.cAppSys2 |= 2;  // display areas, none defined
+        d.BereichArr = {};
+    });
+    Change(2, [](TDeviceData& d) {
+        d.cfg.deviceConf.cExtDevice = 1;  // ESPA without pagers
+        d.cfgEspa = TCfgEspa{};
+    });
+    EXPECT_FALSE(commands->WriteProject(noQuestion));
+    const auto shown = dialogs.Snapshot();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, DialogKind::Error);
+    const std::string& text = shown[0].text;
+    EXPECT_TRUE(text.starts_with("ERR9501")) << text;
+    EXPECT_NE(text.find("Gerät 1 "), std::string::npos) << text;
+    EXPECT_NE(text.find("FAT Anzeigebereiche: Achtung Fehler in Bereichsdefinition"), std::string::npos) << text;
+    EXPECT_NE(text.find("Gerät 3 "), std::string::npos) << text;
+    EXPECT_NE(text.find("ESPA Interface: "), std::string::npos) << text;
+    EXPECT_EQ(text.find("Gerät 2 "), std::string::npos) << text;
+    EXPECT_TRUE(frames.empty()) << "not even a connection";
+
+    dialogs.shown.clear();
+    doc.SetActiveDevice(2);
+    EXPECT_FALSE(commands->WriteDevice(noQuestion));
+    ASSERT_EQ(dialogs.Snapshot().size(), 1u);
+    EXPECT_NE(dialogs.Snapshot()[0].text.find("ESPA Interface: "), std::string::npos);
     EXPECT_EQ(Writes(), std::vector<Frame>{});
 }
 

@@ -263,9 +263,12 @@ void MainWindow::HandleCommandEvent(WindowEvent event) {
                           LinkWorker::WhenBusy::Ignore);
             break;
         case WindowEventKind::PortState: {
-            const std::string line = status_->SetPortState(static_cast<TPortState>(event.value), setup_.portName,
-                                                           lctx_.ConnectedDevAdr, lang());
-            if (!line.empty()) WriteLogEntry(line);
+            const auto state = static_cast<TPortState>(event.value);
+            // The port was known before: after a device did not answer, "found" would read as a success.
+            const bool knownBefore = state == tPrtExist && portState_ != tPrtUnknown && portState_ != tPrtNotExist;
+            portState_ = state;
+            const std::string line = status_->SetPortState(state, setup_.portName, lctx_.ConnectedDevAdr, lang());
+            if (!line.empty() && !knownBefore) WriteLogEntry(line);
             break;
         }
         case WindowEventKind::TypingMode: status_->SetTypingMode(event.value != 0, lang()); break;

@@ -142,6 +142,9 @@ private:
     // After a read the project is the devices': it gets a name of its own instead of the open file's.
     void NameAfterRead(Cmd c, const CommandOutcome& outcome);
     void Connect();
+    // Lists the pages that hold what a write refuses (`message` takes the list) and offers to open the
+    // first of them; false when nothing is found. `onlyActive`: the active device's pages only.
+    bool OfferDataFindings(const Text& message, bool onlyActive);
     void StartBesideProgram(const char* name);
     bool OpenToolWindow(Cmd c);
     void ReadDeviceId();
@@ -192,6 +195,7 @@ private:
     QPointer<PortDialog> portDialog_;
     TextImportFlow* importFlow_ = nullptr;
     std::string nameFromRead_;  // the file name the last read proposed, until the project is saved
+    TPortState portState_ = tPrtUnknown;  // as the link reported it last
     std::unique_ptr<PortMonitor> monitor_;
 };
 
