@@ -297,12 +297,14 @@ bool DeviceCommands::SendPlan(const ProjectWritePlan& plan, const WriteOptions& 
 
 namespace {
 
-constexpr Text kPlanDevice{"Gerät %d (%s) an Adresse %d:", "Device %d (%s) at address %d:"};
-constexpr Text kPlanNamedDevice{"Gerät %d \"%s\" (%s) an Adresse %d:", "Device %d \"%s\" (%s) at address %d:"};
+constexpr Text kPlanDevice{"Gerät %d%s an Adresse %d:", "Device %d%s at address %d:"};
 
+// ' "Halle Nord" (type)': the name the user gave and the device type, each where known.
 std::string DeviceHeading(const DeviceWritePlan& d, Lang lang) {
-    if (d.given.empty()) return Fmt(kPlanDevice, lang, d.address, d.name, d.address);
-    return Fmt(kPlanNamedDevice, lang, d.address, d.given, d.name, d.address);
+    std::string names;
+    if (!d.given.empty()) names += " \"" + d.given + "\"";
+    if (!d.name.empty()) names += " (" + d.name + ")";
+    return Fmt(kPlanDevice, lang, d.address, names, d.address);
 }
 
 }  // namespace

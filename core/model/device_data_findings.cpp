@@ -10,7 +10,7 @@
 namespace qx {
 namespace {
 
-constexpr Text kNamed{"Gerät %d \"%s\" an Adresse %d, %s: %s", "Device %d \"%s\" at address %d, %s: %s"};
+constexpr Text kNamed{"Gerät %d%s an Adresse %d, %s: %s", "Device %d%s at address %d, %s: %s"};
 
 // The check's texts on one line; the "set to 0" notes of the area check come with the refusal.
 std::string OneLine(const std::vector<ScriptedDialogs::Shown>& shown) {
@@ -76,7 +76,8 @@ std::vector<DataFinding> FindDataProblems(const DeviceList& devices, Lang lang) 
 std::string DescribeFindings(const std::vector<DataFinding>& findings, Lang lang) {
     std::string out;
     for (const DataFinding& f : findings)
-        out += Fmt(kNamed, lang, f.deviceIndex + 1, f.name, f.address, PageName(f.page).in(lang), f.message) + "\r\n";
+        out += Fmt(kNamed, lang, f.deviceIndex + 1, f.name.empty() ? std::string() : " \"" + f.name + "\"", f.address,
+                   PageName(f.page).in(lang), f.message) + "\r\n";
     return out;
 }
 

@@ -147,12 +147,12 @@ TEST_F(DeviceCommandsTest, TheQuestionSpeaksThePagesLanguage) {
     ASSERT_EQ(dialogs.shown.size(), 1u);
     const auto [question, details] = SplitDetails(dialogs.shown[0].text);
     EXPECT_TRUE(question.starts_with("INF2050")) << question;
-    EXPECT_NE(question.find("Gerät 2 \"Nord\""), std::string::npos) << question;
-    EXPECT_NE(question.find("an Adresse 2:"), std::string::npos) << question;
-    EXPECT_NE(question.find("Geräte Konfiguration: Geräte Name: "), std::string::npos) << question;
+    EXPECT_NE(question.find("Device 2 \"Nord\""), std::string::npos) << question;
+    EXPECT_NE(question.find("at address 2:"), std::string::npos) << question;
+    EXPECT_NE(question.find("Device Configuration: Device name: "), std::string::npos) << question;
     EXPECT_NE(question.find("-> \"Nord\""), std::string::npos) << question;
-    EXPECT_NE(question.find("Schnittstellen Definition: "), std::string::npos) << question;
-    EXPECT_NE(question.find("-> RS485 Vollduplex"), std::string::npos) << question;
+    EXPECT_NE(question.find("Interface Definition: "), std::string::npos) << question;
+    EXPECT_NE(question.find("-> RS485 Full Duplex"), std::string::npos) << question;
     EXPECT_EQ(question.find("szDeviceName"), std::string::npos) << "field names only in the details";
     EXPECT_NE(details.find("szDeviceName: "), std::string::npos) << details;
     EXPECT_NE(details.find("cBmzIfDef: "), std::string::npos) << details;
@@ -245,11 +245,11 @@ TEST_F(DeviceCommandsTest, InvalidPagesOfAllDevicesAreListedAtOnce) {
     EXPECT_EQ(shown[0].kind, DialogKind::Error);
     const std::string& text = shown[0].text;
     EXPECT_TRUE(text.starts_with("ERR9501")) << text;
-    EXPECT_NE(text.find("Gerät 1 "), std::string::npos) << text;
-    EXPECT_NE(text.find("FAT Anzeigebereiche: Achtung Fehler in Bereichsdefinition"), std::string::npos) << text;
-    EXPECT_NE(text.find("Gerät 3 "), std::string::npos) << text;
+    EXPECT_NE(text.find("Device 1 "), std::string::npos) << text;
+    EXPECT_NE(text.find("FAT Display Areas: Warning: Error in area definition"), std::string::npos) << text;
+    EXPECT_NE(text.find("Device 3 "), std::string::npos) << text;
     EXPECT_NE(text.find("ESPA Interface: "), std::string::npos) << text;
-    EXPECT_EQ(text.find("Gerät 2 "), std::string::npos) << text;
+    EXPECT_EQ(text.find("Device 2 "), std::string::npos) << text;
     EXPECT_TRUE(frames.empty()) << "not even a connection";
 
     dialogs.shown.clear();
