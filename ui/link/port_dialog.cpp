@@ -135,8 +135,8 @@ void PortDialog::RefreshPorts() {
         for (const auto& p : ports_) {
             QList<QStandardItem*> row;
             const bool answering = !answeringPort_.empty() && p.path == answeringPort_;
-            std::string description = p.description;
-            if (answering) description += (description.empty() ? "" : ", ") + std::string(kAnsweringMark.in(lang_));
+            const std::string description =
+                answering ? p.description + (p.description.empty() ? "" : ", ") + kAnsweringMark.in(lang_) : p.description;
             for (const std::string* field : {&p.path, &description, &p.byIdPath}) {
                 auto* item = new QStandardItem(QString::fromStdString(*field));
                 item->setToolTip(QString::fromStdString(p.byIdPath.empty() ? p.path : p.byIdPath));
