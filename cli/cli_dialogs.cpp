@@ -56,7 +56,7 @@ std::string TerminalText(std::string t) {
 
 DialogAnswer CliDialogs::Show(DialogKind kind, const std::string& text) {
     if (IsQuestion(kind)) {
-        std::cerr << TerminalText(text);
+        std::cerr << TerminalText(Unfolded(text));
         if (ctx_.yes || ctx_.no) std::cerr << ' ' << (ctx_.yes ? kAnsweredYes : kAnsweredNo).in(ctx_.lang());
         std::cerr << '\n';
         return Answer(kind);
@@ -67,7 +67,7 @@ DialogAnswer CliDialogs::Show(DialogKind kind, const std::string& text) {
         return DialogAnswer::Ok;
     }
     const PlainMessage m =
-        PlainCoreMessage(text, error, {Address(), ctx_.port, ctx_.lang()});
+        PlainCoreMessage(Unfolded(text), error, {Address(), ctx_.port, ctx_.lang()});
     std::cerr << m.text << '\n';
     if (kind == DialogKind::Warning) ++warnings_;
     if (error) {

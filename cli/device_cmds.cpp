@@ -168,7 +168,7 @@ void RunWriteProject(CliContext& ctx, const std::string& path, bool dryRun, cons
     if (ctx.json) PrintJson({{"written", dryRun ? "nothing" : "project"}, {"project", path}, {"dryRun", dryRun},
                              {"plan", PlanJson(plan, ctx.lang())}});
     else if (plan.Empty()) std::cout << kNothingToWrite.in(ctx.lang()) << '\n';
-    else if (dryRun) std::cout << TerminalText(DescribePlan(plan, ctx.lang()));
+    else if (dryRun) std::cout << TerminalText(Unfolded(WithDetails(DescribePlan(plan, ctx.lang()), DescribePlanFields(plan, ctx.lang()))));
     else ReportDeviceAct(ctx, DeviceAct::WriteBus, path, 0);
 }
 

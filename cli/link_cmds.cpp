@@ -7,6 +7,7 @@
 #include "identity_output.h"
 #include "json_output.h"
 #include "device_session.h"
+#include "link/announced_links.h"
 #include "link/device_link.h"
 #include "link/port_list.h"
 #include "link/posix_serial_port.h"
@@ -14,9 +15,6 @@
 #include "model/firmware_string.h"
 #include "model/app_services.h"
 #include "model/system_catalogue.h"
-#if __has_include("sim_links.h")
-#include "sim_links.h"
-#endif
 
 namespace qx::cli {
 
@@ -26,26 +24,21 @@ constexpr Text kPortsHeader{"PORT\tSTABILER NAME\tADAPTER\tZUGRIFF", "PORT\tSTAB
 constexpr Text kAccessible{"Zugriff erlaubt", "accessible"};
 constexpr Text kNoAccess{"kein Zugriff (Gruppe %s)", "no access (group %s)"};
 constexpr Text kSimulated{"simuliert", "simulated"};
-constexpr Text kSimulator{"quelix-sim, %d Geräte", "quelix-sim, %d devices"};
 
 struct PortRow {
     std::string path, byId, description, access;
     bool accessible, simulated;
 };
 
+// The same list the window's port choice shows.
 std::vector<PortRow> PortRows(Lang lang, bool withSimulator) {
     std::vector<PortRow> rows;
-    for (const auto& p : ListSerialPorts())
-        rows.push_back({p.path, p.byIdPath, p.description,
-                        p.accessible ? kAccessible.in(lang) : Fmt(kNoAccess, lang, OwningGroup(p.path)), p.accessible,
-                        false});
-#if __has_include("sim_links.h")
-    if (withSimulator)
-        for (const auto& l : sim::ListSimLinks())
-            rows.push_back({l.path, {}, Fmt(kSimulator, lang, l.devices), kSimulated.in(lang), true, true});
-#else
-    (void)withSimulator;
-#endif
+    for (const auto& p : withSimulator ? ListChoosablePorts(lang) : ListSerialPorts()) {
+        std::string access = p.simulated    ? std::string(kSimulated.in(lang))
+                             : p.accessible ? std::string(kAccessible.in(lang))
+                                            : Fmt(kNoAccess, lang, OwningGroup(p.path));
+        rows.push_back({p.path, p.byIdPath, p.description, std::move(access), p.accessible, p.simulated});
+    }
     return rows;
 }
 

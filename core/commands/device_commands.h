@@ -27,6 +27,7 @@ struct PlannedBlock {
 struct DeviceWritePlan {
     int address = 0;  // list position + 1
     std::string name;
+    std::string given;  // the name the user gave it on the device configuration page (may be empty)
     bool configChanged = false;  // information, configuration or message configuration: restart afterwards
     std::vector<PlannedBlock> blocks;
 };
@@ -36,8 +37,10 @@ struct ProjectWritePlan {
     int missingOnBus = 0;                  // project devices the bus does not have
     bool Empty() const { return !projectInfo && devices.empty(); }
 };
-// "Gerät 2 (Name) an Adresse 2: Konfiguration, LZ" with the changed fields below each block.
+// "Gerät 2 (Name) an Adresse 2:", the blocks, and below each block its changes as the pages show them.
 std::string DescribePlan(const ProjectWritePlan& plan, Lang lang);
+// The same changes by the records' field names, for service staff (the confirmation's details).
+std::string DescribePlanFields(const ProjectWritePlan& plan, Lang lang);
 const char* BlockName(DeviceBlock block, Lang lang);
 
 struct WriteOptions {
@@ -120,7 +123,6 @@ private:
     bool ReadConfigIntoSlot(DeviceList& list, int slot, bool quiet, bool* portLost = nullptr);
     bool CorrectAddress(TDevCfg& cfg, int& count, int& address);
     void ReadOptionalBlocks(TDeviceData& dev, int address);
-    bool CheckData(const DeviceList& devices, bool stopAtFirst, int* failed);
     void StoreActive(const TDeviceData& dev);
     bool ReadTextsOf(int index, int address);
     bool ReadWholeBus();

@@ -2,13 +2,15 @@
 // the changed blocks, the snapshot following each successful block, and the restarts at the end.
 #include <fmt/format.h>
 
+#include "commands/change_wording.h"
 #include "commands/command_messages.h"
 #include "commands/device_blocks.h"
 #include "commands/device_commands.h"
 #include "commands/write_summary.h"
 #include "commands/transfer_address.h"
 #include "model/bus_configuration.h"
-#include "model/device_data_checks.h"
+#include "model/codepage.h"
+#include "model/device_data_findings.h"
 #include "model/message_code.h"
 
 namespace qx {
@@ -48,23 +50,19 @@ const Text* ChangedLine(DeviceBlock block) {
     }
 }
 
-}  // namespace
-
-bool DeviceCommands::CheckData(const DeviceList& devices, bool stopAtFirst, int* failed) {
-    for (std::size_t i = 0; i < devices.size(); ++i) {
-        auto copy = std::make_unique<TDeviceData>(*devices[i]);
-        if (CheckDeviceData(*copy, s_.dialogs, lang()) == kCheckValid) continue;
-        if (failed) *failed = static_cast<int>(i) + 1;
-        if (stopAtFirst) return false;
-    }
-    return true;
+std::string GivenName(const TDeviceData& d) {
+    std::string name = Cp1252ToUtf8(d.cfg.deviceConf.szDeviceName.view());
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    return name;
 }
+
+}  // namespace
 
 ProjectWritePlan DeviceCommands::PlanDeviceWrite() const {
     ProjectWritePlan plan;
     if (ActiveIndex() < 0) return plan;
     const TDeviceData& dev = doc_.device(ActiveIndex());
-    DeviceWritePlan d{AddressOf(&dev), dev.cfg.deviceInfo.DeviceName.str(), true, {}};
+    DeviceWritePlan d{AddressOf(&dev), dev.cfg.deviceInfo.DeviceName.str(), GivenName(dev), true, {}};
     const std::pair<bool, DeviceBlock> blocks[] = {
         {true, DeviceBlock::Config},          {true, DeviceBlock::RuheText},
         {BluetoothInUse(dev), DeviceBlock::BlueUser}, {HasLz(dev), DeviceBlock::Lz},
@@ -92,9 +90,8 @@ bool DeviceCommands::WriteDevice(const WriteOptions& options) {
         s_.dialogs.Error(kErr2047.in(lang()));
         return false;
     }
-    auto checked = std::make_unique<TDeviceData>(dev);
-    if (CheckDeviceData(*checked, s_.dialogs, lang()) != kCheckValid) {
-        s_.dialogs.Error(Fmt(kErr2035, lang(), target));
+    if (const auto findings = FindDataProblems(dev, index, lang()); !findings.empty()) {
+        s_.dialogs.Error(Fmt(kErr9501, lang(), DescribeFindings(findings, lang())));
         return false;
     }
     if (!ConfirmTarget(dev, target)) return false;
@@ -151,7 +148,7 @@ ProjectWritePlan DeviceCommands::PlanProjectWrite(bool postTrace) {
     for (int i = 0; i < count && i < static_cast<int>(bus.size()); ++i) {
         const TDeviceData& p = doc_.device(i);
         const TDeviceData& s = *bus[static_cast<std::size_t>(i)];
-        DeviceWritePlan d{i + 1, p.cfg.deviceInfo.DeviceName.str(), false, {}};
+        DeviceWritePlan d{i + 1, p.cfg.deviceInfo.DeviceName.str(), GivenName(p), false, {}};
         PlannedBlock config{DeviceBlock::Config, {}};
         const std::pair<bool, const Text*> parts[] = {
             {!CompareDevInfo(p.cfg.deviceInfo, s.cfg.deviceInfo, trace, &config.changes), &kDbg2014},
@@ -217,7 +214,8 @@ std::vector<std::string> DeviceCommands::RestartPass(const ProjectWritePlan& pla
 
 bool DeviceCommands::ConfirmPlan(const ProjectWritePlan& plan, const WriteOptions& options) {
     if (!options.confirm) return true;
-    return s_.dialogs.Show(DialogKind::YesNo, Fmt(kInf2050, lang(), DescribePlan(plan, lang()))) == DialogAnswer::Yes;
+    const std::string question = Fmt(kInf2050, lang(), DescribePlan(plan, lang()));
+    return s_.dialogs.Show(DialogKind::YesNo, WithDetails(question, DescribePlanFields(plan, lang()))) == DialogAnswer::Yes;
 }
 
 bool DeviceCommands::WriteProject(const WriteOptions& options, ProjectWritePlan* planOut) {
@@ -232,14 +230,14 @@ bool DeviceCommands::WriteProject(const WriteOptions& options, ProjectWritePlan*
         s_.dialogs.Error(kErr2057.in(lang()));
         return false;
     }
+    // Every device is checked before anything is sent or connected, and every problem is named at once.
+    if (const auto findings = FindDataProblems(doc_.state().devices, lang()); !findings.empty()) {
+        s_.dialogs.Error(Fmt(kErr9501, lang(), DescribeFindings(findings, lang())));
+        return false;
+    }
     if (s_.ops.MakeConnection() != CmdAck) {
         Line(kErr2018.in(lang()));
         s_.dialogs.Error(kErr2019.in(lang()));
-        return false;
-    }
-    int failed = 0;
-    if (!CheckData(doc_.state().devices, true, &failed)) {
-        s_.dialogs.Error(Fmt(kErr2035, lang(), failed));
         return false;
     }
     if (doc_.bus().empty() && !ReadBus()) return false;
@@ -299,22 +297,46 @@ bool DeviceCommands::SendPlan(const ProjectWritePlan& plan, const WriteOptions& 
     return ok && notRestarted.empty() && !Cancelled();
 }
 
+namespace {
+
+constexpr Text kPlanDevice{"Gerät %d%s an Adresse %d:", "Device %d%s at address %d:"};
+
+// ' "Halle Nord" (type)': the name the user gave and the device type, each where known.
+std::string DeviceHeading(const DeviceWritePlan& d, Lang lang) {
+    std::string names;
+    if (!d.given.empty()) names += " \"" + d.given + "\"";
+    if (!d.name.empty()) names += " (" + d.name + ")";
+    return Fmt(kPlanDevice, lang, d.address, names, d.address);
+}
+
+}  // namespace
+
 std::string DescribePlan(const ProjectWritePlan& plan, Lang lang) {
-    const Text device{"Gerät %d (%s) an Adresse %d:", "Device %d (%s) at address %d:"};
     const Text info{"Projekt Informationen an das angeschlossene Gerät", "Project information to the connected device"};
     const Text restart{"  danach Neustart", "  then restart"};
     const Text missing{"%d Gerät(e) des Projekts fehlen am Bus", "%d device(s) of the project missing on the bus"};
     std::string out;
     if (plan.projectInfo) out += std::string(info.in(lang)) + "\r\n";
     for (const DeviceWritePlan& d : plan.devices) {
-        out += Fmt(device, lang, d.address, d.name, d.address) + "\r\n";
+        out += DeviceHeading(d, lang) + "\r\n";
         for (const PlannedBlock& b : d.blocks) {
             out += fmt::format("  {}\r\n", BlockName(b.block, lang));
-            if (!b.changes.empty()) out += FormatChanges(b.changes, lang);
+            for (const FieldChange& c : b.changes)
+                for (const std::string& line : WordChange(c, lang)) out += "    " + line + "\r\n";
         }
         if (d.configChanged) out += std::string(restart.in(lang)) + "\r\n";
     }
     if (plan.missingOnBus > 0) out += Fmt(missing, lang, plan.missingOnBus) + "\r\n";
+    return out;
+}
+
+std::string DescribePlanFields(const ProjectWritePlan& plan, Lang lang) {
+    std::string out;
+    for (const DeviceWritePlan& d : plan.devices) {
+        std::string fields;
+        for (const PlannedBlock& b : d.blocks) fields += FormatChanges(b.changes, lang);
+        if (!fields.empty()) out += DeviceHeading(d, lang) + "\n" + fields;
+    }
     return out;
 }
 

@@ -30,5 +30,12 @@ inline constexpr Text kEspaProblemCaption{"Problem", "Problem"};
 
 inline constexpr const char* kDbg0053EspaSaved = "D DBG0053 DEBUG Espa Definition Changed and saved";
 inline constexpr const char* kDbg0059ZelvarqSaved = "D DBG0059 DEBUG zelvarQ Definition Changed and saved";
+// Told once when a store rewrites what the user did not change, because the record keeps only what the page shows.
+inline constexpr Text kInf9502ZelvarqOptions{
+    "INF9502 zelvarQ: von IpOptionA wird nur das HTTPS Bit gespeichert (war %d, jetzt %d)",
+    "INF9502 zelvarQ: of IpOptionA only the HTTPS bit is stored (was %d, now %d)"};
+inline constexpr Text kInf9503EspaOrder{
+    "INF9503 ESPA: Regeln, Gruppen und Pager werden sortiert gespeichert, Kurzcodes mit ihrem Namen",
+    "INF9503 ESPA: rules, groups and pagers are stored sorted, short codes with their names"};
 
 }  // namespace qx

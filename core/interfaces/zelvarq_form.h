@@ -17,6 +17,7 @@ struct ZelvarqForm {
     std::string ipAdr, subnetMask, gateway;
     bool dhcp = true;
     bool https = false;
+    bool operator==(const ZelvarqForm&) const = default;
 };
 
 ZelvarqForm ZelvarqFormOf(const TCfgZelvarQ& zq);

@@ -10,6 +10,7 @@ struct SerialPortInfo {
     std::string byIdPath;     // /dev/serial/by-id/usb-..., empty when there is none
     std::string description;  // vendor and model of the adapter, or the driver
     bool accessible = false;  // the current user may open it for reading and writing
+    bool simulated = false;   // a running simulator's link
 };
 
 // Real serial ports only (USB adapters, ACM devices, on-board UARTs with hardware behind them), sorted naturally.

@@ -146,6 +146,48 @@ void CollectDevConfig(const DevConfigEntry& e, TDevConfData& work, const DevConf
     }
 }
 
+namespace {
+
+// The fields the page edits; the check-box bytes merge bit by bit, everything else as a whole.
+constexpr std::uint8_t C::*kFlagBytes[] = {&C::cDevIf,   &C::cDevSys,   &C::cBmzArg1, &C::cBmzArg2,  &C::cDevOptA,
+                                           &C::cFbfPara1, &C::cOptIf1, &C::cRedDef1, &C::cViewRText};
+constexpr std::uint8_t C::*kValueBytes[] = {&C::cBmzAdr,    &C::cBmzIfDef,  &C::cVexoAdr,   &C::cVexoAnz,
+                                            &C::cRedbAdr,   &C::cRedbAnz,   &C::cExtDevice, &C::cViewCursor,
+                                            &C::cDeviceIn1, &C::cDeviceIn2, &C::cDeviceOut1};
+
+constexpr str40 TRuheTextRec::*kIdleLines[] = {&TRuheTextRec::Zeile1, &TRuheTextRec::Zeile2, &TRuheTextRec::Zeile3};
+
+template <class R, class V>
+void TakeIfEdited(R& out, const R& shown, const R& edited, V R::*m) {
+    if (!(edited.*m == shown.*m)) out.*m = edited.*m;
+}
+
+TDevConfData Merge(const C& loaded, const C& shown, const C& edited) {
+    C out = loaded;
+    for (auto m : kFlagBytes) {
+        const auto flipped = static_cast<std::uint8_t>(edited.*m ^ shown.*m);
+        out.*m = static_cast<std::uint8_t>((loaded.*m & ~flipped) | (edited.*m & flipped));
+    }
+    for (auto m : kValueBytes) TakeIfEdited(out, shown, edited, m);
+    TakeIfEdited(out, shown, edited, &C::szDeviceName);
+    for (auto m : kIdleLines) TakeIfEdited(out.recRuheText, shown.recRuheText, edited.recRuheText, m);
+    return out;
+}
+
+}  // namespace
+
+TDevConfData WithUserEdits(const TDevConfData& loaded, const TDevConfData& shown, const TDevConfData& edited) {
+    // A field the list above misses would silently lose the user's edit: then the whole edited block wins.
+    if (!(Merge(shown, shown, edited) == edited)) return edited;
+    return Merge(loaded, shown, edited);
+}
+
+bool ForceStoredValues(TDevConfData& c, const DevConfigSituation& s) {
+    if (!s.redb || (c.cVexoAdr == 1 && c.cVexoAnz == 1)) return false;
+    c.cVexoAdr = c.cVexoAnz = 1;
+    return true;
+}
+
 std::pair<std::uint8_t, std::uint8_t> BusFieldsOf(const TDevConfData& c, const DevConfigSituation& s) {
     return s.redb ? std::pair{c.cRedbAdr, c.cRedbAnz} : std::pair{c.cVexoAdr, c.cVexoAnz};
 }

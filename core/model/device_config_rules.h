@@ -23,6 +23,27 @@ struct DevConfigBox {
 };
 // The check boxes in the order they are collected.
 std::span<const DevConfigBox> DevConfigBoxes();
+// The page's other captions; the write confirmation names the fields by them too.
+inline constexpr Text kDevConfigName{"Geräte Name ", "Device name "};
+inline constexpr Text kDevConfigBmzAdr{"BMZ Adresse / Parameter  ", "FACP address / parameter  "};
+inline constexpr Text kDevConfigRedAdr{"Adresse  ", "Address  "};
+inline constexpr Text kDevConfigRedAnz{"Geräteanzahl", "Number of devices"};
+inline constexpr Text kDevConfigIdleText{" Angezeigter RuheText ", " Displayed idle text "};
+inline constexpr Text kDevConfigIfDef{" Schnittstellen Definition ", " Interface Definition "};
+inline constexpr Text kDevConfigIfItems[] = {{" RS232", " RS232"}, {" RS485 Halbduplex", " RS485 Half Duplex"},
+                                             {" RS485 Vollduplex", " RS485 Full Duplex"}, {" CAN Bus", " CAN Bus"}};
+inline constexpr Text kDevConfigExtern{" Externes Protokoll  ", " External Protocol  "};
+inline constexpr Text kDevConfigExtItems[] = {{" Nein", " No"},
+                                              {" ESPA Protokoll", " ESPA Protocol"},
+                                              {" SMS Protokoll", " SMS Protocol"},
+                                              {" Lumaport", " Lumaport"},
+                                              {" BMZ Protokoll weiterleiten", " Forward FACP Protocol"}};
+inline constexpr Text kDevConfigCursor{" Cursor  ", " Cursor  "};
+inline constexpr Text kDevConfigCursorItems[] = {{" Kein Cursor (Funktionsanzeige aus)", " No cursor (function display off)"},
+                                                 {" Cursor anzeigen", " Show Cursor"},
+                                                 {" Uhrzeit anzeigen", " Show Time"}};
+inline constexpr Text kDevConfigContacts[] = {{"Eingang 1", "Input 1"}, {"Eingang 2", "Input 2"}, {"Relais 1", "Relay 1"}};
+
 // Position of a box in DevConfigBoxes by its name (-1 when absent).
 int DevConfigBoxIndex(const char* name);
 
@@ -68,6 +89,14 @@ struct DevConfigEntry {
 // The numeric fields come last: an empty or non-numeric one stores 0 and the fields after it keep
 // their values in `work`.
 void CollectDevConfig(const DevConfigEntry& e, TDevConfData& work, const DevConfigSituation& s);
+// The block a store keeps: `loaded` with the user's edits, i.e. the fields (single bits of the check-box
+// bytes) in which `edited` differs from `shown`, what the page held right after loading. What the page
+// only shows differently (an interface kind 0 shown as RS232) stays as the device had it.
+TDevConfData WithUserEdits(const TDevConfData& loaded, const TDevConfData& shown, const TDevConfData& edited);
+// What a redundancy-bus device stores whatever the user changed: its VEXO address and count as 1.
+// True when that changed `c`.
+bool ForceStoredValues(TDevConfData& c, const DevConfigSituation& s);
+
 // The bus fields as shown: the redundancy bus's own pair for a REDB panel.
 std::pair<std::uint8_t, std::uint8_t> BusFieldsOf(const TDevConfData& c, const DevConfigSituation& s);
 

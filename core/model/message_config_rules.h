@@ -22,6 +22,20 @@ struct MsgConfigBox {
 std::span<const MsgConfigBox> MsgConfigBoxes();
 int MsgConfigBoxIndex(const char* name);
 
+// Captions of the page's choices; the write confirmation names the fields by them too.
+inline constexpr Text kMsgConfigPlugPlay{"Meldungstexte", "Message Texts"};
+inline constexpr Text kMsgConfigPlugPlayItems[] = {{"  Plug and Play ", "  Plug and Play "},
+                                                   {"  Quelix Texte", "  Quelix Texts"},
+                                                   {"  Quelix sonst Plug and Play", "  Quelix else Plug and Play"},
+                                                   {"  Dummy", "  Dummy"}};
+inline constexpr Text kMsgConfigFormat{"Text Format", "Text Format"};
+inline constexpr Text kMsgConfigFormatItems[] = {{"  Standard ", "  Standard "},
+                                                 {"  2x20 Zeichen", "  2x20 Characters"},
+                                                 {"  3 Zeilen Standard", "  3 Lines Standard"},
+                                                 {"  3x20 Zeichen", "  3x20 Characters"}};
+inline constexpr Text kMsgConfigDisplayFormat{"Anzeigeformat", "Display Format"};
+inline constexpr Text kMsgConfigOffset{" Meldergruppen Offset ", " Detector group offset "};
+
 // All zero but the four message kinds shown by default.
 TMsgConfData MsgConfigDefaults();
 

@@ -176,10 +176,13 @@ ImportCounts addImportMsg(std::vector<TFatDataType>& myMsgList, const ImportRows
     std::unordered_set<std::int64_t> keys;
     keys.reserve(myMsgList.size() + preview.size());
     for (const auto& r : myMsgList) keys.insert(GroupDetectorKey(r.sLinie, r.sMelder));
+    static constexpr Text kDuplicateRow{"Linie %s / Melder %s", "Group %s / detector %s"};
     ImportCounts n;
+    std::string which;  // the duplicates by group and detector, for the message's details
     for (const auto& p : preview) {
         if (!keys.insert(GroupDetectorKey(p.sLinie, p.sMelder)).second) {
             ++n.duplicates;
+            which += Fmt(kDuplicateRow, lang, Cp1252ToUtf8(p.sLinie.view()), Cp1252ToUtf8(p.sMelder.view())) + "\n";
             continue;
         }
         if (myMsgList.size() >= capacity) {
@@ -195,7 +198,7 @@ ImportCounts addImportMsg(std::vector<TFatDataType>& myMsgList, const ImportRows
         myMsgList.push_back(r);
         ++n.imported;
     }
-    if (n.duplicates > 0) dialogs.Warning(Fmt(kDuplicates, lang, n.duplicates));
+    if (n.duplicates > 0) dialogs.Warning(WithDetails(Fmt(kDuplicates, lang, n.duplicates), which));
     if (n.noRoom > 0) dialogs.Warning(NoRoomText(n.noRoom, capacity, lang));
     if (n.imported > 0) dialogs.Info(Fmt(kImported, lang, n.imported));
     return n;

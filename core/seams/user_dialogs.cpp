@@ -9,6 +9,25 @@ bool AsksQuestion(DialogKind k) {
 }
 }  // namespace
 
+std::string WithDetails(const std::string& text, const std::string& details) {
+    if (details.empty()) return text;
+    return text + "\r\n\r\n" + kDetailsMark + details;
+}
+
+std::pair<std::string, std::string> SplitDetails(const std::string& text) {
+    const std::size_t mark = text.find(kDetailsMark);
+    if (mark == std::string::npos) return {text, {}};
+    std::string message = text.substr(0, mark);
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
+    return {std::move(message), text.substr(mark + 1)};
+}
+
+std::string Unfolded(const std::string& text) {
+    std::string out = text;
+    std::erase(out, kDetailsMark);
+    return out;
+}
+
 ScriptedDialogs& ScriptedDialogs::operator=(const ScriptedDialogs& o) {
     if (this == &o) return *this;
     auto copy = o.Snapshot();

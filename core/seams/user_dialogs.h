@@ -2,9 +2,19 @@
 // Messages and questions the core shows to the user. Front ends decide how.
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qx {
+
+// A message whose details (field names for service staff, long lists) a window shows folded away
+// ("Details..."); a terminal shows them below the message. The details follow a group separator.
+inline constexpr char kDetailsMark = '\x1d';
+std::string WithDetails(const std::string& text, const std::string& details);
+// The message and its details (empty when it has none).
+std::pair<std::string, std::string> SplitDetails(const std::string& text);
+// Message and details one after the other, for front ends that cannot fold.
+std::string Unfolded(const std::string& text);
 
 enum class DialogKind { Error, Warning, Information, YesNo, YesNoCancel, OkCancel, YesNoAll };
 enum class DialogAnswer { Ok, Cancel, Yes, No, NoToAll, YesToAll };

@@ -115,8 +115,8 @@ TEST_F(DeviceCommandsTest, DryRunNamesExactlyTheBlocksTheWriteSends) {
     for (const auto& d : plan.devices)
         for (const auto& b : d.blocks) planned.push_back({letter[static_cast<int>(b.block)], d.address});
     EXPECT_EQ(planned, (std::vector<Frame>{{'c', 1}, {'d', 2}, {'b', 3}}));
-    const std::string text = DescribePlan(plan, Lang::En);
-    EXPECT_NE(text.find("cAppMsg1: " + std::to_string(before) + " -> 9"), std::string::npos) << text;
+    const std::string fields = DescribePlanFields(plan, Lang::En);
+    EXPECT_NE(fields.find("cAppMsg1: " + std::to_string(before) + " -> 9"), std::string::npos) << fields;
 
     ASSERT_TRUE(commands->WriteProject(noQuestion));
     std::vector<Frame> sent = Writes();
@@ -131,6 +131,31 @@ TEST_F(DeviceCommandsTest, NoAnswerToTheQuestionSendsNothing) {
     EXPECT_FALSE(commands->WriteProject(WriteOptions{}));
     EXPECT_TRUE(ShownContains("INF2050"));
     EXPECT_TRUE(ShownContains("LZ"));
+    EXPECT_EQ(Writes(), std::vector<Frame>{});
+}
+
+// The question before the write names device, address, page, caption and the values as the page shows
+// them; the record's field names are the details for service staff.
+TEST_F(DeviceCommandsTest, TheQuestionSpeaksThePagesLanguage) {
+    ReadProjectAndForget();
+    Change(1, [](TDeviceData& d) {
+        d.cfg.deviceConf.szDeviceName = "Nord";
+        d.cfg.deviceConf.cBmzIfDef = 3;
+    });
+    dialogs = ScriptedDialogs({DialogAnswer::No});
+    EXPECT_FALSE(commands->WriteProject(WriteOptions{}));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    const auto [question, details] = SplitDetails(dialogs.shown[0].text);
+    EXPECT_TRUE(question.starts_with("INF2050")) << question;
+    EXPECT_NE(question.find("Device 2 \"Nord\""), std::string::npos) << question;
+    EXPECT_NE(question.find("at address 2:"), std::string::npos) << question;
+    EXPECT_NE(question.find("Device Configuration: Device name: "), std::string::npos) << question;
+    EXPECT_NE(question.find("-> \"Nord\""), std::string::npos) << question;
+    EXPECT_NE(question.find("Interface Definition: "), std::string::npos) << question;
+    EXPECT_NE(question.find("-> RS485 Full Duplex"), std::string::npos) << question;
+    EXPECT_EQ(question.find("szDeviceName"), std::string::npos) << "field names only in the details";
+    EXPECT_NE(details.find("szDeviceName: "), std::string::npos) << details;
+    EXPECT_NE(details.find("cBmzIfDef: "), std::string::npos) << details;
     EXPECT_EQ(Writes(), std::vector<Frame>{});
 }
 
@@ -199,6 +224,39 @@ TEST_F(DeviceCommandsTest, ChecksStopBeforeAnythingIsSent) {
     doc.SetActiveDevice(0);
     EXPECT_FALSE(commands->WriteDevice(noQuestion));
     EXPECT_TRUE(ShownContains("ERR2047"));
+    EXPECT_EQ(Writes(), std::vector<Frame>{});
+}
+
+// Every device's pages are checked before anything is sent: one message names them all, with device
+// and page, instead of stopping at the first and leaving the user to find the next one write by write.
+TEST_F(DeviceCommandsTest, InvalidPagesOfAllDevicesAreListedAtOnce) {
+    ReadProjectAndForget();
+    Change(0, [](TDeviceData& d) {
+        d.cfg.msgConf.cAppSys2 |= 2;  // display areas, none defined
+        d.BereichArr = {};
+    });
+    Change(2, [](TDeviceData& d) {
+        d.cfg.deviceConf.cExtDevice = 1;  // ESPA without pagers
+        d.cfgEspa = TCfgEspa{};
+    });
+    EXPECT_FALSE(commands->WriteProject(noQuestion));
+    const auto shown = dialogs.Snapshot();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, DialogKind::Error);
+    const std::string& text = shown[0].text;
+    EXPECT_TRUE(text.starts_with("ERR9501")) << text;
+    EXPECT_NE(text.find("Device 1 "), std::string::npos) << text;
+    EXPECT_NE(text.find("FAT Display Areas: Warning: Error in area definition"), std::string::npos) << text;
+    EXPECT_NE(text.find("Device 3 "), std::string::npos) << text;
+    EXPECT_NE(text.find("ESPA Interface: "), std::string::npos) << text;
+    EXPECT_EQ(text.find("Device 2 "), std::string::npos) << text;
+    EXPECT_TRUE(frames.empty()) << "not even a connection";
+
+    dialogs.shown.clear();
+    doc.SetActiveDevice(2);
+    EXPECT_FALSE(commands->WriteDevice(noQuestion));
+    ASSERT_EQ(dialogs.Snapshot().size(), 1u);
+    EXPECT_NE(dialogs.Snapshot()[0].text.find("ESPA Interface: "), std::string::npos);
     EXPECT_EQ(Writes(), std::vector<Frame>{});
 }
 

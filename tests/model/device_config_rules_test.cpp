@@ -134,5 +134,57 @@ TEST(DeviceConfigRules, DefaultsAndContactLines) {
     EXPECT_EQ(DevConfigSavedLine(2), "D DBG0057 QuelixPro Index >2< Device Configuration Changed and saved");
 }
 
+// The page shows some values in its own terms (interface kind 0 as RS232, an unused bus as 1/1); a store
+// keeps the device's values there and takes only what the user changed, down to single check-box bits.
+TEST(DeviceConfigRules, StoringKeepsWhatTheUserDidNotChange) {
+    TDevConfData loaded;
+    loaded.cBmzIfDef = 0;
+    loaded.cVexoAdr = 3;
+    loaded.cVexoAnz = 4;
+    loaded.cBmzArg1 = 0x80;  // a bit no box shows
+    loaded.szDeviceName = "Halle";
+    const DevConfigSituation plain;
+    TDevConfData shown = DevConfigAsLoaded(loaded, plain);
+    ApplyDevConfigRules(shown, plain);
+    ASSERT_EQ(shown.cBmzIfDef, 1) << "the page shows RS232";
+    ASSERT_EQ(shown.cVexoAdr, 1);
+
+    struct Case {
+        const char* what;
+        void (*edit)(TDevConfData&);
+        void (*expect)(TDevConfData&);
+    };
+    const Case cases[] = {
+        {"nothing", [](TDevConfData&) {}, [](TDevConfData&) {}},
+        {"the name", [](TDevConfData& c) { c.szDeviceName = "Nord"; }, [](TDevConfData& c) { c.szDeviceName = "Nord"; }},
+        {"the interface kind", [](TDevConfData& c) { c.cBmzIfDef = 4; }, [](TDevConfData& c) { c.cBmzIfDef = 4; }},
+        {"one box of a byte", [](TDevConfData& c) { SetBit(c.cBmzArg1, 1, true); },
+         [](TDevConfData& c) { SetBit(c.cBmzArg1, 1, true); }},
+        {"the bus address", [](TDevConfData& c) { c.cVexoAdr = 2; }, [](TDevConfData& c) { c.cVexoAdr = 2; }},
+        {"an idle text", [](TDevConfData& c) { c.recRuheText.Zeile2 = "Ruhe"; },
+         [](TDevConfData& c) { c.recRuheText.Zeile2 = "Ruhe"; }},
+    };
+    for (const Case& c : cases) {
+        TDevConfData edited = shown;
+        c.edit(edited);
+        TDevConfData expected = loaded;
+        c.expect(expected);
+        EXPECT_TRUE(WithUserEdits(loaded, shown, edited) == expected) << c.what;
+    }
+}
+
+TEST(DeviceConfigRules, RedundancyBusDeviceStoresItsVexoPairAsOne) {
+    DevConfigSituation redb;
+    redb.redb = true;
+    TDevConfData c;
+    c.cVexoAdr = 9;
+    c.cVexoAnz = 1;
+    EXPECT_TRUE(ForceStoredValues(c, redb));
+    EXPECT_EQ(c.cVexoAdr, 1);
+    EXPECT_FALSE(ForceStoredValues(c, redb)) << "said once";
+    c.cVexoAdr = 9;
+    EXPECT_FALSE(ForceStoredValues(c, DevConfigSituation{}));
+}
+
 }  // namespace
 }  // namespace qx

@@ -1,5 +1,6 @@
 // Importing message texts from the files of other systems: each reader over a small hand-made file
 // with the edge rows of its format, and the rules that decide which rows reach the device.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -275,7 +276,10 @@ TEST(TextImportAdd, KeepsEveryRowAlreadyThereAndDropsRepeatedKeys) {
     EXPECT_TRUE(device[2].StText1.empty());
     ASSERT_EQ(first.shown.size(), 2u);
     EXPECT_EQ(first.shown[0].kind, DialogKind::Warning);
-    EXPECT_EQ(first.shown[0].text, "ACHTUNG  2 Texte sind doppelt \r\nSie wurden nicht eingefügt");
+    const auto [warning, which] = SplitDetails(first.shown[0].text);
+    EXPECT_EQ(warning, "ACHTUNG  2 Texte sind doppelt \r\nSie wurden nicht eingefügt");
+    EXPECT_EQ(std::count(which.begin(), which.end(), '\n'), 2) << "the details name each duplicate: " << which;
+    EXPECT_TRUE(which.starts_with("Linie ")) << which;
     EXPECT_EQ(first.shown[1].kind, DialogKind::Information);
     EXPECT_EQ(first.shown[1].text, "3 Texte wurden importiert ");
 
@@ -286,7 +290,8 @@ TEST(TextImportAdd, KeepsEveryRowAlreadyThereAndDropsRepeatedKeys) {
     EXPECT_EQ(again.duplicates, 5);
     EXPECT_EQ(device.size(), 5u);
     ASSERT_EQ(second.shown.size(), 1u);
-    EXPECT_EQ(second.shown[0].text, "WARNING  5 texts are duplicates \r\nThey were not inserted");
+    EXPECT_EQ(SplitDetails(second.shown[0].text).first, "WARNING  5 texts are duplicates \r\nThey were not inserted");
+    EXPECT_NE(SplitDetails(second.shown[0].text).second.find("Group "), std::string::npos);
 
     ScriptedDialogs none;
     EXPECT_EQ(addImportMsg(device, {}, none, Lang::De).imported, 0);

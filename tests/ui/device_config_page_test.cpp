@@ -119,6 +119,32 @@ TEST(DeviceConfigPage, ContactsNameAndIdleTextsAreStored) {
     EXPECT_EQ(s.f.doc.device(0).cfg.deviceConf, s.f.doc.device(2).cfg.deviceConf) << "others untouched";
 }
 
+// A device as read: interface kind 0 and an unknown contact function. The page shows RS232 and the first
+// function; neither is the user's change, so neither reaches the record.
+TEST(DeviceConfigPage, VisitingOrEditingKeepsWhatTheUserDidNotChange) {
+    Editor s([](TDeviceData& d) {
+        d.cfg.deviceConf.cDevIf = 0;
+        d.cfg.deviceConf.cBmzIfDef = 0;
+        d.cfg.deviceConf.cBmzArg1 = 0;
+        d.cfg.deviceConf.cDeviceIn1 = 250;
+    });
+    const TDevConfData asRead = s.Stored();
+    EXPECT_TRUE(s.Radio("rg_IfDef_0")->isChecked());
+    s.f.doc.MarkSaved(s.f.doc.fileName());
+    EXPECT_TRUE(s.page.Store());
+    EXPECT_FALSE(s.f.doc.changed()) << "a visit changes nothing";
+    EXPECT_TRUE(s.f.LogLines().empty());
+
+    auto* name = Child<QLineEdit>(s.page, "edt_DevName");
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Nord"));
+    EXPECT_TRUE(s.page.Store());
+    TDevConfData expected = asRead;
+    expected.szDeviceName = "Nord";
+    EXPECT_TRUE(s.Stored() == expected) << "only the name: cBmzIfDef " << int(s.Stored().cBmzIfDef) << ", cBmzArg1 "
+                                        << int(s.Stored().cBmzArg1) << ", cDeviceIn1 " << int(s.Stored().cDeviceIn1);
+}
+
 TEST(DeviceConfigPage, RelabelsInEnglish) {
     Editor s;
     s.page.Relabel(Lang::En);

@@ -7,7 +7,12 @@
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <unistd.h>
 #include <thread>
 
 #include "screenshot.h"
@@ -138,6 +143,39 @@ TEST_F(PortDialogTest, EveryControlHasAnAccessibleName) {
     }
     dialog.SetLanguage(Lang::En);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Configure PC Interface"));
+}
+
+// What `quelix ports --all` lists is what the dialog offers: a running simulator's link, described as
+// such, beside the machine's ports; the port a device answered on says so.
+TEST(PortDialogChoice, ListsRunningSimulatorsAndNamesThePortThatAnswered) {
+    const std::filesystem::path runtime = std::filesystem::temp_directory_path() / ("qx-port-choice-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(runtime / "quelix-sim");
+    const std::string link = (runtime / "sim-link").string();
+    { std::ofstream(link) << ""; }
+    const SimLinkInfo announced{link, 2, static_cast<long>(::getpid())};
+    { std::ofstream(runtime / "quelix-sim" / "1.link") << SimLinkFileText(announced); }
+    const char* before = std::getenv("XDG_RUNTIME_DIR");
+    const std::string saved = before ? before : "";
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+
+    PortDialog dialog;
+    dialog.SetLanguage(Lang::En);
+    dialog.Load({link, false, "57600"});
+    const std::vector<std::string> listed = dialog.ListedPorts();
+    EXPECT_NE(std::find(listed.begin(), listed.end(), link), listed.end());
+    const auto* model = dialog.findChild<QComboBox*>("cbx_Com")->model();
+    const int row = static_cast<int>(std::find(listed.begin(), listed.end(), link) - listed.begin());
+    EXPECT_EQ(model->index(row, 1).data().toString(), QStringLiteral("quelix-sim, 2 devices"));
+    EXPECT_TRUE(dialog.Explanation().isEmpty());
+
+    dialog.SetAnsweringPort(link, 1);
+    EXPECT_EQ(model->index(row, 1).data().toString(), QStringLiteral("quelix-sim, 2 devices, answers"));
+    EXPECT_EQ(dialog.Explanation(), QStringLiteral("The device at address 1 answers on this port"));
+    SaveScreenshot(dialog, "port_dialog_simulator_en");
+
+    if (before) ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+    else ::unsetenv("XDG_RUNTIME_DIR");
+    std::filesystem::remove_all(runtime);
 }
 
 }  // namespace

@@ -226,7 +226,8 @@ TEST_F(TextImportWindows, ImportsIntoTheDeviceAndKeepsTheChoicesForTheNextImport
     EXPECT_FALSE(flow.Run(doc, 0, pathImport, Lang::De));
     EXPECT_EQ(doc.device(0).FatTexte.size(), 4u);
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, "ACHTUNG  3 Texte sind doppelt \nSie wurden nicht eingefügt");
+    EXPECT_TRUE(shown[0].text.starts_with("ACHTUNG  3 Texte sind doppelt \nSie wurden nicht eingefügt")) << shown[0].text;
+    EXPECT_NE(shown[0].text.find("Linie "), std::string::npos) << "which ones, in the details";
 
     // Cancel in the source dialog: no file dialog, nothing changes.
     askedFilter.clear();

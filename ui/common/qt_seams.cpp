@@ -46,7 +46,10 @@ DialogAnswer GuiDialogs::ShowMessageBox(QWidget* parent, DialogKind kind, const 
     using B = QMessageBox::StandardButton;
     QMessageBox box(parent);
     box.setTextFormat(Qt::PlainText);  // messages carry names from files, devices and the web service
-    box.setText(text);
+    // Details (field names, long lists) fold away behind the box's own "Show Details..." button.
+    const qsizetype mark = text.indexOf(QChar(kDetailsMark));
+    box.setText(mark < 0 ? text : text.left(mark).trimmed());
+    if (mark >= 0) box.setDetailedText(text.mid(mark + 1));
     box.setWindowTitle(caption.isEmpty() ? QCoreApplication::applicationName() : caption);
     switch (kind) {
         case DialogKind::Error: box.setIcon(QMessageBox::Critical); break;

@@ -19,7 +19,6 @@ namespace {
 
 constexpr Text kTitle{"Konfiguration", "Configuration"};
 constexpr Text kOffsetPage{"Offset", "Offset"};
-constexpr Text kOffsetLabel{" Meldergruppen Offset ", " Detector group offset "};
 constexpr Text kNote{"Wertebereich -9999 bis 9999\r\n\r\nDieser Wert wird auf die tatsächliche \r\nMeldergruppe addiert",
                      "Value range -9999 to 9999\r\n\r\nThis value is added to the actual\r\ndetector group"};
 constexpr Text kOk{"&Ok", "&Ok"};
@@ -77,8 +76,8 @@ ConfigDialog::ConfigDialog(UserDialogs& dialogs, Lang lang, QWidget* parent)
     auto* defaults = button("btn_Default", kDefaults, QDialogButtonBox::ResetRole, kDefaultsHint);
     auto* help = button("btn_Help", kHelp, QDialogButtonBox::HelpRole);
     ok->setDefault(true);
-    texts_.Add(label, kOffsetLabel);
-    texts_.Add(edt_Config_Offset, kOffsetLabel);
+    texts_.Add(label, kMsgConfigOffset);
+    texts_.Add(edt_Config_Offset, kMsgConfigOffset);
     texts_.Add(note, kNote);
     texts_.Apply(lang);
     note->setText(Plain(kNote, lang));

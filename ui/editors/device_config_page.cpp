@@ -8,22 +8,16 @@
 #include "common/value_marking.h"
 #include "model/catalogue_lookup.h"
 #include "model/conversions.h"
+#include "model/message_code.h"
 
 namespace qx::ui {
 namespace {
 
-constexpr Text kDevName{"Geräte Name ", "Device name "};
-constexpr Text kBmzAdr{"BMZ Adresse / Parameter  ", "FACP address / parameter  "};
-constexpr Text kRedAdr{"Adresse  ", "Address  "};
-constexpr Text kRedAnz{"Geräteanzahl", "Number of devices"};
-constexpr Text kIdleText{" Angezeigter RuheText ", " Displayed idle text "};
-constexpr Text kIfDef{" Schnittstellen Definition ", " Interface Definition "};
-constexpr Text kExtern{" Externes Protokoll  ", " External Protocol  "};
-constexpr Text kCursor{" Cursor  ", " Cursor  "};
 constexpr Text kCaption{" Geräte Konfiguration ", " Device Configuration "};
-constexpr Text kContacts[] = {{"Eingang 1", "Input 1"}, {"Eingang 2", "Input 2"}, {"Relais 1", "Relay 1"}};
 constexpr const char* kContactNames[] = {"cbx_DeviceIn1", "cbx_DeviceIn2", "cbx_DeviceOut1"};
 constexpr int kSmsItem = 2;
+constexpr Text kInf9501{"INF9501 Gerät %d am Redundanzbus: VEXO Adresse und Geräteanzahl werden als 1 gespeichert",
+                        "INF9501 Device %d on the redundancy bus: VEXO address and device count are stored as 1"};
 
 std::vector<TDeviceIOItem> ContactItems(const SystemCatalogue& cat, int i) {
     return i == 0 ? cat.DeviceIn1 : i == 1 ? cat.DeviceIn2 : cat.DeviceOut1;
@@ -65,16 +59,15 @@ void DeviceConfigPage::Build() {
     // Left column: name, panel interface, redundancy bus, contacts.
     auto* left = new QVBoxLayout;
     auto* nameGrid = new QGridLayout;
-    edt_DevName = edit("edt_DevName", kDevNameChars, kDevName, nameGrid, 0);
+    edt_DevName = edit("edt_DevName", kDevNameChars, kDevConfigName, nameGrid, 0);
     left->addLayout(nameGrid);
 
     auto* panel = new QGroupBox(this);
     auto* panelGrid = new QGridLayout(panel);
     panelGrid->addWidget(box("cb_BmzActive"), 0, 0, 1, 2);
-    edt_BmzAdr = edit("edt_BmzAdr", kAddressDigits, kBmzAdr, panelGrid, 1);
+    edt_BmzAdr = edit("edt_BmzAdr", kAddressDigits, kDevConfigBmzAdr, panelGrid, 1);
     rg_IfDef = new RadioGroup(QStringLiteral("rg_IfDef"), 4, panel);
-    texts_.AddGroup(rg_IfDef, kIfDef, {{" RS232", " RS232"}, {" RS485 Halbduplex", " RS485 Half Duplex"},
-                                       {" RS485 Vollduplex", " RS485 Full Duplex"}, {" CAN Bus", " CAN Bus"}});
+    texts_.AddGroup(rg_IfDef, kDevConfigIfDef, kDevConfigIfItems);
     panelGrid->addWidget(rg_IfDef, 2, 0, 1, 2);
     for (int r = 0; const char* n : {"cb_BmzArg1_ClockBMZ", "cb_BmzArg1_ListenOnly", "cb_BmzArg2_Terminierung"})
         panelGrid->addWidget(box(n), 3 + r++, 0, 1, 2);
@@ -83,8 +76,8 @@ void DeviceConfigPage::Build() {
     auto* bus = new QGroupBox(this);
     auto* busGrid = new QGridLayout(bus);
     busGrid->addWidget(box("cb_RedActive"), 0, 0, 1, 2);
-    edt_RedAdr = edit("edt_RedAdr", kAddressDigits, kRedAdr, busGrid, 1);
-    edt_RedAnz = edit("edt_RedAnz", kAddressDigits, kRedAnz, busGrid, 2);
+    edt_RedAdr = edit("edt_RedAdr", kAddressDigits, kDevConfigRedAdr, busGrid, 1);
+    edt_RedAnz = edit("edt_RedAnz", kAddressDigits, kDevConfigRedAnz, busGrid, 2);
     busGrid->addWidget(box("cb_RedChannel1"), 3, 0, 1, 2);
     left->addWidget(bus);
 
@@ -94,8 +87,8 @@ void DeviceConfigPage::Build() {
         c->setObjectName(QString::fromLatin1(kContactNames[i]));
         auto* l = new QLabel(this);
         l->setBuddy(c);
-        texts_.Add(l, kContacts[i]);
-        texts_.Add(c, kContacts[i]);
+        texts_.Add(l, kDevConfigContacts[i]);
+        texts_.Add(c, kDevConfigContacts[i]);
         contactGrid->addWidget(l, i, 0);
         contactGrid->addWidget(c, i, 1);
         contacts_[static_cast<std::size_t>(i)] = c;
@@ -106,22 +99,20 @@ void DeviceConfigPage::Build() {
     // Middle: external protocol, idle texts, cursor.
     auto* middle = new QVBoxLayout;
     rg_extern = new RadioGroup(QStringLiteral("rg_extern"), 5, this);
-    texts_.AddGroup(rg_extern, kExtern, {{" Nein", " No"}, {" ESPA Protokoll", " ESPA Protocol"},
-                                         {" SMS Protokoll", " SMS Protocol"}, {" Lumaport", " Lumaport"},
-                                         {" BMZ Protokoll weiterleiten", " Forward FACP Protocol"}});
+    texts_.AddGroup(rg_extern, kDevConfigExtern, kDevConfigExtItems);
     rg_extern->Item(kSmsItem)->setEnabled(false);
     middle->addWidget(rg_extern);
     auto* idle = new QGroupBox(this);
     auto* idleGrid = new QGridLayout(idle);
     idleGrid->addWidget(box("cb_RuheTexte"), 0, 0);
     auto* idleLabel = new QLabel(idle);
-    texts_.Add(idleLabel, kIdleText);
+    texts_.Add(idleLabel, kDevConfigIdleText);
     idleGrid->addWidget(idleLabel, 1, 0);
     for (int i = 0; i < 4; ++i) {
         auto* e = new QLineEdit(idle);
         e->setObjectName(QStringLiteral("edt_Ruhe") + QString::number(i + 1));
         e->setMaxLength(kIdleTextChars);
-        texts_.Add(e, kIdleText);
+        texts_.Add(e, kDevConfigIdleText);
         idleGrid->addWidget(e, 2 + i, 0);
         edt_Ruhe[static_cast<std::size_t>(i)] = e;
     }
@@ -129,8 +120,7 @@ void DeviceConfigPage::Build() {
     edt_Ruhe[3]->setEnabled(false);
     middle->addWidget(idle);
     rg_Cursor = new RadioGroup(QStringLiteral("rg_Cursor"), 3, this);
-    texts_.AddGroup(rg_Cursor, kCursor, {{" Kein Cursor (Funktionsanzeige aus)", " No cursor (function display off)"},
-                                         {" Cursor anzeigen", " Show Cursor"}, {" Uhrzeit anzeigen", " Show Time"}});
+    texts_.AddGroup(rg_Cursor, kDevConfigCursor, kDevConfigCursorItems);
     middle->addWidget(rg_Cursor);
     middle->addStretch(1);
 
@@ -167,6 +157,8 @@ void DeviceConfigPage::Load(int deviceIndex) {
     ApplyDevConfigRules(confData_C, situation_);
     ShowBlock(confData_C);
     confData_B = confData_C;
+    shown_ = confData_C;
+    CollectDevConfig(Entry(), shown_, situation_);
     ApplyEnables();
     Mark();
 }
@@ -269,9 +261,14 @@ bool DeviceConfigPage::Store() {
     const int device = deviceIndex();
     if (device < 0 || device >= ctx().doc.deviceCount()) return true;
     CollectDevConfig(Entry(), confData_C, situation_);
-    if (confData_C == confData_A) return true;
-    StoreDeviceEdit(ctx().doc, device, [this](TDeviceData& d) { d.cfg.deviceConf = confData_C; });
-    confData_A = confData_C;
+    // Only what the user changed goes into the record: a page visited or stored without a change leaves
+    // the device's values as read, also those the page shows in its own terms.
+    TDevConfData stored = WithUserEdits(confData_A, shown_, confData_C);
+    if (stored == confData_A) return true;
+    if (ForceStoredValues(stored, situation_)) ctx().posts.PostLogLine(LogLine(kInf9501, lang(), device + 1));
+    StoreDeviceEdit(ctx().doc, device, [&stored](TDeviceData& d) { d.cfg.deviceConf = stored; });
+    confData_A = stored;
+    shown_ = confData_C;
     ctx().posts.PostLogLine(DevConfigSavedLine(device));
     return true;
 }

@@ -46,6 +46,7 @@ private:
 
     TDevInfoRec myDevInfo;
     TDevConfData confData_A, confData_B, confData_C, confData_Default;
+    TDevConfData shown_;  // what the controls held right after loading: the user's edits are what differs
     DevConfigSituation situation_;
     bool loading_ = false;
 };

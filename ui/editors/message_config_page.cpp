@@ -12,12 +12,9 @@
 namespace qx::ui {
 namespace {
 
-constexpr Text kPlugPlay{"Meldungstexte", "Message Texts"};
-constexpr Text kFormat{"Text Format", "Text Format"};
 constexpr Text kBuzzerFault{" Summer Störung ", " Buzzer Fault "};
 constexpr Text kBuzzerDisable{" Summer Abschaltung", " Buzzer Disablement"};
 constexpr Text kBuzzerItems[] = {{"aus", "off"}, {"pulsierend", "pulsing"}, {"ein", "on"}};
-constexpr Text kGrpFormat{"Anzeigeformat", "Display Format"};
 constexpr Text kParameter{"Parameter", "Parameters"};
 constexpr Text kCaption{" Anzeige Konfiguration ", " Display Configuration "};
 constexpr int kDummyItem = 3;
@@ -88,21 +85,17 @@ void MessageConfigPage::Build() {
         boxes_.push_back(box);
     }
     rg_PlugPlay = new RadioGroup(QStringLiteral("rg_PlugPlay"), 4, this);
-    texts_.AddGroup(rg_PlugPlay, kPlugPlay, {{"  Plug and Play ", "  Plug and Play "}, {"  Quelix Texte", "  Quelix Texts"},
-                                             {"  Quelix sonst Plug and Play", "  Quelix else Plug and Play"},
-                                             {"  Dummy", "  Dummy"}});
+    texts_.AddGroup(rg_PlugPlay, kMsgConfigPlugPlay, kMsgConfigPlugPlayItems);
     rg_PlugPlay->Item(kDummyItem)->hide();
     rg_MsgFormat = new RadioGroup(QStringLiteral("rg_MsgFormat"), 4, this);
-    texts_.AddGroup(rg_MsgFormat, kFormat, {{"  Standard ", "  Standard "}, {"  2x20 Zeichen", "  2x20 Characters"},
-                                            {"  3 Zeilen Standard", "  3 Lines Standard"},
-                                            {"  3x20 Zeichen", "  3x20 Characters"}});
+    texts_.AddGroup(rg_MsgFormat, kMsgConfigFormat, kMsgConfigFormatItems);
     rg_Summer_St = new RadioGroup(QStringLiteral("rg_Summer_St"), 3, this, false);
     texts_.AddGroup(rg_Summer_St, kBuzzerFault, {kBuzzerItems[0], kBuzzerItems[1], kBuzzerItems[2]});
     rg_Summer_Ab = new RadioGroup(QStringLiteral("rg_Summer_Ab"), 3, this, false);
     texts_.AddGroup(rg_Summer_Ab, kBuzzerDisable, {kBuzzerItems[0], kBuzzerItems[1], kBuzzerItems[2]});
     btn_GrpFormat = new QPushButton(this);
     btn_GrpFormat->setObjectName(QStringLiteral("btn_GrpFormat"));
-    texts_.Add(btn_GrpFormat, kGrpFormat);
+    texts_.Add(btn_GrpFormat, kMsgConfigDisplayFormat);
     btn_Parameter = new QPushButton(this);
     btn_Parameter->setObjectName(QStringLiteral("btn_Parameter"));
     texts_.Add(btn_Parameter, kParameter);

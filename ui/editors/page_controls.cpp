@@ -57,6 +57,10 @@ QString AccessibleText(const char* caption) {
 void PageTexts::Add(QWidget* w, Text caption, Text hint) { entries_.push_back({w, caption, hint}); }
 
 void PageTexts::AddGroup(RadioGroup* g, Text title, std::initializer_list<Text> items) {
+    AddGroup(g, title, std::span<const Text>(items.begin(), items.size()));
+}
+
+void PageTexts::AddGroup(RadioGroup* g, Text title, std::span<const Text> items) {
     Add(g, title);
     int i = 0;
     for (const Text& t : items)

@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <QString>
 #include <functional>
+#include <span>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -50,6 +51,7 @@ public:
     void Add(QWidget* w, Text caption, Text hint = {nullptr, nullptr});
     // A radio group: the title and its items' captions.
     void AddGroup(RadioGroup* g, Text title, std::initializer_list<Text> items);
+    void AddGroup(RadioGroup* g, Text title, std::span<const Text> items);
     void Apply(Lang lang) const;
 
 private:

@@ -22,6 +22,7 @@
 #include "interfaces/interface_texts.h"
 #include "interfaces/interface_widgets.h"
 #include "model/espa_config.h"
+#include "model/message_code.h"
 
 namespace qx::ui {
 
@@ -114,6 +115,7 @@ EspaPage::EspaPage(PageContext& ctx, QWidget* parent)
       b_(std::make_unique<TCfgEspa>()),
       c_(std::make_unique<TCfgEspa>()),
       working_(std::make_unique<TCfgEspa>()),
+      shown_(std::make_unique<TCfgEspa>()),
       runDialog_([](QDialog& d) { return d.exec() == QDialog::Accepted; }) {
     setObjectName(QStringLiteral("TForm_CfgEspa"));
     ruleDlg_ = new EspaRuleDialog(ctx.dialogs, this);
@@ -298,8 +300,9 @@ void EspaPage::Load(int deviceIndex) {
     if (deviceIndex < 0 || deviceIndex >= ctx().doc.deviceCount()) return;
     const TDeviceData& dev = ctx().doc.device(deviceIndex);
     isEspaModule_ = IsEspaModule(dev.cfg.deviceInfo);
-    *a_ = *b_ = *c_ = *working_ = dev.cfgEspa;
+    *a_ = *b_ = *c_ = *working_ = *shown_ = dev.cfgEspa;
     tree_ = Record2Espa(*working_);
+    Espa2Record(tree_, *shown_);
     Relabel(lang());
     tv_regeln_->clear();
     tv_Group_->clear();
@@ -311,6 +314,8 @@ bool EspaPage::Store() {
     const int index = deviceIndex();
     if (index < 0 || index >= ctx().doc.deviceCount()) return true;
     Espa2Record(tree_, *working_);
+    // Lists and port settings as loaded: the record keeps its own order and short codes.
+    if (*working_ == *shown_) return true;
     *c_ = *working_;
     if (*c_ == *a_) return true;
     if (CheckEspaDaten(*c_, ctx().dialogs, lang()) != kCheckValid &&
@@ -319,7 +324,8 @@ bool EspaPage::Store() {
     auto rec = std::make_unique<TDeviceData>(ctx().doc.device(index));
     rec->cfgEspa = *c_;
     ctx().doc.StoreIfChanged(index, *rec);
-    *a_ = *c_;
+    if (!(*shown_ == *a_)) ctx().posts.PostLogLine(LogLine(kInf9503EspaOrder.in(lang())));
+    *a_ = *shown_ = *c_;
     ctx().posts.PostLogLine(kDbg0053EspaSaved);
     return true;
 }

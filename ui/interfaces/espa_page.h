@@ -103,6 +103,9 @@ private:
     bool AcceptDrop(QTreeWidgetItem* target, QObject* source, bool apply, bool onRules);
 
     std::unique_ptr<TCfgEspa> a_, b_, c_, working_;
+    // The record the lists give back untouched (sorted, short codes named): a store that rebuilds
+    // exactly this keeps a_ as it is.
+    std::unique_ptr<TCfgEspa> shown_;
     EspaTree tree_;
     bool isEspaModule_ = false;
     DialogRunner runDialog_;

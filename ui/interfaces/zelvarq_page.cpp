@@ -15,6 +15,7 @@
 #include "interfaces/espa_messages.h"
 #include "interfaces/interface_texts.h"
 #include "interfaces/interface_widgets.h"
+#include "model/message_code.h"
 
 namespace qx::ui {
 
@@ -245,17 +246,23 @@ void ZelvarqPage::Load(int deviceIndex) {
         networks_[n]->setEnabled(ctx().catalogue && ctx().catalogue->networks[n].present);
     Relabel(lang());
     ShowForm(ZelvarqFormOf(a_));
+    shown_ = Form();
 }
 
 bool ZelvarqPage::Store() {
     const int index = deviceIndex();
     if (index < 0 || index >= ctx().doc.deviceCount()) return true;
-    c_ = ZelvarqFromForm(a_, Form());
+    const ZelvarqForm form = Form();
+    if (form == shown_) return true;
+    c_ = ZelvarqFromForm(a_, form);
     if (c_ == a_) return true;
+    if ((c_.IpOptionA | 1) != (a_.IpOptionA | 1))  // bits beside HTTPS were dropped
+        ctx().posts.PostLogLine(LogLine(kInf9502ZelvarqOptions, lang(), int(a_.IpOptionA), int(c_.IpOptionA)));
     auto rec = std::make_unique<TDeviceData>(ctx().doc.device(index));
     rec->cfgZelvarQ = c_;
     ctx().doc.StoreIfChanged(index, *rec);
     a_ = c_;
+    shown_ = form;
     ctx().posts.PostLogLine(kDbg0059ZelvarqSaved);
     return true;
 }

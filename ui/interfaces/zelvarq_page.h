@@ -36,6 +36,7 @@ private:
     QLineEdit* Field(QWidget* parent, const char* name, int limit, bool secret = false);
 
     TCfgZelvarQ a_, b_, c_;
+    ZelvarqForm shown_;  // as loaded: a store without an edit keeps the record as it is
 
     QLabel *lbl_Version_, *lbl_myVersion_;
     QGroupBox *rg_Connection_, *gb_Project_, *gb_Mobile_, *gb_Lan_, *gb_IpAddress_;

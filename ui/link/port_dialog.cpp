@@ -27,6 +27,9 @@ constexpr Text kLogTransfer{"Datentransfer protokollieren", "Log Data Transfer"}
 constexpr Text kSave{"&Speichern", "&Save"};
 constexpr Text kCancel{"&Abbrechen", "&Cancel"};
 constexpr Text kExplanationName{"Hinweis zur Schnittstelle", "Note on the port"};
+constexpr Text kAnswering{"Gerät an Adresse %d antwortet an dieser Schnittstelle",
+                          "The device at address %d answers on this port"};
+constexpr Text kAnsweringMark{"antwortet", "answers"};
 // Columns of the port list: the path is what is chosen, the others say which adapter it is.
 constexpr Text kColumns[] = {{"Schnittstelle", "Port"}, {"Adapter", "Adapter"}, {"Fester Name", "Stable name"}};
 
@@ -124,17 +127,25 @@ void PortDialog::PortsChanged() {
 
 void PortDialog::RefreshPorts() {
     const QString chosen = port_->currentText();
-    ports_ = lister_ ? lister_() : std::vector<SerialPortInfo>{};
+    ports_ = lister_ ? lister_() : ListChoosablePorts(lang_);
     std::stable_sort(ports_.begin(), ports_.end(), [](const auto& a, const auto& b) { return NaturalLess(a.path, b.path); });
     {
         const QSignalBlocker block(port_);
         model_->removeRows(0, model_->rowCount());
         for (const auto& p : ports_) {
             QList<QStandardItem*> row;
-            for (const std::string* field : {&p.path, &p.description, &p.byIdPath}) {
+            const bool answering = !answeringPort_.empty() && p.path == answeringPort_;
+            const std::string description =
+                answering ? p.description + (p.description.empty() ? "" : ", ") + kAnsweringMark.in(lang_) : p.description;
+            for (const std::string* field : {&p.path, &description, &p.byIdPath}) {
                 auto* item = new QStandardItem(QString::fromStdString(*field));
                 item->setToolTip(QString::fromStdString(p.byIdPath.empty() ? p.path : p.byIdPath));
                 item->setEditable(false);
+                if (answering) {
+                    QFont bold = item->font();
+                    bold.setBold(true);
+                    item->setFont(bold);
+                }
                 row.append(item);
             }
             model_->appendRow(row);
@@ -153,6 +164,12 @@ void PortDialog::SetOpenFailure(const std::string& port, const PortOpenResult& f
     failedPort_ = port;
     failure_ = failure;
     UpdateExplanation();
+}
+
+void PortDialog::SetAnsweringPort(const std::string& port, int address) {
+    answeringPort_ = port;
+    answeringAddress_ = address;
+    RefreshPorts();
 }
 
 void PortDialog::SetLanguage(Lang lang) {
@@ -188,6 +205,7 @@ std::string PortDialog::ExplanationOf(const std::string& port) const {
     if (port == failedPort_ && !failure_.ok()) return PortOpenErrorText(failure_, port, lang_);
     if (listed == ports_.end() && !QFileInfo::exists(QString::fromStdString(port)))
         return PortOpenErrorText({PortOpenError::NotFound, {}, {}}, port, lang_);
+    if (port == answeringPort_) return Fmt(kAnswering, lang_, answeringAddress_);
     return {};
 }
 

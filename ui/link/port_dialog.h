@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "link/announced_links.h"
 #include "link/interface_settings.h"
 #include "link/port_list.h"
 #include "link/serial_port.h"
@@ -30,7 +31,8 @@ class PortDialog : public QDialog {
 public:
     using Lister = std::function<std::vector<SerialPortInfo>()>;
 
-    explicit PortDialog(QWidget* parent = nullptr, Lister lister = ListSerialPorts);
+    // Without a lister: the machine's serial ports and the running simulators' links (ListChoosablePorts).
+    explicit PortDialog(QWidget* parent = nullptr, Lister lister = {});
 
     // Shows the dialog modal on `current`; the chosen settings on Save, nothing on Cancel.
     std::optional<InterfaceSettings> Ask(const InterfaceSettings& current);
@@ -45,6 +47,8 @@ public:
     // The cause of the last failed open of `port`, explained while that port is chosen.
     void SetOpenFailure(const std::string& port, const PortOpenResult& failure);
     void SetLanguage(Lang lang);
+    // The port on which a device answered last (its bus address); an empty port: none answered.
+    void SetAnsweringPort(const std::string& port, int address);
 
     // The ports listed now (device paths, in list order) and the explanation shown; for tests.
     std::vector<std::string> ListedPorts() const;
@@ -59,6 +63,8 @@ private:
     Lang lang_ = Lang::De;
     std::vector<SerialPortInfo> ports_;
     std::string failedPort_;
+    std::string answeringPort_;
+    int answeringAddress_ = 0;
     PortOpenResult failure_;
     QStandardItemModel* model_;
     QLabel* portLabel_;

@@ -13,6 +13,8 @@
 #include "link/port_dialog.h"
 #include "model/bus_configuration.h"
 #include "model/codepage.h"
+#include "model/device_data_findings.h"
+#include "model/project_tree_rules.h"
 #include "model/firmware_file.h"
 #include "model/project_file_names.h"
 #include "shell/main_window.h"
@@ -108,6 +110,10 @@ void MainWindow::CommandApplied(Cmd c, const CommandOutcome& outcome) {
 }
 
 void MainWindow::Run(Cmd c) {
+    // Every page a write would refuse is named before the write starts, and the user may go there at once.
+    if ((c == Cmd::WriteProject || c == Cmd::WriteDevice) &&
+        (!StoreShownPage() || OfferDataFindings(kErr9501, c == Cmd::WriteDevice)))
+        return;
     if (std::optional<DeviceCommandJobs::Body> body = DeviceCommandBody(c)) {
         StartDeviceCommand(c, std::move(*body));
         return;
@@ -162,6 +168,21 @@ void MainWindow::StartBesideProgram(const char* name) {
     if (!QProcess::startDetached(program, {}, folder)) dialogs_.Error(Fmt(kErr2059, lang(), name));
 }
 
+bool MainWindow::OfferDataFindings(const Text& message, bool onlyActive) {
+    static constexpr Text kOpenPage{"Seite \"%s\" von Gerät %d jetzt öffnen?", "Open the page \"%s\" of device %d now?"};
+    const int active = doc_.state().activeDevice;
+    std::vector<DataFinding> findings;
+    if (!onlyActive) findings = FindDataProblems(doc_.state().devices, lang());
+    else if (active >= 0 && active < doc_.deviceCount()) findings = FindDataProblems(doc_.device(active), active, lang());
+    if (findings.empty()) return false;
+    const DataFinding& first = findings.front();
+    const std::string question = Fmt(message, lang(), DescribeFindings(findings, lang())) + "\r\n\r\n" +
+                                 Fmt(kOpenPage, lang(), TreeLabel(first.page).in(lang()), first.deviceIndex + 1);
+    if (dialogs_.Show(DialogKind::YesNo, question) == DialogAnswer::Yes)
+        if (QTreeWidgetItem* page = tree_->PageNode(first.deviceIndex, first.page)) tree_->setCurrentItem(page);
+    return true;
+}
+
 void MainWindow::Connect() {
     auto result = std::make_shared<TCmdResult>(CmdError);
     StartDeviceCommand(
@@ -179,6 +200,7 @@ void MainWindow::ApplyPortSettings() {
     PortDialog dialog(this);
     portDialog_ = &dialog;
     dialog.SetLanguage(lang());
+    dialog.SetAnsweringPort(portState_ == tPrtConnected ? setup_.portName : std::string(), lctx_.ConnectedDevAdr);
     const std::optional<InterfaceSettings> chosen = dialog.Ask(setup_.port);
     if (!chosen) return;
     setup_.port = *chosen;

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "common/qt_seams.h"
+#include "model/device_data_findings.h"
 #include "model/catalogue_lookup.h"
 #include "model/file_menu.h"
 #include "model/project_file_names.h"
@@ -139,6 +140,8 @@ bool MainWindow::StoreProject(const std::string& path, bool askOverwrite) {
     doc_.MarkSaved(path);
     nameFromRead_.clear();
     UpdateCaption();
+    // Saved as it is; the user learns now, not in the middle of a write, what a write will refuse.
+    OfferDataFindings(kWrn9502, false);
     return true;
 }
 

@@ -267,9 +267,12 @@ void MainWindow::HandleCommandEvent(WindowEvent event) {
                           LinkWorker::WhenBusy::Ignore, LinkWorker::JobKind::Background);
             break;
         case WindowEventKind::PortState: {
-            const std::string line = status_->SetPortState(static_cast<TPortState>(event.value), setup_.portName,
-                                                           lctx_.ConnectedDevAdr, lang());
-            if (!line.empty()) WriteLogEntry(line);
+            const auto state = static_cast<TPortState>(event.value);
+            // The port was known before: after a device did not answer, "found" would read as a success.
+            const bool knownBefore = state == tPrtExist && portState_ != tPrtUnknown && portState_ != tPrtNotExist;
+            portState_ = state;
+            const std::string line = status_->SetPortState(state, setup_.portName, lctx_.ConnectedDevAdr, lang());
+            if (!line.empty() && !knownBefore) WriteLogEntry(line);
             // The text commands follow the device on the cable: a connection made or lost counts now.
             SetMenuItemsEnable(lastSelection_.first, lastSelection_.second);
             break;

@@ -155,6 +155,9 @@ private:
     // After a read the project is the devices': it gets a name of its own instead of the open file's.
     void NameAfterRead(Cmd c, const CommandOutcome& outcome);
     void Connect();
+    // Lists the pages that hold what a write refuses (`message` takes the list) and offers to open the
+    // first of them; false when nothing is found. `onlyActive`: the active device's pages only.
+    bool OfferDataFindings(const Text& message, bool onlyActive);
     void DisplayContrast();
     void StartBesideProgram(const char* name);
     bool OpenToolWindow(Cmd c);
@@ -206,6 +209,7 @@ private:
     QPointer<PortDialog> portDialog_;
     TextImportFlow* importFlow_ = nullptr;
     std::string nameFromRead_;  // the file name the last read proposed, until the project is saved
+    TPortState portState_ = tPrtUnknown;  // as the link reported it last
     std::unique_ptr<PortMonitor> monitor_;
     int docObserver_ = 0;
     bool runRtcCheck_ = true;  // RunRtcCheck
