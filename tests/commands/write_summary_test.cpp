@@ -8,8 +8,8 @@ namespace {
 
 TEST(WriteSummary, TheLineNamesEveryDeviceWithItsBlocksOrSaysNothingWasSent) {
     ProjectWritePlan config;
-    config.devices.push_back({1, "FAT", true, {{DeviceBlock::Config, {}}, {DeviceBlock::Lz, {}}}});
-    config.devices.push_back({3, "QPF", false, {{DeviceBlock::Bereiche, {}}}});
+    config.devices.push_back({1, "FAT", "", true, {{DeviceBlock::Config, {}}, {DeviceBlock::Lz, {}}}});
+    config.devices.push_back({3, "QPF", "", false, {{DeviceBlock::Bereiche, {}}}});
     ProjectWritePlan info;
     info.projectInfo = true;
     const struct {
