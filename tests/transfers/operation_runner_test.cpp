@@ -163,8 +163,11 @@ TEST_F(OperationRunnerTest, ShutdownLetsTheWaitersOfDroppedJobsGo) {
     LinkWorker* w = worker.get();
     std::promise<void> release;
     auto gate = release.get_future().share();
-    std::atomic<bool> runningEnded{false}, droppedRan{false};
-    const auto running = w->Post([&, gate](TransferEnv&, std::stop_token) {
+    std::atomic<bool> runningEnded{false}, droppedRan{false}, shutdownBegun{false};
+    const auto running = w->Post([&, gate](TransferEnv&, std::stop_token stop) {
+        // The shut-down asks the running job to stop once it has dropped the queue.
+        while (!stop.stop_requested()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        shutdownBegun = true;
         gate.wait();
         runningEnded = true;
     });
@@ -179,7 +182,7 @@ TEST_F(OperationRunnerTest, ShutdownLetsTheWaitersOfDroppedJobsGo) {
     auto forDropped = waitFor(dropped);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     auto shutdown = std::async(std::launch::async, [&] { worker.reset(); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    while (!shutdownBegun) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_NE(forRunning.wait_for(std::chrono::milliseconds(0)), std::future_status::ready) << "let go too early";
     release.set_value();
     ASSERT_EQ(forRunning.wait_for(std::chrono::seconds(2)), std::future_status::ready);
