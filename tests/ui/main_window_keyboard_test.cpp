@@ -145,6 +145,9 @@ TEST_F(MainWindowKeyboardTest, DeleteInTheTreeAsksAndAcceleratorsOpenTheirWindow
         return window != nullptr;
     }, 5000));
     auto* search = window->findChild<QLineEdit*>(QStringLiteral("ed_Search"));
+    // The user types into the window that came up: it must be the active one first.
+    window->activateWindow();
+    ASSERT_TRUE(Until([&] { return QApplication::activeWindow() == window; }, 5000));
     Key(Qt::Key_F, Qt::ControlModifier);
     EXPECT_TRUE(search->hasFocus());
     window->close();
