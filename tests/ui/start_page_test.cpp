@@ -15,6 +15,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+#include "common/qt_translations.h"
 #include "screenshot.h"
 #include "shell/about_box.h"
 
@@ -235,6 +236,7 @@ TEST_F(StartPageTest, RelabelSwitchesEveryTextAndEveryControlHasAName) {
         EXPECT_NE(std::find(labels.begin(), labels.end(), QString::fromUtf8(menu_text::kTemplatesSection.in(lang))),
                   labels.end());
     }
+    UseQtTranslations(Lang::En);  // as the program's language switch does: the key names follow Qt's texts
     page.Relabel(Lang::En);
     QAction* open = page.FileOpenAction();
     EXPECT_EQ(open->text(), QStringLiteral("&Open..."));
