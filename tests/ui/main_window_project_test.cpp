@@ -156,13 +156,17 @@ TEST_F(MainWindowProjectTest, TextCommandsFollowTheSelectedDeviceNotThePreviousO
 TEST_F(MainWindowProjectTest, FirstSelectionChecksTheDeviceClockOnce) {
     logStore->clockOffsetS[1] = -3600;  // the device on the cable is an hour behind
     Open(Lang::En, {BusProject()});
-    ASSERT_TRUE(Until([&] { return Shown("Set device time to PC time?"); }, 10000));
-    EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [](const QString& t) { return t.contains(QStringLiteral("deviation")); }), 1);
+    // Counted by the question, not its first line: within the first hour of a day the line names the day.
+    const auto asked = [&] {
+        return std::count_if(shown.begin(), shown.end(),
+                             [](const QString& t) { return t.contains(QStringLiteral("Set device time to PC time?")); });
+    };
+    ASSERT_TRUE(Until([&] { return asked() > 0; }, 10000));
+    EXPECT_EQ(asked(), 1);
     Select(tree().PageNode(2, tDevData));
     Select(tree().PageNode(1, tDevData));
     QApplication::processEvents();
-    EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [](const QString& t) { return t.contains(QStringLiteral("deviation")); }), 1)
-        << "only the first selection asks";
+    EXPECT_EQ(asked(), 1) << "only the first selection asks";
 }
 
 TEST_F(MainWindowProjectTest, WriteProjectEndsWithWhatItWrote) {
